@@ -1,0 +1,121 @@
+#include "RuntimeExceptionPlus.h"
+
+#include <deque>
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include "RuntimeException.h"
+
+Q_LOGGING_CATEGORY(lcDebugLog, "velmora.debuglog")
+
+namespace
+{
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct DebugLogStore {
+    QMutex mutex;
+    std::deque<QString> entries; // front = newest
+};
+
+DebugLogStore &store()
+{
+    static DebugLogStore instance;
+    return instance;
+}
+} // namespace
+
+QString &RuntimeExceptionTrace::of(RuntimeException &ex)
+{
+    return ex.m_trace;
+}
+
+const QString &RuntimeExceptionTrace::of(const RuntimeException &ex)
+{
+    return ex.m_trace;
+}
+
+namespace RuntimeExceptionPlus
+{
+void Cascade(RuntimeException &ex, const QString &location)
+{
+    QString &trace = RuntimeExceptionTrace::of(ex);
+    trace += kCrLf + location;
+    if (std::current_exception())
+        throw;
+    // Not inside a handler: raise the object we were given.
+    throw ex;
+}
+
+void Cascade(const QString &location)
+{
+    try {
+        throw;
+    } catch (RuntimeException &ex) {
+        RuntimeExceptionTrace::of(ex) += kCrLf + location;
+        throw;
+    }
+}
+
+QString stackTrace(const RuntimeException &ex)
+{
+    return RuntimeExceptionTrace::of(ex);
+}
+
+void setStackTrace(RuntimeException &ex, const QString &trace)
+{
+    RuntimeExceptionTrace::of(ex) = trace;
+}
+
+void DebugLog(const QString &text)
+{
+    const QString masked = maskSecrets(text);
+    QString printable = masked;
+    printable.remove(QChar(0));
+    qCDebug(lcDebugLog).noquote() << printable;
+
+    DebugLogStore &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.entries.push_front(masked);
+    while (s.entries.size() > size_t(kDebugLogEntries))
+        s.entries.pop_back();
+}
+
+QString GetDebugLog()
+{
+    DebugLogStore &s = store();
+    QMutexLocker lock(&s.mutex);
+    QString joined;
+    bool first = true;
+    for (const QString &entry : s.entries) {
+        if (!first)
+            joined += kCrLf;
+        joined += entry;
+        first = false;
+    }
+    return joined;
+}
+
+void ClearDebugLog()
+{
+    DebugLogStore &s = store();
+    QMutexLocker lock(&s.mutex);
+    s.entries.clear();
+}
+
+QString maskSecrets(const QString &text)
+{
+    // An FTP PASS command anywhere a line starts or after a "> " echo marker.
+    static const QRegularExpression passCommand(
+        QStringLiteral(R"((^|[\r\n]|>\s*)(PASS)[ \t]+[^\r\n]*)"), QRegularExpression::CaseInsensitiveOption);
+    // key=value and key: value pairs whose key names a password.
+    static const QRegularExpression passwordValue(
+        QStringLiteral(R"(\b(password|passwd|pwd|pass)(\s*[=:]\s*)("[^"]*"|[^\s&;,"]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(passCommand, QStringLiteral("\\1\\2 ****"));
+    result.replace(passwordValue, QStringLiteral("\\1\\2****"));
+    return result;
+}
+} // namespace RuntimeExceptionPlus

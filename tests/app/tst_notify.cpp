@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QThread>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "app/VelmoraApplication.h"
+#include "crash/RuntimeException.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "crash/UnhandledException.h"
+
+TEST(UnhandledException, AnExceptionFromASlotReachesTheHandlerWithItsTrace)
+{
+    QString seen;
+    int calls = 0;
+    UnhandledException::setHandler([&](std::exception_ptr error) {
+        seen = UnhandledException::describe(error);
+        ++calls;
+        return true;
+    });
+    QTimer::singleShot(0, [] {
+        try {
+            throw IOException(QStringLiteral("boom"), 7);
+        } catch (RuntimeException &e) {
+            RuntimeExceptionPlus::Cascade(e, QStringLiteral("Timer.Action"));
+        }
+    });
+    QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen.contains(QStringLiteral("IOException: boom (7)\r\nTimer.Action"))) << seen.toStdString();
+    UnhandledException::setHandler({});
+}
+
+TEST(UnhandledException, AWorkerThreadsExceptionIsPostedToTheMainThread)
+{
+    Qt::HANDLE handledOn = nullptr;
+    UnhandledException::setHandler([&](std::exception_ptr) {
+        handledOn = QThread::currentThreadId();
+        QCoreApplication::quit();
+        return true;
+    });
+    std::thread worker([] {
+        try {
+            throw DatabaseException(QStringLiteral("locked"));
+        } catch (...) {
+            UnhandledException::post(std::current_exception());
+        }
+    });
+    worker.join();
+    QCoreApplication::exec();
+    EXPECT_EQ(handledOn, QThread::currentThreadId());
+    UnhandledException::setHandler({});
+}
+
+TEST(UnhandledException, AHandlerThatAnswersFalseEndsTheEventLoopWithAnError)
+{
+    UnhandledException::setHandler([](std::exception_ptr) { return false; });
+    QTimer::singleShot(0, [] { throw RuntimeException(QStringLiteral("fatal")); });
+    QTimer watchdog;
+    watchdog.singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+    UnhandledException::setHandler({});
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestSupport::PrivateHome home;
+    VelmoraApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

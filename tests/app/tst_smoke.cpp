@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QProcess>
+
+#include "TestSupport.h"
+
+// Starts the real program offscreen in a private home, waits for its main
+// window and ends it the way a desktop session does.
+TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly)
+{
+    TestSupport::PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
+
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {});
+    ASSERT_TRUE(velmora.waitForStarted(10000));
+
+    QByteArray output;
+    const bool shown = TestSupport::waitFor(
+        [&] {
+            velmora.waitForReadyRead(50);
+            output += velmora.readAll();
+            return output.contains("main window shown") || velmora.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(shown && output.contains("main window shown")) << output.constData();
+
+    ::kill(pid_t(velmora.processId()), SIGTERM);
+    ASSERT_TRUE(velmora.waitForFinished(15000)) << output.constData();
+    output += velmora.readAll();
+    EXPECT_EQ(velmora.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(velmora.exitCode(), 0) << output.constData();
+}

@@ -1,0 +1,26 @@
+// Entry point of every test program: the Qt application object the code under
+// test expects, and a private home so that no test touches the real user's files.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#ifdef VELMORA_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include "TestSupport.h"
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestSupport::PrivateHome home;
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

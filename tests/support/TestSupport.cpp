@@ -1,0 +1,194 @@
+#include "TestSupport.h"
+
+#include <csignal>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace TestSupport
+{
+namespace
+{
+const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+    "XDG_RUNTIME_DIR", "VELMORA_DOCUMENTS_DIR", "VELMORA_PREFERENCES_DIR", "VELMORA_APPDATA_DIR", "VELMORA_TEMP_DIR"};
+}
+
+PrivateHome::PrivateHome()
+{
+    const QString home = m_dir.path();
+    const QList<QPair<const char *, QString>> values = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+        {"XDG_STATE_HOME", home + QStringLiteral("/.local/state")},
+        {"XDG_RUNTIME_DIR", home + QStringLiteral("/run")},
+        {"VELMORA_DOCUMENTS_DIR", home + QStringLiteral("/Documents")},
+        {"VELMORA_PREFERENCES_DIR", home + QStringLiteral("/.config")},
+        {"VELMORA_APPDATA_DIR", home + QStringLiteral("/.local/share")},
+        {"VELMORA_TEMP_DIR", home + QStringLiteral("/tmp")},
+    };
+    for (const char *name : kVariables) {
+        if (qEnvironmentVariableIsSet(name))
+            m_saved.append({name, qgetenv(name)});
+        else
+            m_unset.append(name);
+    }
+    for (const auto &[name, value] : values) {
+        QDir().mkpath(value);
+        qputenv(name, QFile::encodeName(value));
+    }
+    QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+PrivateHome::~PrivateHome()
+{
+    for (const auto &[name, value] : m_saved)
+        qputenv(name.constData(), value);
+    for (const QByteArray &name : m_unset)
+        qunsetenv(name.constData());
+}
+
+QString PrivateHome::documents() const
+{
+    return root() + QStringLiteral("/Documents");
+}
+
+QString PrivateHome::preferences() const
+{
+    return root() + QStringLiteral("/.config");
+}
+
+QString PrivateHome::applicationData() const
+{
+    return root() + QStringLiteral("/.local/share");
+}
+
+QString PrivateHome::temporary() const
+{
+    return root() + QStringLiteral("/tmp");
+}
+
+QProcessEnvironment PrivateHome::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : kVariables)
+        env.insert(QString::fromLatin1(name), QString::fromLocal8Bit(qgetenv(name)));
+    return env;
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeout.count())
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString sourceDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VELMORA_SOURCE_DIR"));
+}
+
+QString buildDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VELMORA_BUILD_DIR"));
+}
+
+bool portAnswers(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    const bool up = socket.waitForConnected(200);
+    socket.abort();
+    return up;
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+bool ServerProcess::start(const QString &program, const QStringList &arguments, quint16 port,
+    const QProcessEnvironment &env, std::chrono::milliseconds timeout)
+{
+    stop();
+    m_port = port;
+    static int serial = 0;
+    m_logPath = QDir::tempPath() + QStringLiteral("/velmora-test-server-") + QString::number(getpid()) +
+        QLatin1Char('-') + QString::number(++serial) + QStringLiteral(".log");
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(program);
+    m_process->setArguments(arguments);
+    m_process->setProcessEnvironment(env);
+    m_process->setStandardOutputFile(m_logPath);
+    m_process->setStandardErrorFile(m_logPath, QIODevice::Append);
+    m_process->start();
+    if (!m_process->waitForStarted(5000)) {
+        m_process.reset();
+        return false;
+    }
+    m_pid = m_process->processId();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeout.count()) {
+        if (portAnswers(port))
+            return true;
+        if (!isRunning())
+            break;
+        QThread::msleep(20);
+    }
+    stop();
+    return false;
+}
+
+bool ServerProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(0);
+}
+
+void ServerProcess::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        // Signal the very process we started, by its pid, and wait for it.
+        ::kill(pid_t(m_pid), SIGTERM);
+        if (!m_process->waitForFinished(5000)) {
+            ::kill(pid_t(m_pid), SIGKILL);
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+    m_pid = 0;
+}
+
+QString ServerProcess::output() const
+{
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll());
+}
+} // namespace TestSupport
