@@ -113,14 +113,15 @@ void resetPeakRss()
         clear.write("5");
 }
 
-qint64 peakRssKiB()
+// A size line of /proc/self/status in KiB: "VmHWM:" (peak) or "VmRSS:" (now).
+qint64 statusKiB(const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
@@ -181,11 +182,12 @@ int main(int argc, char **argv)
 
     StderrReporter reporter;
     resetPeakRss();
+    const qint64 startRss = statusKiB("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const SitemapWriter::Result result = writer.GenerateXML(&reporter);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const qint64 peak = peakRssKiB();
+    const qint64 peak = statusKiB("VmHWM:");
     if (!result.ok)
         return 1;
 
@@ -195,6 +197,7 @@ int main(int argc, char **argv)
     figures.insert(QStringLiteral("bytes"), result.bytes);
     figures.insert(QStringLiteral("seconds"), seconds);
     figures.insert(QStringLiteral("urls_per_second"), seconds > 0 ? double(result.urls) / seconds : 0.0);
+    figures.insert(QStringLiteral("start_rss_kib"), startRss);
     figures.insert(QStringLiteral("peak_rss_kib"), peak);
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     return 0;

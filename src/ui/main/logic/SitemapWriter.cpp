@@ -210,6 +210,9 @@ public:
     bool finish()
     {
         flush();
+        // Every file of a run stays staged until the last is done: keep no
+        // buffer per file, or memory would grow with the number of pages.
+        m_buffer = QByteArray();
         if (m_ok && !m_file.flush())
             fail(m_file.errorString());
         if (m_ok && ::fsync(m_file.handle()) != 0)
