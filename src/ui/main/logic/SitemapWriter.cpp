@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -216,7 +215,7 @@ public:
         if (m_ok && !m_file.flush())
             fail(m_file.errorString());
         if (m_ok && ::fsync(m_file.handle()) != 0)
-            fail(QString::fromLocal8Bit(std::strerror(errno)));
+            fail(qt_error_string(errno));
         // Made private by the temporary file; a sitemap is meant to be read.
         if (m_ok && !m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
             fail(m_file.errorString());
@@ -229,7 +228,7 @@ public:
     {
         if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_finalPath).constData()) !=
             0) {
-            fail(QString::fromLocal8Bit(std::strerror(errno)));
+            fail(qt_error_string(errno));
             return false;
         }
         m_file.setAutoRemove(false);
@@ -262,22 +261,25 @@ private:
 // (nothing is appended then).
 bool appendPage(QByteArray &out, const Sqlite::Statement &row)
 {
+    const qsizetype start = out.size();
     out.append("\n\t<url>\n\t\t<loc>");
     const qsizetype locStart = out.size();
     appendEscaped(out, row.text(1), true);
     if (out.size() == locStart) {
-        out.resize(0);
+        out.resize(start);
         return false;
     }
     out.append("</loc>");
 
     // A date or frequency of one byte is the placeholder "0": no element.
     const auto appendElement = [&out](const char *open, const QByteArray &stored, const char *close) {
+        // A value made only of characters XML cannot carry writes no element.
+        const qsizetype elementStart = out.size();
         out.append(open);
-        const qsizetype start = out.size();
+        const qsizetype valueStart = out.size();
         appendEscaped(out, QString::fromUtf8(stored));
-        if (out.size() == start)
-            out.resize(start - qsizetype(std::strlen(open)));
+        if (out.size() == valueStart)
+            out.resize(elementStart);
         else
             out.append(close);
     };
