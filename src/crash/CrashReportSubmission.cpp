@@ -1,9 +1,7 @@
 #include "CrashReportSubmission.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QSysInfo>
 
 #include <unistd.h>
@@ -12,22 +10,6 @@ namespace
 {
 const QString kLf = QStringLiteral("\n");
 const QString kBlankLine = QStringLiteral("\n\n");
-
-// A localisable text looked up by its constant's qualified name, English by default.
-QString tr(const char *context, const char *constant, const char *english)
-{
-    return QCoreApplication::translate(context, english, constant);
-}
-
-QString windowText(const char *constant, const char *english)
-{
-    return tr("wndCrashReporter", constant, english);
-}
-
-QString catalogueText(const char *constant, const char *english)
-{
-    return tr("kZezerConstants", constant, english);
-}
 
 // RFC 3986 unreserved characters stay; everything else is percent-encoded.
 QByteArray percentEncode(const QString &text)
@@ -119,53 +101,4 @@ Verdict judgeAnswer(int status, const QByteArray &body)
     return body.contains("success") ? Verdict::Accepted : Verdict::Unconfirmed;
 }
 
-QString noEmailQuestion()
-{
-    return windowText("kYouHaveNotSpecifiedAnEmail",
-               "You have not specified an e-mail address. Are you sure you wish to still submit this bug report?") +
-        kBlankLine +
-        windowText("kYouHaveNotSpecifiedAnEmailMsg",
-            "If we cannot reproduce this error from the details in the crash log, we may need to contact you for more "
-            "information. Additionally, without specifying an e-mail address, we will not be able to contact you when "
-            "this bug has been resolved.");
-}
-
-QString acceptedMessage()
-{
-    return windowText("kReportSubmittedSuccessfully", "Report submitted successfully!") + kBlankLine +
-        windowText("kYourBugReportHasBeenSuccessfullySentIfYouEnteredYourEmailAddressWeWillGetBackToYouIfNeeded",
-            "Your bug report has been successfully sent. If you entered your email address we will get back to you if "
-            "needed.");
-}
-
-QString refusedQuestion(int status, const QString &statusText)
-{
-    return windowText("kTheReportCouldNotBeSubmittedAndReportedThieFollowingError",
-               "The report could not be submitted and reported thie following error: ") +
-        QString::number(status) + kBlankLine + statusText + kBlankLine +
-        windowText(
-            "kWouldYouLikeToSubmitThroughYourEmailClient", "Would you like to submit through your email client?");
-}
-
-QString unconfirmedQuestion(const QByteArray &body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString answer = decoder.decode(body);
-    return catalogueText("Report_failed_to_be_subm", "Report failed to be submitted!") + kBlankLine +
-        catalogueText("Would_you_like_to_submit", "Would you like to submit through your email client?") + kBlankLine +
-        catalogueText("Error_Code", "Error Code:") + QStringLiteral(" 200") + kLf + catalogueText("Result", "Result:") +
-        QLatin1Char(' ') + answer.left(kQuotedAnswerLength) + QStringLiteral("...");
-}
-
-QString sendFailedQuestion(int errorCode, const QString &detail)
-{
-    QString text = windowText("kReportFailedToBeSubmitted", "Report failed to be submitted!") + kBlankLine +
-        windowText("kErrorCode", "Error Code: ") + QString::number(errorCode);
-    // Say why, so that a refused certificate is not mistaken for a network fault.
-    if (!detail.isEmpty())
-        text += kLf + detail;
-    return text + kBlankLine +
-        windowText(
-            "kWouldYouLikeToSubmitThroughYourEmailClient", "Would you like to submit through your email client?");
-}
 } // namespace CrashReportSubmission

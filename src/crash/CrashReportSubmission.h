@@ -2,8 +2,7 @@
 
 // What the crash reporter sends and how it reads the answer, without windows:
 // the report text, the receiver's request address, the mail link of the
-// fallback, the verdict on the receiver's answer and the texts of the
-// questions the window asks.
+// fallback and the verdict on the receiver's answer.
 //
 // Departures, each for safety:
 // - The report is sent only when the user asks for it. Dismiss sends nothing,
@@ -31,9 +30,6 @@ inline const QString kDefaultSupportAddress = QStringLiteral("support@quenbysoft
 
 inline const QString kProductName = QStringLiteral("Velmora");
 inline const QString kReceiverScript = QStringLiteral("autocrashreporter.php");
-
-// How much of an unexpected answer the failure question quotes.
-constexpr int kQuotedAnswerLength = 768;
 
 // Facts about the running program that go with the report.
 struct ReportFacts {
@@ -80,11 +76,4 @@ enum class Verdict {
     Unconfirmed, // status 200 without "success"
 };
 Verdict judgeAnswer(int status, const QByteArray &body);
-
-// Message texts, with LF as the line break.
-QString noEmailQuestion();
-QString acceptedMessage();
-QString refusedQuestion(int status, const QString &statusText);
-QString unconfirmedQuestion(const QByteArray &body);
-QString sendFailedQuestion(int errorCode, const QString &detail);
 } // namespace CrashReportSubmission

@@ -21,11 +21,13 @@
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
+#include "crash/ui/CrashReporterMessages.h"
 #include "crash/ui/CrashReporting.h"
 #include "crash/ui/wndCrashQuit.h"
 #include "crash/ui/wndCrashReporter.h"
 
 using namespace CrashReportSubmission;
+using namespace CrashReporterMessages;
 using TestSupport::waitFor;
 
 namespace

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "core/FileCommands.h"
 #include "core/Preferences.h"
 #include "crash/CrashReportSocket.h"
 #include "crash/CrashReportSubmission.h"
@@ -80,7 +81,7 @@ Services defaultServices()
     s.tell = showMessage;
     s.makeSocket = [] { return std::make_unique<HttpCrashReportSocket>(); };
     s.statusText = [](int status) { return QString::number(status); };
-    s.formatFileSize = [](double bytes) { return QLocale().formattedDataSize(qint64(bytes)); };
+    s.formatFileSize = FileCommands::FormatFileSize;
     s.forceQuit = [] { ::_exit(kForceQuitExitCode); };
     return s;
 }

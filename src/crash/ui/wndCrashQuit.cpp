@@ -1,19 +1,11 @@
 #include "wndCrashQuit.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "CrashWindowParts.h"
-
-namespace
-{
-QString catalogueText(const char *constant, const char *english)
-{
-    return QCoreApplication::translate("kZezerConstants", english, constant);
-}
-} // namespace
+#include "core/kZezerConstants.h"
 
 wndCrashQuit::wndCrashQuit(QWidget *parent) : QDialog(parent)
 {
@@ -33,25 +25,21 @@ void wndCrashQuit::Layout()
 void wndCrashQuit::CreateControls()
 {
     m_cvsAppIcon = CrashWindowParts::makeAppIcon(this, 20, 14, 64);
-    m_lblBigBoldInfo = CrashWindowParts::makeLabel(this,
-        catalogueText("This_program_may_have_be",
-            "This program may have become unstable due to the recent malfunction. What would you like to do?"),
-        QRect(96, 14, 359, 32), CrashWindowParts::boldFont(this));
+    m_lblBigBoldInfo = CrashWindowParts::makeLabel(
+        this, kZezerConstants::This_program_may_have_be(), QRect(96, 14, 359, 32), CrashWindowParts::boldFont(this));
     m_lblBigBoldInfo->setObjectName(QStringLiteral("lblBigBoldInfo"));
-    m_lblSmallInfo = CrashWindowParts::makeLabel(this,
-        catalogueText("Choosing_to_leave_the_pr",
-            "Choosing to leave the program running may result in data loss, or continued instability."),
-        QRect(96, 54, 359, 26), CrashWindowParts::smallFont(this));
+    m_lblSmallInfo = CrashWindowParts::makeLabel(
+        this, kZezerConstants::Choosing_to_leave_the_pr(), QRect(96, 54, 359, 26), CrashWindowParts::smallFont(this));
     m_lblSmallInfo->setObjectName(QStringLiteral("lblSmallInfo"));
 
     // Neither button is the default or the cancel button: Return and Escape press nothing.
-    m_btnForceQuit = new QPushButton(catalogueText("Force_Quit", "Force Quit"), this);
+    m_btnForceQuit = new QPushButton(kZezerConstants::Force_Quit(), this);
     m_btnForceQuit->setObjectName(QStringLiteral("btnForceQuit"));
     m_btnForceQuit->setGeometry(354, 98, 101, 23);
     m_btnForceQuit->setAutoDefault(false);
     connect(m_btnForceQuit, &QPushButton::clicked, this, &wndCrashQuit::btnForceQuit_Action);
 
-    m_btnKeepOpen = new QPushButton(catalogueText("Keep_Open", "Keep Open"), this);
+    m_btnKeepOpen = new QPushButton(kZezerConstants::Keep_Open(), this);
     m_btnKeepOpen->setObjectName(QStringLiteral("btnKeepOpen"));
     m_btnKeepOpen->setGeometry(241, 98, 101, 23);
     m_btnKeepOpen->setAutoDefault(false);

@@ -1,7 +1,6 @@
 #include "wndCrashReporter.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,7 +8,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "CrashReporterMessages.h"
 #include "CrashReporting.h"
+#include "core/kZezerConstants.h"
 #include "CrashWindowParts.h"
 #include "crash/CrashReportSocket.h"
 #include "crash/RuntimeExceptionPlus.h"
@@ -24,11 +25,6 @@ constexpr int kPageTop = 118;
 QRect onPage(int left, int top, int width, int height)
 {
     return {left - kPageLeft, top - kPageTop, width, height};
-}
-
-QString catalogueText(const char *constant, const char *english)
-{
-    return QCoreApplication::translate("kZezerConstants", english, constant);
 }
 
 QLineEdit *makeTextField(QWidget *page, const char *name, const QRect &geometry)
@@ -56,7 +52,7 @@ wndCrashReporter::~wndCrashReporter()
 void wndCrashReporter::Layout()
 {
     setObjectName(QStringLiteral("wndCrashReporter"));
-    setWindowTitle(catalogueText("Crash_Reporter", "Crash Reporter"));
+    setWindowTitle(kZezerConstants::Crash_Reporter());
     CrashWindowParts::setupFixedDialog(this, 458, 472);
 }
 
@@ -69,16 +65,11 @@ void wndCrashReporter::CreateControls()
     connect(m_sktReport.get(), &CrashReportSocket::PageReceived, this, &wndCrashReporter::sktReport_PageReceived);
     connect(m_sktReport.get(), &CrashReportSocket::Error, this, &wndCrashReporter::sktReport_Error);
 
-    m_lblBigBoldInfo = CrashWindowParts::makeLabel(this,
-        catalogueText("This_application_has_enc",
-            "This application has encountered an error in its programming. Please submit a report."),
-        QRect(96, 14, 342, 38), CrashWindowParts::boldFont(this));
+    m_lblBigBoldInfo = CrashWindowParts::makeLabel(
+        this, kZezerConstants::This_application_has_enc(), QRect(96, 14, 342, 38), CrashWindowParts::boldFont(this));
     m_lblBigBoldInfo->setObjectName(QStringLiteral("lblBigBoldInfo"));
-    m_lblSmallInfo = CrashWindowParts::makeLabel(this,
-        catalogueText("Submitting_crash_reports",
-            "Submitting crash reports helps us locate and fix bugs more effectively than submitting a support "
-            "request on our website."),
-        QRect(96, 54, 342, 35), CrashWindowParts::smallFont(this));
+    m_lblSmallInfo = CrashWindowParts::makeLabel(
+        this, kZezerConstants::Submitting_crash_reports(), QRect(96, 54, 342, 35), CrashWindowParts::smallFont(this));
     m_lblSmallInfo->setObjectName(QStringLiteral("lblSmallInfo"));
 
     m_tabCrashReporter = new QTabWidget(this);
@@ -93,7 +84,7 @@ void wndCrashReporter::CreateControls()
     m_tabCrashReporter->setCurrentIndex(0);
 
     // The cancel button: Escape presses it. There is no default button.
-    m_btnQuit = new QPushButton(catalogueText("Dismiss", "Dismiss"), this);
+    m_btnQuit = new QPushButton(kZezerConstants::Dismiss(), this);
     m_btnQuit->setObjectName(QStringLiteral("btnQuit"));
     m_btnQuit->setGeometry(96, 430, 84, 23);
     m_btnQuit->setAutoDefault(false);
@@ -106,7 +97,7 @@ void wndCrashReporter::CreateControls()
     m_arwBusy->setTextVisible(false);
     m_arwBusy->setVisible(false);
 
-    m_btnSubmitReport = new QPushButton(catalogueText("Submit_Report", "Submit Report"), this);
+    m_btnSubmitReport = new QPushButton(kZezerConstants::Submit_Report(), this);
     m_btnSubmitReport->setObjectName(QStringLiteral("btnSubmitReport"));
     m_btnSubmitReport->setGeometry(315, 430, 123, 23);
     m_btnSubmitReport->setAutoDefault(false);
@@ -123,24 +114,21 @@ void wndCrashReporter::createDetailsPage(QWidget *page)
         font.setBold(true);
         return font;
     }();
-    const char *labels[3][2] = {
-        {"Name_2", "Name"},
-        {"E_Mail_Address", "E-Mail Address"},
-        {"What_were_you_doing_when", "What were you doing when this error occurred?"},
+    const QString labels[3] = {
+        kZezerConstants::Name_2(),
+        kZezerConstants::E_Mail_Address(),
+        kZezerConstants::What_were_you_doing_when(),
     };
     const int labelTops[3] = {133, 176, 219};
     for (int i = 0; i < 3; ++i) {
-        m_lblSmallBoldInfo[i] = CrashWindowParts::makeLabel(
-            page, catalogueText(labels[i][0], labels[i][1]), onPage(108, labelTops[i], 318, 13), labelFont);
+        m_lblSmallBoldInfo[i] =
+            CrashWindowParts::makeLabel(page, labels[i], onPage(108, labelTops[i], 318, 13), labelFont);
         m_lblSmallBoldInfo[i]->setObjectName(QStringLiteral("lblSmallBoldInfo%1").arg(i));
         m_lblSmallBoldInfo[i]->setWordWrap(false);
     }
 
-    m_lblSmallBlueInfo1 = CrashWindowParts::makeLabel(page,
-        catalogueText("Without_your_name_e_mai",
-            "Without your name, e-mail address, and steps to reproduce this error we may not be able to resolve it "
-            "and contact you when it is fixed."),
-        onPage(108, 371, 318, 49), CrashWindowParts::smallFont(this));
+    m_lblSmallBlueInfo1 = CrashWindowParts::makeLabel(
+        page, kZezerConstants::Without_your_name_e_mai(), onPage(108, 371, 318, 49), CrashWindowParts::smallFont(this));
     m_lblSmallBlueInfo1->setObjectName(QStringLiteral("lblSmallBlueInfo1"));
     m_lblSmallBlueInfo1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 
@@ -247,7 +235,7 @@ void wndCrashReporter::setSending(bool sending)
 void wndCrashReporter::btnSubmitReport_Action()
 {
     if (m_txtEMail->text().isEmpty()) {
-        if (!m_services.ask(CrashReportSubmission::noEmailQuestion(), CrashReporting::Question::Stop))
+        if (!m_services.ask(CrashReporterMessages::noEmailQuestion(), CrashReporting::Question::Stop))
             return;
     } else {
         m_services.setStringValue(CrashReportSubmission::kEmailKey, m_txtEMail->text());
@@ -271,6 +259,7 @@ void wndCrashReporter::btnQuit_Action()
 void wndCrashReporter::SendCrashReport(bool viaEmail)
 {
     using namespace CrashReportSubmission;
+    using namespace CrashReporterMessages;
     if (viaEmail && !dismissPressed) {
         const QString support = m_services.stringValue(kSupportAddressKey, kDefaultSupportAddress);
         m_services.openUrl(mailLink(support, shortVersion(), m_txtActivity->toPlainText(), m_report));
@@ -296,6 +285,7 @@ void wndCrashReporter::SendCrashReport(bool viaEmail)
 void wndCrashReporter::sktReport_PageReceived(const QString &, int status, const QByteArray &body)
 {
     using namespace CrashReportSubmission;
+    using namespace CrashReporterMessages;
     if (dismissPressed) {
         closeWindow();
         return;
@@ -323,7 +313,7 @@ void wndCrashReporter::sktReport_Error(int code, const QString &text)
         closeWindow();
         return;
     }
-    if (m_services.ask(CrashReportSubmission::sendFailedQuestion(code, text), CrashReporting::Question::Question))
+    if (m_services.ask(CrashReporterMessages::sendFailedQuestion(code, text), CrashReporting::Question::Question))
         SendCrashReport(true);
     setSending(false);
 }
