@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,6 +366,23 @@ TEST_F(CrashWindows, DismissDuringASubmissionLetsItFinishSilently)
     }
 }
 
+TEST_F(CrashWindows, ClosingTheWindowAbandonsTheSubmission)
+{
+    HttpFixture::Reply slow = HttpFixture::Reply::text("success");
+    slow.delayMs = 100;
+    answerWith(slow);
+    auto w = openReporter();
+    fillIn(*w, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QString());
+    QTest::mouseClick(w->btnSubmitReport(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return m_server.requests().size() == 1; }));
+    w->closeWindow();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->isSending());
+    QTest::qWait(300);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(m_questions.isEmpty());
+}
+
 TEST_F(CrashWindows, QuitWindowRecordsTheAnswer)
 {
     struct Case {
@@ -402,6 +420,12 @@ TEST_F(CrashWindows, KeepOpenReturnsToTheProgram)
     whenShown<wndCrashQuit>([](wndCrashQuit *w) { QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton); });
     EXPECT_TRUE(CrashReporting::showCrashWindows(kHandlerReport));
     EXPECT_EQ(m_forceQuits, 0);
+    static const QRegularExpression facts(
+        QStringLiteral(
+            "^Build Date: .+\n\nError Type: [^\n]+\n.*\n\nMemory Used: \\d+\nMemory Used: \\d+(\\.\\d+)? (b|K|MB|GB)\n"
+            "Window Count: [1-9]\\d*\n$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(facts.match(shown).hasMatch()) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Error Type: IOException")));
     EXPECT_FALSE(shown.contains(QStringLiteral("hunter2")));
     EXPECT_EQ(m_server.connectionCount(), 0);
