@@ -14,6 +14,7 @@
 #include "CrashWindowParts.h"
 #include "crash/CrashReportSocket.h"
 #include "crash/RuntimeExceptionPlus.h"
+#include "platform/http/HttpError.h"
 
 namespace
 {
@@ -259,7 +260,6 @@ void wndCrashReporter::btnQuit_Action()
 void wndCrashReporter::SendCrashReport(bool viaEmail)
 {
     using namespace CrashReportSubmission;
-    using namespace CrashReporterMessages;
     if (viaEmail && !dismissPressed) {
         const QString support = m_services.stringValue(kSupportAddressKey, kDefaultSupportAddress);
         m_services.openUrl(mailLink(support, shortVersion(), m_txtActivity->toPlainText(), m_report));
@@ -276,7 +276,8 @@ void wndCrashReporter::SendCrashReport(bool viaEmail)
     const QUrl url = requestUrl(receiver, fields);
     if (!url.isValid()) {
         // Reported like a request that could not be made, with the mail offer.
-        sktReport_Error(107, QStringLiteral("The crash report receiver \"%1\" is not an https address.").arg(receiver));
+        sktReport_Error(Http::socketErrorCode(Http::Error::InvalidUrl),
+            QStringLiteral("The crash report receiver \"%1\" is not an https address.").arg(receiver));
         return;
     }
     m_sktReport->Get(url);
