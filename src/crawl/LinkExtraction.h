@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 
@@ -44,13 +45,12 @@ public:
     bool isEmpty() const { return m_expressions.isEmpty(); }
 
 private:
-    QHash<QString, QRegularExpression> m_expressions;
-    qsizetype m_longestName = 0;
+    QList<QPair<QString, QRegularExpression>> m_expressions;
 };
 
 struct FoundLink {
     QString url; // resolved against the base tag or the page's address
-    qint64 position = 0; // 1-based position of the tag's "<" in the page text
+    qint64 position = 0; // 1-based position of the tag's "<" in the page content
 };
 
 struct PageLinks {
