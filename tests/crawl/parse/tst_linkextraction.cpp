@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GLOBALS.h"
 #include "crawl/LinkExtraction.h"
 
 using LinkExtraction::FindLinks;
@@ -16,14 +17,7 @@ std::string s(const QString &text)
 // The tag table the application fills at start-up.
 const TagTable &startupTags()
 {
-    static const TagTable table(QHash<QString, QString> {
-        {QStringLiteral("a"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("frame"), QStringLiteral(R"re((src\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("iframe"), QStringLiteral(R"re((src\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("area"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("meta"), QStringLiteral(R"re(content= ?"?.*;*(url)=['"]?([^'"]+)['">])re")},
-        {QStringLiteral("link"), QStringLiteral(R"re((rel="alternate" href="(.*?)"/>))re")},
-    });
+    static const TagTable table(GLOBALS::TagsToScan());
     return table;
 }
 
