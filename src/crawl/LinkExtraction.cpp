@@ -151,8 +151,9 @@ PageLinks FindLinks(
     if (content.isEmpty())
         return result;
     const QStringView text = content;
+    // A relative base is itself relative to the page, as browsers take it.
     const QString base = findBase(text);
-    const QString &resolveAgainst = base.isEmpty() ? pageAddress : base;
+    const QString resolveAgainst = base.isEmpty() ? pageAddress : mURLs::ResolveRelativeURL(base, pageAddress);
 
     // One pass from left to right: each step starts at the ">" that ended the
     // previous one, so no character is looked at twice by the walk.

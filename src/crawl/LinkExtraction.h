@@ -12,6 +12,8 @@
 // - A link with "=" but no "?" is cut after its first blank (an unquoted value
 //   that ran on into the next attribute); one without any blank is kept whole
 //   rather than cut to nothing.
+// - A relative base tag is resolved against the page's address (an absolute
+//   one is taken as it is), so that the page's links do not stay relative.
 // - A tag longer than kMaxTagLength is searched on its first kMaxTagLength
 //   characters only, so no page can make the tag expressions slow.
 

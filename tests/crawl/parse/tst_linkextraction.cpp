@@ -59,6 +59,8 @@ TEST(LinkExtraction, FindsTheLinksOfAPage)
             {QStringLiteral("http://example.com/map"), QStringLiteral("http://cdn.example.org/x")}, 2},
         {"base tag", u"<base href=\"http://other.example.com/root/\"><a href=\"x.html\">",
             {QStringLiteral("http://other.example.com/root/x.html")}, 1},
+        {"relative base", u"<base href=\"/root/\"><a href=\"x.html\">",
+            {QStringLiteral("http://example.com/root/x.html")}, 1},
         {"base of a single slash is none", u"<base href=\"/\"><a href=\"x.html\">",
             {QStringLiteral("http://example.com/dir/x.html")}, 1},
         {"blank-padded link trimmed", u"<a href=\" /a b.html \">", {QStringLiteral("http://example.com/a b.html")}, 1},
