@@ -529,6 +529,8 @@ TEST_F(SitemapWriterTest, SiteMapURLFollowsTheWrittenFile)
         {QStringLiteral("http://example.com"), QStringLiteral("http://example.com/sitemap.xml")},
         {QStringLiteral("http://example.com/"), QStringLiteral("http://example.com/sitemap.xml")},
         {QStringLiteral("http://example.com/a/b/?x=1#top"), QStringLiteral("http://example.com/a/b/sitemap.xml")},
+        // Escapes stay as written: a decoded blank would not be an address.
+        {QStringLiteral("http://example.com/my%20shop/"), QStringLiteral("http://example.com/my%20shop/sitemap.xml")},
     };
     for (const auto &[site, expected] : cases) {
         m_writer.setCurrentURL(site);

@@ -11,22 +11,20 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include "SitemapReporter.h"
+#include "core/Endpoints.h"
+#include "core/GLOBALS.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
+#include "crawl/mURLs.h"
 #include "platform/SqliteDb.h"
 
 namespace
 {
 const QString kSitemapNamespace = QStringLiteral("http://www.sitemaps.org/schemas/sitemap/0.9");
-const QString kMakerWebAddress = QStringLiteral("https://www.quenbysoft.com/velmora/");
 
-const QString kCantCreateSitesFolder = QStringLiteral("Unable to create a Sitemap Folder");
-const QString kCantCreateSitesFolderMsg = QStringLiteral(
-    "A Sitemaps folder could not be created in your Documents folder. Make sure you have the correct permissions to "
-    "create folders and write to your hard disk.");
+// The window's own texts; the shared ones come from GLOBALS.
 const QString kCantCreateSitemap = QStringLiteral("Can't create sitemap");
 const QString kBrokenDatabaseMsg = QStringLiteral(
     "A sitemap could not be generated because a link to the database is broken. Please quit and relaunch Velmora.");
@@ -37,9 +35,6 @@ const QString kDatabaseError = QStringLiteral("An Error Occurred During the Oper
 const QString kNotADatabaseMsg =
     QStringLiteral("The Project File Could not be opened because it is not the correct format");
 const QString kUnableToCreateFile = QStringLiteral("Unable to create file");
-const QString kUnableToCreateMap = QStringLiteral("Unable to Create Sitemap");
-const QString kUnableToCreateMapMsg = QStringLiteral(
-    "A Google Sitemap could not be created. Make sure you have the correct permissions to write to the disk.");
 
 // The kept pages in the order they entered the table. The explicit order keeps
 // that order should an index on another column ever be added.
@@ -159,19 +154,6 @@ double leadingNumber(QStringView text)
     bool ok = false;
     const double value = number.toDouble(&ok);
     return ok ? value : 0.0;
-}
-
-// A file name resolved against the site's URL: the base's query and fragment
-// are dropped, and a full URL comes back unchanged.
-QString resolveRelativeURL(const QString &relative, const QString &base)
-{
-    const QUrl reference(relative);
-    if (!reference.isRelative())
-        return relative;
-    QUrl site(base);
-    site.setQuery(QString());
-    site.setFragment(QString());
-    return site.resolved(reference).toString();
 }
 
 // One output file, written to a temporary file beside its final name and
@@ -297,15 +279,15 @@ bool appendPage(QByteArray &out, const Sqlite::Statement &row)
     return true;
 }
 
-QByteArray sitemapHead(const QString &version)
+QByteArray sitemapHead(const QString &version, const QString &makerWebAddress)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"" + kSitemapNamespace.toUtf8() +
-        "\">\n<!--XML Sitemap created by Velmora " + version.toUtf8() + ' ' + kMakerWebAddress.toUtf8() + "-->";
+        "\">\n<!--XML Sitemap created by Velmora " + version.toUtf8() + ' ' + makerWebAddress.toUtf8() + "-->";
 }
 
-QByteArray sitemapTail()
+QByteArray sitemapTail(const QString &makerWebAddress)
 {
-    return "\n<!--XML Sitemap created by Velmora " + kMakerWebAddress.toUtf8() + "-->\n</urlset>";
+    return "\n<!--XML Sitemap created by Velmora " + makerWebAddress.toUtf8() + "-->\n</urlset>";
 }
 
 void report(SitemapReporter *reporter, const QString &title, const QString &explanation, bool beep)
@@ -352,7 +334,7 @@ bool SitemapWriter::checkFolder(SitemapReporter *reporter) const
 {
     if (!m_siteMapFolder.isEmpty() && QFileInfo(m_siteMapFolder).isDir())
         return true;
-    report(reporter, kCantCreateSitesFolder, kCantCreateSitesFolderMsg, false);
+    report(reporter, GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitesFolderMsg(), false);
     return false;
 }
 
@@ -400,8 +382,10 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
     }
     rows.bind(1, kKeptChecked).bind(2, kSuccessAbove).bind(3, kSuccessBelow);
 
-    const QByteArray head = sitemapHead(m_shortVersion);
-    const QByteArray tail = sitemapTail();
+    // Read once, so both comments of every file name the same address.
+    const QString makerWebAddress = Endpoints::ProductPage();
+    const QByteArray head = sitemapHead(m_shortVersion, makerWebAddress);
+    const QByteArray tail = sitemapTail(makerWebAddress);
     std::vector<std::unique_ptr<StagedFile>> staged;
     StagedFile *current = nullptr;
     int entries = 0;
@@ -447,7 +431,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
         return cannotCreate(reporter, *staged.back());
 
     if (staged.empty()) {
-        report(reporter, kUnableToCreateMap, kNoPagesMsg, false);
+        report(reporter, GLOBALS::kUnableToCreateMap(), kNoPagesMsg, false);
         return failed(Failure::NoPages);
     }
     const int fileCount = int(staged.size());
@@ -457,7 +441,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sitemapindex xmlns=\"" + kSitemapNamespace.toUtf8() + "\">";
         for (int number = 1; number <= fileCount; ++number) {
             index.append("\n\t<sitemap>\n\t\t<loc>");
-            appendEscaped(index, resolveRelativeURL(sitemapFileName(number), m_currentURL));
+            appendEscaped(index, mURLs::ResolveRelativeURL(sitemapFileName(number), m_currentURL));
             index.append("</loc>\n\t</sitemap>");
         }
         index.append("\n</sitemapindex>");
@@ -482,7 +466,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
 
     const QString last = staged.back()->finalPath();
     if (!QFileInfo::exists(last)) {
-        report(reporter, kUnableToCreateMap, kUnableToCreateMapMsg, true);
+        report(reporter, GLOBALS::kUnableToCreateMap(), GLOBALS::kUnableToCreateMapMsg(), true);
         return failed(Failure::SitemapMissing);
     }
     m_siteMapFile = last;
@@ -515,5 +499,5 @@ QString SitemapWriter::GetSiteMapURL() const
 {
     if (m_siteMapFile.isEmpty() || !QFileInfo::exists(m_siteMapFile))
         return {};
-    return resolveRelativeURL(QFileInfo(m_siteMapFile).fileName(), m_currentURL);
+    return mURLs::ResolveRelativeURL(QFileInfo(m_siteMapFile).fileName(), m_currentURL);
 }

@@ -19,6 +19,7 @@
 // - sitemap files of an earlier, larger run and an index this run does not
 //   write are removed, so no stale index points at stale files.
 // Rows are streamed to the files: memory does not grow with the page count.
+// Main thread only: the maker's address in the comments is a setting.
 
 #include <QString>
 #include <QStringList>
