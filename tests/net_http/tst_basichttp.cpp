@@ -50,13 +50,16 @@ struct Events {
     bool ended() const
     {
         for (const QString &e : log) {
-            if (e == u"page" || e == u"file" || e == u"cancelled" || e == u"timedout"
-                || (e.startsWith(u"headers:") && e.endsWith(u":1")))
+            if (e == u"page" || e == u"file" || e == u"cancelled" || e == u"timedout" ||
+                (e.startsWith(u"headers:") && e.endsWith(u":1")))
                 return true;
         }
         return false;
     }
-    bool waitEnd() { return waitFor([this] { return ended(); }, std::chrono::seconds(20)); }
+    bool waitEnd()
+    {
+        return waitFor([this] { return ended(); }, std::chrono::seconds(20));
+    }
     bool has(const QString &e) const { return log.contains(e); }
 };
 
@@ -80,10 +83,11 @@ TEST_F(BasicHTTPTest, GetWritesTheExactRequestAndReadsThePage)
     ASSERT_TRUE(events.waitEnd());
 
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().raw, "GET /a%20b.html HTTP/1.1\r\nUser-Agent: Zuvozovezo/1.0\r\nHost: "
-            + hostField() + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(server.requests().first().raw,
+        "GET /a%20b.html HTTP/1.1\r\nUser-Agent: Zuvozovezo/1.0\r\nHost: " + hostField() +
+            "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(events.log,
-        (QStringList{u"progress:Looking Up Host..."_qs, u"progress:Waiting For Reply..."_qs,
+        (QStringList {u"progress:Looking Up Host..."_qs, u"progress:Waiting For Reply..."_qs,
             u"progress:Receiving Data..."_qs, u"headers:200:0:0"_qs, u"progress:Download Complete!"_qs, u"page"_qs}));
     EXPECT_EQ(events.page, "<p>hi</p>");
     EXPECT_EQ(events.type, u"text/html");
@@ -143,9 +147,9 @@ TEST_F(BasicHTTPTest, CredentialsFormsAndTheAuthorityOnlyAtSign)
     post.Get(server.url(u"/form"_qs), 5);
     ASSERT_TRUE(e4.waitEnd());
     EXPECT_EQ(server.requests().last().raw,
-        "POST /form HTTP/1.1\r\nUser-Agent: Zuvozovezo/1.0\r\nHost: " + hostField()
-            + "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-              "13\r\n\r\nq=a+b&lang=en");
+        "POST /form HTTP/1.1\r\nUser-Agent: Zuvozovezo/1.0\r\nHost: " + hostField() +
+            "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            "13\r\n\r\nq=a+b&lang=en");
 }
 
 TEST_F(BasicHTTPTest, ProxyFormSendsTheWholeURL)
@@ -170,7 +174,7 @@ TEST_F(BasicHTTPTest, BadURLsStartNothing)
         BasicHTTP client;
         Events events(client);
         client.Get(url, 5);
-        EXPECT_EQ(events.log, (QStringList{u"operror:Bad URL!"_qs, u"cancelled"_qs})) << url.toStdString();
+        EXPECT_EQ(events.log, (QStringList {u"operror:Bad URL!"_qs, u"cancelled"_qs})) << url.toStdString();
     }
     EXPECT_EQ(server.connectionCount(), 0);
 }
@@ -218,8 +222,9 @@ TEST_F(BasicHTTPTest, ResponseBodiesInTheirFramings)
 
 TEST_F(BasicHTTPTest, ChunkedDecodingOfExtensionsAndTrailers)
 {
-    server.route("/c", Reply::rawBytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                       "4;ext=1\r\nWiki\r\nA\r\npedia in\r\n\r\n0\r\nTrailer: x\r\n\r\n"));
+    server.route("/c",
+        Reply::rawBytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                        "4;ext=1\r\nWiki\r\nA\r\npedia in\r\n\r\n0\r\nTrailer: x\r\n\r\n"));
     BasicHTTP client;
     Events events(client);
     client.Get(server.url(u"/c"_qs), 5);
@@ -245,13 +250,13 @@ TEST_F(BasicHTTPTest, StatusGateAndInterimAnswers)
     EXPECT_EQ(events.status, -1);
     EXPECT_EQ(client.httpStatus, 404);
 
-    server.route("/interim",
-        Reply::rawBytes("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    server.route(
+        "/interim", Reply::rawBytes("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     BasicHTTP second;
     Events interim(second);
     second.Get(server.url(u"/interim"_qs), 5);
     ASSERT_TRUE(interim.waitEnd());
-    EXPECT_EQ(interim.log.filter(u"headers:"_qs), QStringList{u"headers:200:0:0"_qs});
+    EXPECT_EQ(interim.log.filter(u"headers:"_qs), QStringList {u"headers:200:0:0"_qs});
     EXPECT_EQ(interim.page, "ok");
 
     server.route("/lf", Reply::rawBytes("HTTP/1.1 200 OK\nContent-Type: text/plain\nContent-Length: 3\n\nabc"));

@@ -30,8 +30,8 @@ std::shared_ptr<HTTPCookie> make(const QString &name, const QString &value, cons
 TEST(HTTPCookie, ParseFullHeader)
 {
     bool ok = false;
-    const auto c = parsed(u"lang=en; path=/; expires=Wed, 09-Jun-2038 10:18:14 GMT"_qs, u".example.com"_qs,
-        u"/dir/"_qs, u"/dir/page.html"_qs, &ok);
+    const auto c = parsed(u"lang=en; path=/; expires=Wed, 09-Jun-2038 10:18:14 GMT"_qs, u".example.com"_qs, u"/dir/"_qs,
+        u"/dir/page.html"_qs, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(c->Name, u"lang");
     EXPECT_EQ(c->Value, u"en");

@@ -161,8 +161,9 @@ TEST(mServer, ErrorTexts)
         {100, "Could not initialize drivers. Make sure Open Transport is installed and up to date."},
         {101, "Error opening connection."},
         {102, "Connection dropped."},
-        {103, "Domain for address not found. Make sure your server address is correct and that you are connected to "
-              "the Intenet."},
+        {103,
+            "Domain for address not found. Make sure your server address is correct and that you are connected to "
+            "the Intenet."},
         {104, "104"},
         {105, "Address in use."},
         {106, "106"},
@@ -171,8 +172,9 @@ TEST(mServer, ErrorTexts)
         {302, "The url has been moved temporarily to a new location."},
         {403, "You do not have authorization to access this URL."},
         {404, "The requested URL could not be found."},
-        {500, "Internal server error. The server encountered an unexpected condition which prevented it from "
-              "fulfilling the request."},
+        {500,
+            "Internal server error. The server encountered an unexpected condition which prevented it from "
+            "fulfilling the request."},
         {1001, "The request timed out."},
         {1005, "The network connection was lost."},
         {1009, "The Internet connection appears to be offline."},
