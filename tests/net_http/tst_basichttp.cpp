@@ -420,3 +420,73 @@ TEST_F(BasicHTTPTlsTest, HttpsGoesOverVerifiedTls)
         }
     }
 }
+
+TEST_F(BasicHTTPTest, GrabResumeAndFileFailures)
+{
+    QTemporaryDir dir;
+    server.route("/text", Reply::text("words", "text/plain"));
+    server.route("/bin", Reply::text("BINARY", "application/zip"));
+    const struct {
+        const char *path;
+        bool asPage;
+    } grabs[] = {{"/text", true}, {"/bin", false}};
+    for (const auto &g : grabs) {
+        SCOPED_TRACE(g.path);
+        BasicHTTP client;
+        Events events(client);
+        bool viaGrab = false;
+        QObject::connect(
+            &client, &BasicHTTP::PageReceived, [&](const QString &, const QByteArray &, bool v) { viaGrab = v; });
+        QObject::connect(
+            &client, &BasicHTTP::FileReceived, [&](const QString &, const QString &, bool v) { viaGrab = v; });
+        const QString file = dir.filePath(u"grab"_qs);
+        client.Grab(server.url(QString::fromLatin1(g.path)), file);
+        ASSERT_TRUE(events.waitEnd());
+        EXPECT_TRUE(viaGrab);
+        EXPECT_EQ(events.has(u"page"_qs), g.asPage);
+        EXPECT_EQ(events.has(u"file"_qs), !g.asPage);
+    }
+
+    // Resume appends what the server sends after the partial file's length.
+    const QString partial = dir.filePath(u"partial.bin"_qs);
+    {
+        QFile f(partial);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000, 'a'));
+    }
+    Reply rest = Reply::text(QByteArray(500, 'b'), "application/octet-stream");
+    rest.status = 206;
+    rest.headers.append({QByteArrayLiteral("Content-Range"), QByteArrayLiteral("bytes 1000-1499/1500")});
+    server.route("/big.bin", rest);
+    BasicHTTP resumer;
+    Events r(resumer);
+    resumer.Resume(server.url(u"/big.bin"_qs), partial);
+    ASSERT_TRUE(r.waitEnd());
+    EXPECT_TRUE(r.has(u"file"_qs));
+    EXPECT_EQ(server.requests().last().header("Range"), "bytes=1000-");
+    EXPECT_EQ(resumer.Size, 1500);
+    QFile f(partial);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(1000, 'a') + QByteArray(500, 'b'));
+
+    // The Range belongs to that request only.
+    Events next(resumer);
+    resumer.Get(server.url(u"/text"_qs), 5);
+    ASSERT_TRUE(next.waitEnd());
+    EXPECT_TRUE(server.requests().last().header("Range").isEmpty());
+
+    // A server that ignores the Range.
+    server.route("/norange.bin", Reply::text("whole", "application/octet-stream"));
+    BasicHTTP refused;
+    Events nr(refused);
+    refused.Resume(server.url(u"/norange.bin"_qs), partial);
+    ASSERT_TRUE(nr.waitEnd());
+    EXPECT_TRUE(nr.has(u"operror:Server Doesn't Support Resuming"_qs));
+
+    BasicHTTP unwritable;
+    Events uw(unwritable);
+    unwritable.Download(server.url(u"/bin"_qs), dir.filePath(u"no/such/folder/file"_qs));
+    ASSERT_TRUE(uw.waitEnd());
+    EXPECT_TRUE(uw.has(u"operror:Unable to write to file!"_qs));
+    EXPECT_FALSE(uw.has(u"file"_qs));
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/Preferences.h"
 #include "net/http/BasicHTTP.h"
 #include "net/http/HTTPHeaders.h"
 #include "net/http/HTTPModule.h"
+#include "net/http/HTTPSettings.h"
 #include "net/http/mServer.h"
 
 namespace
@@ -187,4 +189,18 @@ TEST(mServer, ErrorTexts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(s(mServer::ReturnSocketError(c.code)), c.text) << c.code;
+}
+
+TEST(HTTPSettings, TimeoutSettingWithItsDefault)
+{
+    Preferences::ResetForTesting();
+    HTTPSettings::LoadDefaultSettings();
+    EXPECT_EQ(HTTPSettings::httpTimeOut(), 5);
+    Preferences::SetIntegerValue(u"Timeout"_qs, 12);
+    HTTPSettings::LoadDefaultSettings();
+    EXPECT_EQ(HTTPSettings::httpTimeOut(), 12);
+    Preferences::SetStringValue(u"Timeout"_qs, u"soon"_qs);
+    HTTPSettings::LoadDefaultSettings();
+    EXPECT_EQ(HTTPSettings::httpTimeOut(), 5);
+    Preferences::ResetForTesting();
 }
