@@ -229,8 +229,8 @@ QString kFileError_FileInUse(const QString &language)
 QString kFileError_InvalidName(const QString &language)
 {
     return LocalizedText::lookup("FileCommands.kFileError_InvalidName",
-        u"The name provided is invalid. The name may be in use by another file in the same directory or contain "
-        u"invalid characters. Please specify a different name.",
+        u"The name provided is invalid. The name may be in use by another file in the same directory "
+        u"or contain invalid characters. Please specify a different name.",
         language);
 }
 
@@ -238,7 +238,9 @@ QString kMakeSureTheFolderYouAreCopyingTheFilesToIsOnTheSameVolumeAsTheSourceFol
 {
     return LocalizedText::lookup(
         "FileCommands.kMakeSureTheFolderYouAreCopyingTheFilesToIsOnTheSameVolumeAsTheSourceFolder",
-        u"Make sure the folder you are copying the files to is on the same volume as the source folder.", language);
+        u"Make sure the folder you are copying the files to is on the same volume as the source "
+        u"folder.",
+        language);
 }
 
 QString kUnknownError(const QString &language)
