@@ -89,7 +89,9 @@ QUrl HTTPSecureSocket::effectiveUrl(const QString &url) const
     if (!text.contains(u"://"))
         text.prepend(Secure ? u"https://" : u"http://");
     QUrl u(text);
-    if (u.port() < 0 && Port > 0 && Port <= 65535)
+    // Port applies when the URL names none; the scheme's own default stays implicit.
+    const qint64 schemeDefault = u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+    if (u.port() < 0 && Port > 0 && Port <= 65535 && Port != schemeDefault)
         u.setPort(int(Port));
     return u;
 }
