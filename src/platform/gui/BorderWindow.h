@@ -32,6 +32,7 @@ Q_SIGNALS:
     void Activate();
     void Deactivate();
 
+public:
     // The window events, also raised by changeEvent.
     void Event_Activate();
     void Event_Deactivate();

@@ -178,8 +178,13 @@ void setFrontWindowOverride(QWidget *window)
 
 void enablePass()
 {
-    if (state().bar)
-        resetItems(state().bar);
+    // Top-level menus stay enabled: only the items inside them follow the rules.
+    if (state().bar) {
+        for (MenuItem *menu : state().bar->children()) {
+            menu->enableMenu();
+            resetItems(menu);
+        }
+    }
     QWidget *window = frontWindow();
     if (!window)
         return;
