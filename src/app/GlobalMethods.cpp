@@ -16,6 +16,7 @@
 namespace
 {
 bool crashed = false;
+GlobalMethods::CrashWindows crashWindows;
 const QString kEol = QStringLiteral("\n");
 const QString kRule = QStringLiteral("-------");
 
@@ -48,6 +49,11 @@ namespace GlobalMethods
 bool appCrashed()
 {
     return crashed;
+}
+
+void setCrashWindows(CrashWindows show)
+{
+    crashWindows = std::move(show);
 }
 
 QString CrashReportText(const QString &typeName, const QString &trace, const QStringList &callStack,
@@ -91,7 +97,8 @@ bool HandleException(std::exception_ptr error)
     crashed = true;
     // Reset on every way out, a failure of the crash windows included.
     auto reset = qScopeGuard([] { crashed = false; });
-    const bool keepOpen = CrashReporting::showCrashWindows(CrashReportText(error));
+    const QString report = CrashReportText(error);
+    const bool keepOpen = crashWindows ? crashWindows(report) : CrashReporting::showCrashWindows(report);
     if (!keepOpen)
         ForceQuit();
     return true;

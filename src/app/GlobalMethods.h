@@ -9,6 +9,7 @@
 // it ends after a failure.
 
 #include <exception>
+#include <functional>
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ constexpr int kForceQuitExitCode = 1;
 
 // True while a crash report is up.
 bool appCrashed();
+
+// What shows the crash windows: CrashReporting::showCrashWindows unless a
+// test puts something else in (an empty function restores it).
+using CrashWindows = std::function<bool(const QString &report)>;
+void setCrashWindows(CrashWindows show);
 
 // Shows the report and asks; true when the program keeps running, false when
 // a report was already up. An exception while showing passes on.

@@ -36,8 +36,10 @@ void MenuItem::setShortcutText(const QString &text)
 
 void MenuItem::setItemText(const QString &text)
 {
-    setSeparator(text == u"-");
-    setText(text);
+    // A separator keeps no caption: some styles would draw the "-".
+    const bool separator = text == u"-";
+    setSeparator(separator);
+    setText(separator ? QString() : text);
 }
 
 MenuItem *MenuItem::item(int index) const
