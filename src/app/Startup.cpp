@@ -7,6 +7,7 @@
 #include "App.h"
 #include "FileTypes.h"
 #include "MenuBar1.h"
+#include "RecentItems.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
 #include "files.h"
@@ -149,6 +150,8 @@ void Shutdown()
 
 void Release()
 {
+    // The entries belong to the menu bar, which goes below.
+    RecentItems::Items().clear();
     delete AboutWindow::existing();
     delete WNDMain::existing();
     MenuDispatcher::setMenuBar(nullptr);

@@ -16,7 +16,7 @@
 #include "WindowMenuManager.h"
 
 #include <QEventLoop>
-class QPushButton;
+#include <QPushButton>
 
 class WindowMenuWindow : public QMainWindow
 {
