@@ -57,4 +57,37 @@ inline bool IntToBool(qint64 value)
 {
     return value > 0;
 }
+
+// Message texts.
+QString kCantConnectToDB(const QString &language = {});
+QString kCantConnectToDBMsg(const QString &language = {});
+QString kCantCreateNewSite(const QString &language = {});
+QString KCantCreateSiteMapExpln(const QString &language = {});
+QString kCantCreateSitemapFoldExpln(const QString &language = {});
+QString kCantCreateSitesFolder(const QString &language = {});
+QString kCantCreateSitesFolderMsg(const QString &language = {});
+QString kCantFindURL(const QString &language = {});
+QString kCantFindURLmsg(const QString &language = {});
+QString kEnterFilterName(const QString &language = {});
+QString kEnterFilterNameDesc(const QString &language = {});
+QString kHelpAddFilter(const QString &language = {});
+QString kHelpAddUrl(const QString &language = {});
+QString kHelpEditURL(const QString &language = {});
+QString kLinksFound(const QString &language = {});
+QString kNeedAccountTitle(const QString &language = {});
+QString kOpenSitePrompt(const QString &language = {});
+QString kProfile(const QString &language = {});
+QString kRealNeedAccount(const QString &language = {});
+QString kRealNeedAccountMsg(const QString &language = {});
+QString kRequestTimeOut(const QString &language = {});
+QString kServerError(const QString &language = {});
+QString kServerErrorMsg(const QString &language = {});
+QString kSetFrequency(const QString &language = {});
+QString kSetModified(const QString &language = {});
+QString kSetPriority(const QString &language = {});
+QString kSiteMapsFolderName(const QString &language = {});
+QString kSiteMapWorking(const QString &language = {});
+QString kSiteMapWorkingMsg(const QString &language = {});
+QString kUnableToCreateMap(const QString &language = {});
+QString kUnableToCreateMapMsg(const QString &language = {});
 } // namespace GLOBALS

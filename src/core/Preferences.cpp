@@ -162,7 +162,13 @@ void Save()
         s.lastError = -1;
         return;
     }
-    const QString path = GetPreferencesFile();
+    QString path;
+    try {
+        path = GetPreferencesFile();
+    } catch (const NilObjectException &) {
+        s.lastError = -1;
+        return;
+    }
     const QString text = TransportManager::Save(s.dict.get());
 
     QSaveFile file(path);
