@@ -12,6 +12,8 @@
 #include <QTextEdit>
 
 #include "App.h"
+#include "core/AboutWinConstants.h"
+#include "core/ui/Resources.h"
 #include "platform/TextCompare.h"
 #include "platform/gui/AnchorLayout.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -38,7 +40,7 @@ const QPixmap &productPicture(qreal ratio)
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
-        const QDir folder(App::ResourceFolder());
+        const QDir folder(Resources::GetResourceFolder());
         const QString large = folder.filePath(QStringLiteral("Velmora128@2x.png"));
         if (ratio > 1 && QFileInfo::exists(large) && picture.load(large))
             picture.setDevicePixelRatio(2);
@@ -185,7 +187,7 @@ void AboutWindow::Show(bool useCredits)
 void AboutWindow::SetupWindow()
 {
     m_name->setText(QStringLiteral("Velmora"));
-    m_copyright->setText(App::kAppCopyright());
+    m_copyright->setText(AboutWinConstants::kAppCopyright());
     if (UseCredits) {
         SetCreditsFieldText(QString(), true);
         m_copyright->move(m_copyright->x(), kCopyrightTopWithCredits);

@@ -10,9 +10,12 @@
 #include "AppHooks.h"
 #include "GlobalMethods.h"
 #include "RecentItems.h"
+#include "core/DateModule.h"
 #include "core/FileCommands.h"
 #include "core/GLOBALS.h"
 #include "core/Preferences.h"
+#include "core/kCommonStrings.h"
+#include "core/ui/Resources.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
@@ -27,24 +30,6 @@ App *theApp = nullptr;
 
 const QString kEol = QStringLiteral("\n");
 
-// Texts of the catalogue that the shell shows.
-namespace Texts
-{
-const QString kSiteMapsFolderName = QStringLiteral("Velmora Maps");
-const QString kOpenSitePrompt = QStringLiteral("Select a sitemap project file");
-const QString kCantCreateSitesFolder = QStringLiteral("Unable to create a Sitemap Folder");
-const QString kCantCreateSitemapFoldExpln = QStringLiteral(
-    "A Sitemaps Folder could not be created in your Documents folder. Ensure that you have the correct file "
-    "permissions and try again.");
-const QString KNoDocFolder = QStringLiteral("Unable To Find Documents Folder");
-const QString kNoDocFoldExpln = QStringLiteral("Your Documents folder could not be found in your Home directory.");
-const QString kCantFindHelp = QStringLiteral("The Manual Could Not Be Found");
-const QString kCantFindHelpExpl = QStringLiteral(
-    "The manual is included in the ^0 folder. If you do not have it, you can download it again from "
-    "www.quenbysoft.com.");
-const QString kOpenInWeb = QStringLiteral("Would You Like to Open the following URL in your Web browser?");
-const QString kOpenInWebMsg = QStringLiteral("Would you like to open, ^0 in your web browser?");
-} // namespace Texts
 
 // Addresses of the maker's pages; settings, with these defaults.
 const QString kKnowledgebaseKey = QStringLiteral("Help_Knowledgebase_URL");
@@ -59,13 +44,6 @@ QString pair(const QString &title, const QString &explanation)
     return title + kEol + kEol + explanation;
 }
 
-// Both exist and are the same file.
-bool sameFile(const QString &a, const QString &b)
-{
-    if (!FileCommands::FileIsOK(a) || !FileCommands::FileIsOK(b))
-        return false;
-    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
-}
 } // namespace
 
 App::App()
@@ -120,10 +98,10 @@ void App::Event_Open()
 
         step = 3;
         if (!CreateSitesDirectory())
-            hooks.message(pair(Texts::kCantCreateSitesFolder, Texts::kCantCreateSitemapFoldExpln));
+            hooks.message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
 
         step = 4;
-        hooks.initDates();
+        DateModule::Init();
 
         // Steps 5 to 8 filled the crawler's tag table; it is built into the program now.
         step = 8;
@@ -181,7 +159,7 @@ void App::Event_OpenDocument(const QString &item)
         WNDMain *main = WNDMain::instance();
         bool matched = false;
         for (int row = 0; row <= main->siteRowCount() - 1; ++row) {
-            if (sameFile(item, main->GetFolderitem(row))) {
+            if (FileCommands::Equal(item, main->GetFolderitem(row))) {
                 main->selectSiteRow(row);
                 matched = true;
                 break;
@@ -276,10 +254,10 @@ bool App::CreateSitesDirectory()
     AppHooks::Hooks &hooks = AppHooks::hooks();
     const QString documents = SpecialFolders::documents();
     if (!FileCommands::FileIsOK(documents)) {
-        hooks.message(pair(Texts::KNoDocFolder, Texts::kNoDocFoldExpln));
+        hooks.message(pair(kCommonStrings::KNoDocFolder(), kCommonStrings::kNoDocFoldExpln()));
         return false;
     }
-    const QString folder = QDir(documents).filePath(Texts::kSiteMapsFolderName);
+    const QString folder = QDir(documents).filePath(GLOBALS::kSiteMapsFolderName());
     const QFileInfo info(folder);
     if (info.isDir()) {
         SIteFolder = folder;
@@ -287,7 +265,7 @@ bool App::CreateSitesDirectory()
     }
     // A plain file of that name cannot hold the sites: that is a failure to make the folder.
     if (info.exists() || info.isSymLink() || !QDir().mkdir(folder)) {
-        hooks.message(pair(Texts::kCantCreateSitesFolder, Texts::kCantCreateSitemapFoldExpln));
+        hooks.message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
         return false;
     }
     SIteFolder = folder;
@@ -311,21 +289,21 @@ bool App::OKToDownloadUpdate(const QString &)
 
 void App::OpenHelp()
 {
-    const QString manual = QDir(ResourceFolder()).filePath(ManualFileName());
+    const QString manual = QDir(Resources::GetResourceFolder()).filePath(ManualFileName());
     if (FileCommands::FileIsOK(manual)) {
         AppHooks::hooks().launchFile(manual);
         return;
     }
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     AppHooks::hooks().message(
-        pair(Texts::kCantFindHelp, TextCompare::replaceFirst(Texts::kCantFindHelpExpl, u"^0", program)));
+        pair(kCommonStrings::kCantFindHelp(), TextCompare::replaceFirst(kCommonStrings::kCantFindHelpExpl(), u"^0", program)));
 }
 
 void App::OpenSiteMapFile()
 {
-    const QString sites = QDir(SpecialFolders::documents()).filePath(Texts::kSiteMapsFolderName);
+    const QString sites = QDir(SpecialFolders::documents()).filePath(GLOBALS::kSiteMapsFolderName());
     const QString start = QFileInfo(sites).isDir() ? sites : QString();
-    const QString chosen = AppHooks::hooks().chooseFile(Texts::kOpenSitePrompt, start);
+    const QString chosen = AppHooks::hooks().chooseFile(GLOBALS::kOpenSitePrompt(), start);
     if (!chosen.isEmpty())
         OpenDocument(chosen);
 }
@@ -339,8 +317,8 @@ void App::ShowInWeb(const QString &url, const QString &message)
         RuntimeExceptionPlus::DebugLog(QStringLiteral("ShowInWeb: not a web address: ") + url);
         return;
     }
-    const QString question = message.isEmpty() ? Texts::kOpenInWebMsg : message;
-    const QString text = Texts::kOpenInWeb + kEol + kEol + TextCompare::replaceFirst(question, u"^0", url);
+    const QString question = message.isEmpty() ? kCommonStrings::kOpenInWebMsg() : message;
+    const QString text = kCommonStrings::kOpenInWeb() + kEol + kEol + TextCompare::replaceFirst(question, u"^0", url);
     if (AppHooks::hooks().askYesNo(text))
         AppHooks::hooks().openUrl(address);
 }
@@ -361,12 +339,3 @@ QString App::VersionFeedURL()
         + QStringLiteral("/pads/velmixPAD.plist");
 }
 
-QString App::ResourceFolder()
-{
-    return QDir(SpecialFolders::executable()).filePath(QStringLiteral("Velmora Resources"));
-}
-
-QString App::kAppCopyright()
-{
-    return QStringLiteral("Copyright \u00A9 2025 Quenby Software.") + kEol + QStringLiteral("All rights reserved.");
-}

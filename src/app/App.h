@@ -78,8 +78,6 @@ public:
     static constexpr double kUpdateInterval = 518400;
     // "https://" + host + this path is the version feed.
     static QString VersionFeedURL();
-    static QString ResourceFolder();
-    static QString kAppCopyright();
     static QString ManualFileName() { return QStringLiteral("Welcome to Velmora.pdf"); }
 
 private:

@@ -27,7 +27,6 @@ AppHooks::Hooks defaults()
     h.checkForUpdate = [] { notThere(QStringLiteral("update check")); };
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
     h.loadHttpSettings = [] { notThere(QStringLiteral("HTTP settings")); };
-    h.initDates = [] { };
     h.showPreferences = [] { notThere(QStringLiteral("settings window")); };
     h.showDownloadSitemap = [] { notThere(QStringLiteral("sitemap download window")); };
     h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };

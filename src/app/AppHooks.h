@@ -25,8 +25,6 @@ struct Hooks {
     std::function<QString()> checkForUpdateText;
     // HTTP client time-out from the settings.
     std::function<void()> loadHttpSettings;
-    // Month-name table of the HTTP date reader.
-    std::function<void()> initDates;
     // Windows of later subsystems.
     std::function<void()> showPreferences;
     std::function<void()> showDownloadSitemap;

@@ -6,6 +6,7 @@
 #include "ClearMenu.h"
 #include "MICheckForUpdate.h"
 #include "RecentItem.h"
+#include "core/mLocalization.h"
 #include "crash/RuntimeException.h"
 #include "platform/gui/FrameworkMenuItems.h"
 
@@ -21,9 +22,6 @@ QString s(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-// The quit item's text; the localised catalogue can replace it.
-const char *const kMenuQuit = "&Exit";
 } // namespace
 
 MenuBar1 *MenuBar1::instance()
@@ -93,7 +91,7 @@ void MenuBar1::FileMenu()
     add(new MenuItem, m, s("FilePageSetup"), s("UntitledMenu17"), {}, {}, false);
     add(new MenuItem, m, {}, s("FilePrint"), s("Print..."), s("Ctrl+P"), false);
     add(new MenuItem, m, {}, s("UntitledSeparator"), s("-"), {}, true);
-    add(new QuitMenuItem, m, {}, s("FileQuit"), s(kMenuQuit), s("Ctrl+Q"), true);
+    add(new QuitMenuItem, m, {}, s("FileQuit"), mLocalization::kMenuQuit(), s("Ctrl+Q"), true);
 }
 
 void MenuBar1::EditMenu()

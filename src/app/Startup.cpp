@@ -5,6 +5,8 @@
 
 #include "AboutWindow.h"
 #include "App.h"
+#include "AppHooks.h"
+#include "core/Preferences.h"
 #include "FileTypes.h"
 #include "MenuBar1.h"
 #include "RecentItems.h"
@@ -67,6 +69,9 @@ void _NewAppInstance()
     app->SetVersionData(3, 9, 9, 43, 3, QStringLiteral("3.9.9"), QStringLiteral("3.9.9"),
         QStringLiteral("Velmora \u00A9 2025 Quenby Software"));
     QCoreApplication::setApplicationVersion(app->ShortVersion);
+    // The settings store tells the user about a settings file it had to move aside.
+    Preferences::SetReporter(
+        [](const QString &title, const QString &text) { AppHooks::hooks().message(title + u"\n\n"_qs + text); });
     MenuDispatcher::setMenuBar(MenuBar1::instance());
 }
 

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "platform/SpecialFolders.h"
+#include "core/ui/Resources.h"
 
 namespace
 {
 QString resourceFile(const QString &name)
 {
-    return QDir(QDir(SpecialFolders::executable()).filePath(QStringLiteral("Velmora Resources"))).filePath(name);
+    return QDir(Resources::GetResourceFolder()).filePath(name);
 }
 
 // Each picture is loaded once and then shared.
