@@ -74,8 +74,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QRect geometry, int poin
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Designed sizes count one point a pixel, as the designed geometry does.
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pointSize);
     font.setBold(bold);
     label->setFont(font);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -11,6 +11,7 @@
 
 #include "MenuBar.h"
 #include "MenuItem.h"
+#include "WindowMenuManager.h"
 #include "platform/TextCompare.h"
 
 namespace
@@ -168,7 +169,14 @@ QWidget *frontWindow()
 {
     if (state().frontOverride)
         return state().frontOverride;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Without a window manager nothing may be active: take the window last in front.
+    for (QWidget *window : WindowMenuManager::windowsFrontToBack()) {
+        if (!WindowFrame::staysOutOfWindowMenu(WindowFrame::of(window)))
+            return window;
+    }
+    return nullptr;
 }
 
 void setFrontWindowOverride(QWidget *window)
