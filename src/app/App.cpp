@@ -30,7 +30,6 @@ App *theApp = nullptr;
 
 const QString kEol = QStringLiteral("\n");
 
-
 // Addresses of the maker's pages; settings, with these defaults.
 const QString kKnowledgebaseKey = QStringLiteral("Help_Knowledgebase_URL");
 const QString kKnowledgebaseDefault = QStringLiteral("https://www.quenbysoft.com/velmora/knowledgebase");
@@ -92,8 +91,8 @@ void App::Event_Open()
             Preferences::Load();
         } catch (...) {
             // The rest of start-up does not depend on the file; it runs on defaults.
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("App.Open: settings not loaded: ")
-                + UnhandledException::describe(std::current_exception()));
+            RuntimeExceptionPlus::DebugLog(QStringLiteral("App.Open: settings not loaded: ") +
+                UnhandledException::describe(std::current_exception()));
         }
 
         step = 3;
@@ -135,8 +134,8 @@ void App::Event_Open()
             }
         }
     } catch (RuntimeException &e) {
-        RuntimeExceptionPlus::Cascade(e, QStringLiteral("App.Open") + kEol + QStringLiteral("Line: ")
-                + QString::number(step) + kEol);
+        RuntimeExceptionPlus::Cascade(
+            e, QStringLiteral("App.Open") + kEol + QStringLiteral("Line: ") + QString::number(step) + kEol);
     }
 }
 
@@ -178,8 +177,8 @@ bool App::Event_UnhandledException(std::exception_ptr error)
     try {
         return GlobalMethods::HandleException(error);
     } catch (...) {
-        RuntimeExceptionPlus::DebugLog(QStringLiteral("The crash report could not be shown: ")
-            + UnhandledException::describe(std::current_exception()));
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("The crash report could not be shown: ") +
+            UnhandledException::describe(std::current_exception()));
         return false;
     }
 }
@@ -295,8 +294,8 @@ void App::OpenHelp()
         return;
     }
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    AppHooks::hooks().message(
-        pair(kCommonStrings::kCantFindHelp(), TextCompare::replaceFirst(kCommonStrings::kCantFindHelpExpl(), u"^0", program)));
+    AppHooks::hooks().message(pair(kCommonStrings::kCantFindHelp(),
+        TextCompare::replaceFirst(kCommonStrings::kCantFindHelpExpl(), u"^0", program)));
 }
 
 void App::OpenSiteMapFile()
@@ -335,7 +334,6 @@ bool App::UpdateCheckDue(double now, double lastCheck)
 
 QString App::VersionFeedURL()
 {
-    return QStringLiteral("https://") + Preferences::StringValue(kUpdateHostKey, kUpdateHostDefault)
-        + QStringLiteral("/pads/velmixPAD.plist");
+    return QStringLiteral("https://") + Preferences::StringValue(kUpdateHostKey, kUpdateHostDefault) +
+        QStringLiteral("/pads/velmixPAD.plist");
 }
-

@@ -17,7 +17,7 @@ void notThere(const QString &what)
 AppHooks::Hooks defaults()
 {
     AppHooks::Hooks h;
-    h.setKeychainServiceName = [](const QString &) { };
+    h.setKeychainServiceName = [](const QString &) {};
     h.getKeychainPassword = [](const QString &) {
         notThere(QStringLiteral("credential store"));
         return QString();
@@ -31,8 +31,8 @@ AppHooks::Hooks defaults()
     h.showDownloadSitemap = [] { notThere(QStringLiteral("sitemap download window")); };
     h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };
     h.askYesNo = [](const QString &text) {
-        return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
+        return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes;
     };
     h.chooseFile = [](const QString &prompt, const QString &folder) {
         return QFileDialog::getOpenFileName(nullptr, prompt, folder);

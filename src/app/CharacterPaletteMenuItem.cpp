@@ -1,7 +1,6 @@
 #include "CharacterPaletteMenuItem.h"
 
-CharacterPaletteMenuItem::CharacterPaletteMenuItem(QObject *parent)
-    : MenuItem(parent)
+CharacterPaletteMenuItem::CharacterPaletteMenuItem(QObject *parent) : MenuItem(parent)
 {
     setVisible(false);
 }

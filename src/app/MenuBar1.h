@@ -26,6 +26,6 @@ private:
     void Constructor();
     // Sets up the item and appends it to the bar, a menu of the bar, or a
     // submenu of that menu.
-    MenuItem *add(MenuItem *item, const QString &menu, const QString &submenu, const QString &name,
-        const QString &text, const QString &shortcut, bool autoEnabled);
+    MenuItem *add(MenuItem *item, const QString &menu, const QString &submenu, const QString &name, const QString &text,
+        const QString &shortcut, bool autoEnabled);
 };

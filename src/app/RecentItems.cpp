@@ -148,8 +148,8 @@ void LoadItems()
             throw IOException(file.errorString(), int(file.error()));
         const Decoded decoded = decode(data);
         if (decoded.truncated)
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("Recent items file ends inside an entry; kept the ")
-                + QString::number(decoded.files.size()) + QStringLiteral(" entries before it"));
+            RuntimeExceptionPlus::DebugLog(QStringLiteral("Recent items file ends inside an entry; kept the ") +
+                QString::number(decoded.files.size()) + QStringLiteral(" entries before it"));
         MenuItem *submenu = MenuDispatcher::findItem(QStringLiteral("FileOpenRecent"));
         for (const QString &path : decoded.files) {
             auto *item = new RecentItem(path, true);

@@ -119,8 +119,8 @@ bool Run(const QStringList &documents)
     try {
         _EarlyStartup();
     } catch (...) {
-        RuntimeExceptionPlus::DebugLog(QStringLiteral("Start-up failed: ")
-            + UnhandledException::describe(std::current_exception()));
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("Start-up failed: ") + UnhandledException::describe(std::current_exception()));
         return false;
     }
     try {

@@ -46,7 +46,10 @@ TEST(RecentItemsFile, RoundTripsPathsAndCutsLongNamesAtACharacterBoundary)
     EXPECT_EQ(decoded.files, files);
     EXPECT_FALSE(decoded.truncated);
     // The first entry: length byte, name, big-endian length, path.
-    EXPECT_EQ(data.left(12), QByteArray("\x09" "a Profile\x00\x00", 12));
+    EXPECT_EQ(data.left(12),
+        QByteArray("\x09"
+                   "a Profile\x00\x00",
+            12));
     const QByteArray single = RecentItems::encode({longName});
     const int nameLength = quint8(single.at(0));
     EXPECT_EQ(nameLength, 254) << "255 would split a two-byte character";
@@ -80,8 +83,7 @@ TEST(RecentItemsFile, AFileCutShortKeepsTheWholeEntriesBeforeTheCut)
     QByteArray negative = one;
     negative[one.size() - 6] = char(0xFF);
     EXPECT_TRUE(RecentItems::decode(negative).truncated) << "a negative length";
-    EXPECT_EQ(RecentItems::decode(RecentItems::encode({u"relative/path"_qs, u"/b"_qs})).files,
-        QStringList({u"/b"_qs}))
+    EXPECT_EQ(RecentItems::decode(RecentItems::encode({u"relative/path"_qs, u"/b"_qs})).files, QStringList({u"/b"_qs}))
         << "an entry that does not resolve is dropped";
 }
 

@@ -40,8 +40,8 @@ TEST_F(StartUp, RunsInItsFixedOrderAndOpensTheMainWindowWithTheLoadedSettings)
 
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_EQ(Startup::steps(),
-        QStringList({u"_EarlyStartup"_qs, u"_InitFileTypes"_qs, u"_NewAppInstance"_qs, u"_ApplicationAddMenuHandlers"_qs,
-            u"App.Event_Open"_qs, u"_LateStartup"_qs, u"_MakeDefaultView"_qs}));
+        QStringList({u"_EarlyStartup"_qs, u"_InitFileTypes"_qs, u"_NewAppInstance"_qs,
+            u"_ApplicationAddMenuHandlers"_qs, u"App.Event_Open"_qs, u"_LateStartup"_qs, u"_MakeDefaultView"_qs}));
     WNDMain *main = WNDMain::existing();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
@@ -60,8 +60,9 @@ TEST_F(StartUp, TheMenuBarHoldsItsMenusAndFixedItemsInOrder)
 {
     ASSERT_TRUE(Startup::Run({}));
     MenuBar1 *bar = MenuBar1::instance();
-    EXPECT_EQ(names(bar), QStringList({u"FileMenu"_qs, u"EditMenu"_qs, u"ResultsMenu"_qs, u"WindowMenu"_qs,
-                              u"HelpMenu"_qs, u"UntitledMenu9"_qs}));
+    EXPECT_EQ(names(bar),
+        QStringList({u"FileMenu"_qs, u"EditMenu"_qs, u"ResultsMenu"_qs, u"WindowMenu"_qs, u"HelpMenu"_qs,
+            u"UntitledMenu9"_qs}));
     EXPECT_EQ(bar->child(u"UntitledMenu9"_qs)->count(), 0);
     EXPECT_EQ(names(bar->child(u"WindowMenu"_qs)).mid(0, 6),
         QStringList({u"WindowMinimize"_qs, u"WindowZoom"_qs, u"UntitledMenu1"_qs, u"WindowGatherWindows"_qs,

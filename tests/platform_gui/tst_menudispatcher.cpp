@@ -156,8 +156,8 @@ TEST_F(Dispatcher, TheEnablePassFollowsTheFlagsThenTheItemThenWindowThenControl)
     EXPECT_EQ(counting->enables, 1);
     EXPECT_EQ(order, QStringList({QStringLiteral("window"), QStringLiteral("control")}));
 
-    MenuDispatcher::setEnableMenuItems(&window, [] { });
-    MenuDispatcher::setEnableMenuItems(field, [] { });
+    MenuDispatcher::setEnableMenuItems(&window, [] {});
+    MenuDispatcher::setEnableMenuItems(field, [] {});
     MenuDispatcher::enablePass();
     EXPECT_FALSE(manual->isEnabled()) << "an item without auto-enable is off unless a handler enables it";
 }

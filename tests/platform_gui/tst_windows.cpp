@@ -146,8 +146,8 @@ protected:
         menu = new MenuItem;
         menu->setName(QStringLiteral("WindowMenu"));
         bar.append(menu);
-        for (const char *name : {"WindowMinimize", "WindowZoom", "Sep1", "WindowGatherWindows",
-                 "WindowBringAllToFront", "Sep2"}) {
+        for (const char *name :
+            {"WindowMinimize", "WindowZoom", "Sep1", "WindowGatherWindows", "WindowBringAllToFront", "Sep2"}) {
             auto *item = new MenuItem;
             item->setName(QString::fromLatin1(name));
             menu->append(item);

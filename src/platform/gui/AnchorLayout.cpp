@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-AnchorLayout::AnchorLayout(QWidget *container)
-    : QObject(container)
-    , m_container(container)
+AnchorLayout::AnchorLayout(QWidget *container) : QObject(container), m_container(container)
 {
     container->installEventFilter(this);
 }

@@ -4,8 +4,7 @@
 
 #include "MenuDispatcher.h"
 
-BorderWindow::BorderWindow(QWidget *parent, WindowFrame::Kind frame)
-    : WindowMenuWindow(parent, frame)
+BorderWindow::BorderWindow(QWidget *parent, WindowFrame::Kind frame) : WindowMenuWindow(parent, frame)
 {
     MenuDispatcher::bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
 }

@@ -2,10 +2,7 @@
 
 #include <QMenuBar>
 
-MenuBar::MenuBar(QObject *parent)
-    : MenuItem(parent)
-{
-}
+MenuBar::MenuBar(QObject *parent) : MenuItem(parent) { }
 
 MenuBar::~MenuBar() = default;
 

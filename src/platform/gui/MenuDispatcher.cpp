@@ -117,7 +117,8 @@ bool standardEdit(const QString &key, QWidget *focus)
     };
     if (!focus || !slots.contains(key))
         return false;
-    if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QTextEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus))
+    if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QTextEdit *>(focus) &&
+        !qobject_cast<QPlainTextEdit *>(focus))
         return false;
     return QMetaObject::invokeMethod(focus, slots.value(key));
 }

@@ -6,8 +6,7 @@
 #include "MenuDispatcher.h"
 #include "platform/TextCompare.h"
 
-MenuItem::MenuItem(QObject *parent)
-    : QAction(parent)
+MenuItem::MenuItem(QObject *parent) : QAction(parent)
 {
     setShortcutContext(Qt::ApplicationShortcut);
     connect(this, &QAction::triggered, this, [this] { MenuDispatcher::dispatch(this); });

@@ -2,10 +2,7 @@
 
 #include <QtEndian>
 
-SmoothWindow::SmoothWindow(QWidget *parent, WindowFrame::Kind frame)
-    : WindowMenuWindow(parent, frame)
-{
-}
+SmoothWindow::SmoothWindow(QWidget *parent, WindowFrame::Kind frame) : WindowMenuWindow(parent, frame) { }
 
 SmoothWindow::~SmoothWindow() = default;
 

@@ -3,8 +3,7 @@
 #include "MenuDispatcher.h"
 #include "WindowMenuManager.h"
 
-WindowMenuItem::WindowMenuItem(QWidget *window)
-    : m_window(window)
+WindowMenuItem::WindowMenuItem(QWidget *window) : m_window(window)
 {
     setCheckable(true);
     setAutoEnabled(false);

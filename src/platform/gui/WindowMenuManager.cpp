@@ -134,8 +134,8 @@ bool isClosed(const QWidget *window)
 QPoint gatherPosition(const QRect &available, QSize window, bool toolbarVisible)
 {
     const int allowance = toolbarVisible ? kToolbarAllowance : 0;
-    const int top = available.height() < window.height() ? allowance
-                                                          : (available.height() + allowance - window.height()) / 2;
+    const int top =
+        available.height() < window.height() ? allowance : (available.height() + allowance - window.height()) / 2;
     const int left = available.width() < window.width() ? available.left() : (available.width() - window.width()) / 2;
     return {left, top};
 }

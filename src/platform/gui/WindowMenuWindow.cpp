@@ -71,9 +71,7 @@ void collectControls(const QWidget *container, QList<QWidget *> &out)
 } // namespace
 
 WindowMenuWindow::WindowMenuWindow(QWidget *parent, WindowFrame::Kind frame)
-    : QMainWindow(parent)
-    , m_frame(frame)
-    , m_content(new QWidget(this))
+    : QMainWindow(parent), m_frame(frame), m_content(new QWidget(this))
 {
     m_content->setObjectName(QStringLiteral("contentArea"));
     setCentralWidget(m_content);
@@ -133,8 +131,8 @@ void WindowMenuWindow::ProcessControl(QWidget *control)
     } else if (qobject_cast<QPushButton *>(control)) {
         const int dTop = control->height() != 17 ? -2 : 0;
         moveBy(control, dTop, 3);
-    } else if (qobject_cast<QLineEdit *>(control) || qobject_cast<QTextEdit *>(control)
-        || qobject_cast<QPlainTextEdit *>(control)) {
+    } else if (qobject_cast<QLineEdit *>(control) || qobject_cast<QTextEdit *>(control) ||
+        qobject_cast<QPlainTextEdit *>(control)) {
         if (control->height() == 19)
             moveBy(control, 0, 1);
         else

@@ -29,8 +29,7 @@ QIcon picture(const QString &file)
 }
 } // namespace
 
-TBMain::TBMain(QWidget *parent)
-    : QToolBar(parent)
+TBMain::TBMain(QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("TBMain1"));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -80,8 +80,8 @@ void WNDMain::Layout()
     auto *anchors = new AnchorLayout(content);
     anchors->add(m_sites, AnchorLayout::LockLeft | AnchorLayout::LockTop | AnchorLayout::LockBottom);
 
-    MenuDispatcher::bind(this, QStringLiteral("FilePublishVerificationFile"),
-        [this] { return _FilePublishVerificationFile_Action(); });
+    MenuDispatcher::bind(
+        this, QStringLiteral("FilePublishVerificationFile"), [this] { return _FilePublishVerificationFile_Action(); });
 }
 
 void WNDMain::Open()
