@@ -1,0 +1,205 @@
+#include "LinkExtraction.h"
+
+#include <optional>
+
+#include "HTMLParse.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "mURLs.h"
+#include "platform/TextCompare.h"
+
+namespace LinkExtraction
+{
+namespace
+{
+// Line ends count as blanks: the page is read as if every line end (CR LF,
+// CR or LF) were one blank.
+bool isBlankOrLineEnd(QChar c)
+{
+    return c == u' ' || c == u'\n' || c == u'\r';
+}
+
+// The tag's text with every line end made one blank.
+QString flattenLines(QStringView tag)
+{
+    QString text(tag.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const QChar c = tag[i];
+        if (c == u'\r' && i + 1 < tag.size() && tag[i + 1] == u'\n')
+            ++i;
+        out[length++] = isBlankOrLineEnd(c) ? QChar(u' ') : c;
+    }
+    text.truncate(length);
+    return text;
+}
+
+// Index of `c` in text from `from`, or -1. A plain loop: tags stand a few
+// characters apart, where a library search costs more in calls than it saves.
+qsizetype findChar(QStringView text, char16_t c, qsizetype from)
+{
+    const QChar *data = text.data();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// Index of the first blank or line end in text from `from` up to `to`, or -1.
+qsizetype findBlank(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (isBlankOrLineEnd(text[i]))
+            return i;
+    }
+    return -1;
+}
+
+// The href of the page's first base tag (the shortest text from "<base " to
+// the next ">"); a lone "/" counts as none.
+QString findBase(QStringView text)
+{
+    qsizetype start = findChar(text, u'<', 0);
+    while (start >= 0) {
+        const QStringView rest = text.mid(start + 1, 5);
+        if (rest.size() == 5 && (rest[0] == u'b' || rest[0] == u'B') && isBlankOrLineEnd(rest[4]) &&
+            rest.left(4).compare(u"base", Qt::CaseInsensitive) == 0)
+            break;
+        start = findChar(text, u'<', start + 1);
+    }
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(u'>', start);
+    if (end < 0)
+        return {};
+    HTMLParse parser;
+    const QString base = parser.ParseTag(text.mid(start, end - start + 1).toString()).value(u"href");
+    return base == u"/" ? QString() : base;
+}
+
+// The link as the link table should see it, or nothing when the link is an
+// anchor inside the page.
+std::optional<QString> cleanLink(QString link)
+{
+    if (link.contains(u'&'))
+        link = TextCompare::replaceAll(link, u"&amp;", u"&");
+    if (!link.contains(u'?') && link.contains(u'=')) {
+        // An unquoted value that ran on into the following attributes is
+        // reduced to its first word.
+        const qsizetype blank = link.indexOf(u' ');
+        if (blank >= 0)
+            link.truncate(blank + 1);
+    }
+    if (link.startsWith(u'#'))
+        return std::nullopt;
+    return link.trimmed();
+}
+
+bool isRefreshTag(QStringView tagName, const QString &tagText)
+{
+    if (tagName.size() != 4 || !TextCompare::equals(tagName, u"meta"))
+        return false;
+    HTMLParse parser;
+    return TextCompare::equals(parser.ParseTag(tagText).value(u"http-equiv"), u"refresh");
+}
+} // namespace
+
+TagTable::TagTable(const QHash<QString, QString> &tagsToScan)
+{
+    for (auto it = tagsToScan.constBegin(); it != tagsToScan.constEnd(); ++it)
+        add(it.key(), it.value());
+}
+
+void TagTable::add(const QString &tagName, const QString &expression)
+{
+    QRegularExpression re(
+        expression, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!re.isValid()) {
+        RuntimeExceptionPlus::DebugLog(u"Tag expression for \"" + tagName + u"\" is not valid: " + re.errorString());
+        return;
+    }
+    re.optimize();
+    for (auto &[name, existing] : m_expressions) {
+        if (TextCompare::equals(name, tagName)) {
+            existing = re;
+            return;
+        }
+    }
+    m_expressions.append({tagName, re});
+}
+
+const QRegularExpression *TagTable::find(QStringView tagName) const
+{
+    // The table holds a handful of rows: a scan beats hashing a folded copy.
+    for (const auto &[name, expression] : m_expressions) {
+        if (name.size() == tagName.size() && TextCompare::equals(name, tagName))
+            return &expression;
+    }
+    return nullptr;
+}
+
+QString pageAddress(const QString &actualURL, const QString &originalURL)
+{
+    return actualURL.isEmpty() ? originalURL : actualURL;
+}
+
+PageLinks FindLinks(
+    const QString &content, const QString &pageAddress, const TagTable &tags, const std::atomic<bool> *stop)
+{
+    PageLinks result;
+    if (content.isEmpty())
+        return result;
+    const QStringView text = content;
+    // A relative base is itself relative to the page, as browsers take it.
+    const QString base = findBase(text);
+    const QString resolveAgainst = base.isEmpty() ? pageAddress : mURLs::ResolveRelativeURL(base, pageAddress);
+
+    // One pass from left to right: each step starts at the ">" that ended the
+    // previous one, so no character is looked at twice by the walk.
+    qsizetype searchFrom = 0;
+    while (true) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
+        const qsizetype open = findChar(text, u'<', searchFrom);
+        if (open < 0)
+            break;
+        const qsizetype close = findChar(text, u'>', open + 1);
+        if (close < 0)
+            break;
+        searchFrom = close;
+        // Only tags with attributes: a blank must come before the ">".
+        const qsizetype blank = findBlank(text, open + 1, close);
+        if (blank < 0)
+            continue;
+        const QStringView tagName = text.mid(open + 1, blank - open - 1);
+        const QRegularExpression *expression = tags.find(tagName);
+        if (!expression)
+            continue;
+        const QString tagText = flattenLines(text.mid(open + 1, qMin(close - open, kMaxTagLength)));
+        const QRegularExpressionMatch match = expression->match(tagText);
+        if (!match.hasMatch())
+            continue;
+        const QString link = match.captured(2);
+        if (link.isEmpty() || link.startsWith(u'$'))
+            continue;
+
+        const std::optional<QString> cleaned = cleanLink(link);
+        QString resolved;
+        if (cleaned) {
+            resolved = mURLs::ResolveRelativeURL(*cleaned, resolveAgainst);
+            result.links.append({resolved, open + 1});
+        }
+        ++result.counted;
+
+        if (isRefreshTag(tagName, tagText)) {
+            result.refresh = true;
+            result.refreshTarget = resolved;
+            break;
+        }
+    }
+    return result;
+}
+} // namespace LinkExtraction
