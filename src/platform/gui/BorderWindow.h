@@ -39,6 +39,8 @@ public:
     void Event_Minimize();
     void Event_Restore();
     bool _FileClose_Action();
+    // Clicks are never consumed here.
+    virtual bool Event_MouseDown(qint64, qint64) { return false; }
 
 protected:
     void changeEvent(QEvent *event) override;
