@@ -12,7 +12,9 @@
 #include "RecentItems.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
+#include "crash/ui/CrashReporting.h"
 #include "files.h"
+#include "net/http/mServer.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "ui/main/WNDMain.h"
 
@@ -42,6 +44,15 @@ void BeforeApplication()
 {
     // Fractional scale factors as the screen reports them.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void InstallCrashHandling()
+{
+    UnhandledException::setHandler([](std::exception_ptr error) {
+        App *application = App::instance();
+        return application ? application->Event_UnhandledException(error) : false;
+    });
+    CrashReporting::services().statusText = [](int status) { return mServer::ReturnSocketError(status); };
 }
 
 void _EarlyStartup()

@@ -12,6 +12,10 @@ namespace Startup
 {
 // Before the Qt application object exists.
 void BeforeApplication();
+// Sends every exception that no code caught to the application's
+// UnhandledException event (the crash windows), and gives the crash reporter
+// the HTTP engine's status texts.
+void InstallCrashHandling();
 
 void _EarlyStartup();
 void _InitFileTypes();

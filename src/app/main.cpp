@@ -1,8 +1,6 @@
-#include "App.h"
 #include "Startup.h"
 #include "VelmoraApplication.h"
 #include "crash/RuntimeExceptionPlus.h"
-#include "crash/UnhandledException.h"
 
 int main(int argc, char *argv[])
 {
@@ -10,10 +8,7 @@ int main(int argc, char *argv[])
     VelmoraApplication app(argc, argv);
     VelmoraApplication::setApplicationName(QStringLiteral("Velmora"));
     VelmoraApplication::setOrganizationDomain(QStringLiteral("quenbysoft.com"));
-    UnhandledException::setHandler([](std::exception_ptr error) {
-        App *application = App::instance();
-        return application ? application->Event_UnhandledException(error) : false;
-    });
+    Startup::InstallCrashHandling();
 
     // Documents handed over by the file manager arrive as file arguments.
     QStringList documents = VelmoraApplication::arguments();

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,8 @@
 
 #include "HttpFixture.h"
 #include "TestSupport.h"
+#include "app/GlobalMethods.h"
+#include "app/Startup.h"
 #include "app/VelmoraApplication.h"
 #include "crash/CrashReportSubmission.h"
 #include "crash/HttpCrashReportSocket.h"
@@ -26,6 +30,8 @@
 #include "crash/ui/CrashReporting.h"
 #include "crash/ui/wndCrashQuit.h"
 #include "crash/ui/wndCrashReporter.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/WindowMenuItem.h"
 
 using namespace CrashReportSubmission;
 using namespace CrashReporterMessages;
@@ -51,6 +57,33 @@ void whenShown(std::function<void(T *)> action)
         }
     });
     poll->start(10);
+}
+
+// Runs action once, from the event loop, as soon as ready() holds.
+void whenTrue(std::function<bool()> ready, std::function<void()> action)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready, action] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(10);
+}
+
+// The windows listed in the Window menu of the installed menu bar.
+QStringList windowMenuEntries()
+{
+    QStringList titles;
+    if (MenuItem *menu = MenuDispatcher::findItem(QStringLiteral("WindowMenu"))) {
+        for (MenuItem *item : menu->children()) {
+            if (auto *entry = qobject_cast<WindowMenuItem *>(item))
+                titles.append(entry->text());
+        }
+    }
+    return titles;
 }
 
 QString queryValue(const QByteArray &target, const QString &key)
@@ -199,6 +232,44 @@ TEST_F(CrashWindows, ReporterOpensWithTheRememberedDetailsAndTheMaskedReport)
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\n\nMemory Used: 2048\nMemory Used: 2 K\nWindow Count: 2\n")));
 }
 
+TEST_F(CrashWindows, OpeningEvensOutTheDesignedControls)
+{
+    // Designed positions and sizes become these once the windows have opened;
+    // page controls count from the page's corner at window position 98, 118.
+    const auto page = [](int left, int top, int width, int height) {
+        return QRect(left - 98, top - 118, width, height);
+    };
+    wndCrashReporter reporter(CrashReporting::services());
+    wndCrashQuit quit;
+    const struct {
+        QWidget *window;
+        const char *control;
+        QRect opened;
+    } cases[] = {
+        {&reporter, "txtName", page(108, 151, 318, 20)},
+        {&reporter, "txtEMail", page(108, 194, 318, 20)},
+        {&reporter, "txtActivity", page(108, 237, 318, 121)},
+        {&reporter, "txtCrashReport", page(108, 134, 318, 275)},
+        {&reporter, "btnQuit", QRect(96, 430, 84, 23)},
+        {&reporter, "btnSubmitReport", QRect(315, 430, 123, 23)},
+        {&reporter, "tabCrashReporter", QRect(96, 92, 342, 328)},
+        {&quit, "btnKeepOpen", QRect(241, 98, 101, 23)},
+        {&quit, "btnForceQuit", QRect(354, 98, 101, 23)},
+    };
+    reporter.show();
+    quit.show();
+    for (const auto &c : cases) {
+        auto *control = c.window->findChild<QWidget *>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(control->geometry(), c.opened) << c.control;
+    }
+    // Opening again adjusts nothing twice.
+    reporter.hide();
+    reporter.show();
+    EXPECT_EQ(reporter.txtName()->geometry(), page(108, 151, 318, 20));
+    EXPECT_EQ(reporter.btnQuit()->geometry(), QRect(96, 430, 84, 23));
+}
+
 TEST_F(CrashWindows, SubmitSendsTheShownReportAndClosesWhenAccepted)
 {
     answerWith(HttpFixture::Reply::text("<p>report stored: success</p>"));
@@ -334,7 +405,12 @@ TEST_F(CrashWindows, DismissSendsNothing)
     answerWith(HttpFixture::Reply::text("success"));
     auto w = openReporter();
     fillIn(*w, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("x"));
-    QTest::keyClick(w.get(), Qt::Key_Escape);
+    // Return presses no button (there is no default one); Escape presses Dismiss,
+    // also from inside a field.
+    QTest::keyClick(w->txtName(), Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->dismissPressed);
+    QTest::keyClick(w->txtName(), Qt::Key_Escape);
     EXPECT_TRUE(w->dismissPressed);
     EXPECT_FALSE(w->isVisible());
     QTest::qWait(50);
@@ -508,6 +584,76 @@ TEST_F(CrashWindows, AnExceptionThrownFromASlotReachesTheReporter)
     EXPECT_EQ(m_messages, QStringList {acceptedMessage()});
     EXPECT_EQ(sent, QStringList {shown});
     UnhandledException::setHandler({});
+}
+
+TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindows)
+{
+    // The application object, its menu bar and the crash handling, as start-up installs them.
+    Startup::_NewAppInstance();
+    Startup::InstallCrashHandling();
+    auto cleanUp = qScopeGuard([] {
+        UnhandledException::setHandler({});
+        Startup::Release();
+    });
+    HttpFixture::Reply notFound = HttpFixture::Reply::text("success");
+    notFound.status = 404;
+    answerWith(notFound);
+    m_answer = false;
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("before the crash"));
+
+    QString shown;
+    QStringList menuWithReporter;
+    bool crashedMeanwhile = false;
+    bool keptOpen = false;
+    whenShown<wndCrashReporter>([&](wndCrashReporter *w) {
+        shown = w->reportText();
+        EXPECT_EQ(lineBreaksAsShown(shown), w->txtCrashReport()->toPlainText());
+        menuWithReporter = windowMenuEntries();
+        crashedMeanwhile = GlobalMethods::appCrashed();
+        w->txtEMail()->setText(QStringLiteral("ann@example.com"));
+        QTest::mouseClick(w->btnSubmitReport(), Qt::LeftButton);
+        // Refused: the user declines the mail client and dismisses the window.
+        QPointer<wndCrashReporter> reporter = w;
+        whenTrue([this] { return !m_questions.isEmpty(); },
+            [reporter] {
+                if (reporter)
+                    QTest::keyClick(reporter->txtEMail(), Qt::Key_Escape);
+            });
+    });
+    whenShown<wndCrashQuit>([&](wndCrashQuit *w) {
+        EXPECT_TRUE(w->isModal());
+        QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton);
+        keptOpen = true;
+    });
+
+    QTimer::singleShot(0, [] {
+        try {
+            throw IOException(QStringLiteral("upload with password=hunter2 refused"), 550);
+        } catch (RuntimeException &e) {
+            RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDFTPUpload.Timer_Action"));
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return keptOpen; }));
+    // Keep Open: the program goes on, ready to report the next error.
+    bool afterwards = false;
+    QTimer::singleShot(0, [&] { afterwards = true; });
+    ASSERT_TRUE(waitFor([&] { return afterwards; }));
+    EXPECT_FALSE(GlobalMethods::appCrashed());
+    EXPECT_TRUE(crashedMeanwhile);
+
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n\nError Type: IOException\n\r\nWNDFTPUpload.Timer_Action\n-------\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("\n\nError Message: upload with password=**** refused\n\nError Number: 550\n")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("before the crash")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("hunter2")));
+    EXPECT_TRUE(menuWithReporter.contains(QStringLiteral("Crash Reporter")))
+        << menuWithReporter.join(u'|').toStdString();
+    // The refusal quotes the HTTP engine's text for the status.
+    EXPECT_EQ(m_questions, QStringList {refusedQuestion(404, QStringLiteral("The requested URL could not be found."))});
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_forceQuits, 0);
 }
 
 int main(int argc, char **argv)

@@ -97,7 +97,7 @@ bool showCrashWindows(const QString &report)
     Services &s = services();
     QPointer<wndCrashReporter> reporter = new wndCrashReporter(s);
     reporter->setReport(report, collectFacts(s));
-    reporter->exec();
+    reporter->showModal();
     if (reporter) {
         if (reporter->isSending()) {
             // Dismissed while sending: the hidden window lives until the outcome closes it.
@@ -108,7 +108,7 @@ bool showCrashWindows(const QString &report)
     }
 
     wndCrashQuit quit;
-    quit.exec();
+    quit.showModal();
     if (quit.iChoice == 1) {
         s.forceQuit();
         return false;

@@ -34,7 +34,8 @@ struct Services {
     std::function<void(const QString &text)> tell;
     // The socket that sends the report.
     std::function<std::unique_ptr<CrashReportSocket>()> makeSocket;
-    // The text for an HTTP status the receiver answered with.
+    // The text for an HTTP status the receiver answered with; the number
+    // itself until the application puts in the HTTP engine's texts.
     std::function<QString(int status)> statusText;
     // A number of bytes as a file size text.
     std::function<QString(double bytes)> formatFileSize;

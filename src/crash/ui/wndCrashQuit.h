@@ -2,14 +2,15 @@
 
 // The question after a crash report: keep the program open or end it at once.
 // The window only records the answer in iChoice (1 Force Quit, 0 Keep Open)
-// and closes; the caller acts on it.
+// and closes; the caller acts on it. Neither button is the default or the
+// cancel button, so Return and Escape press nothing.
 
-#include <QDialog>
+#include "platform/gui/WindowMenuWindow.h"
 
 class QLabel;
 class QPushButton;
 
-class wndCrashQuit final : public QDialog
+class wndCrashQuit final : public WindowMenuWindow
 {
     Q_OBJECT
 public:
@@ -26,9 +27,6 @@ public:
 
     void btnForceQuit_Action();
     void btnKeepOpen_Action();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Layout();

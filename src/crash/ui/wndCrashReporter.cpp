@@ -38,7 +38,7 @@ QLineEdit *makeTextField(QWidget *page, const char *name, const QRect &geometry)
 } // namespace
 
 wndCrashReporter::wndCrashReporter(CrashReporting::Services &services, QWidget *parent)
-    : QDialog(parent), m_services(services)
+    : WindowMenuWindow(parent, WindowFrame::MovableModal), m_services(services)
 {
     Layout();
     CreateControls();
@@ -59,7 +59,8 @@ void wndCrashReporter::Layout()
 
 void wndCrashReporter::CreateControls()
 {
-    m_cvsAppIcon = CrashWindowParts::makeAppIcon(this, 20, 14, 32);
+    QWidget *window = contentArea();
+    m_cvsAppIcon = CrashWindowParts::makeAppIcon(window, 20, 14, 32);
 
     m_sktReport = m_services.makeSocket();
     m_sktReport->setObjectName(QStringLiteral("sktReport"));
@@ -67,13 +68,13 @@ void wndCrashReporter::CreateControls()
     connect(m_sktReport.get(), &CrashReportSocket::Error, this, &wndCrashReporter::sktReport_Error);
 
     m_lblBigBoldInfo = CrashWindowParts::makeLabel(
-        this, kZezerConstants::This_application_has_enc(), QRect(96, 14, 342, 38), CrashWindowParts::boldFont(this));
+        window, kZezerConstants::This_application_has_enc(), QRect(96, 14, 342, 38), CrashWindowParts::boldFont(this));
     m_lblBigBoldInfo->setObjectName(QStringLiteral("lblBigBoldInfo"));
     m_lblSmallInfo = CrashWindowParts::makeLabel(
-        this, kZezerConstants::Submitting_crash_reports(), QRect(96, 54, 342, 35), CrashWindowParts::smallFont(this));
+        window, kZezerConstants::Submitting_crash_reports(), QRect(96, 54, 342, 35), CrashWindowParts::smallFont(this));
     m_lblSmallInfo->setObjectName(QStringLiteral("lblSmallInfo"));
 
-    m_tabCrashReporter = new QTabWidget(this);
+    m_tabCrashReporter = new QTabWidget(window);
     m_tabCrashReporter->setObjectName(QStringLiteral("tabCrashReporter"));
     m_tabCrashReporter->setGeometry(96, 92, 342, 328);
     auto *details = new QWidget;
@@ -85,22 +86,23 @@ void wndCrashReporter::CreateControls()
     m_tabCrashReporter->setCurrentIndex(0);
 
     // The cancel button: Escape presses it. There is no default button.
-    m_btnQuit = new QPushButton(kZezerConstants::Dismiss(), this);
+    m_btnQuit = new QPushButton(kZezerConstants::Dismiss(), window);
     m_btnQuit->setObjectName(QStringLiteral("btnQuit"));
-    m_btnQuit->setGeometry(96, 430, 84, 23);
+    m_btnQuit->setGeometry(96, 432, 84, 20);
     m_btnQuit->setAutoDefault(false);
+    setCancelButton(m_btnQuit);
     connect(m_btnQuit, &QPushButton::clicked, this, &wndCrashReporter::btnQuit_Action);
 
-    m_arwBusy = new QProgressBar(this);
+    m_arwBusy = new QProgressBar(window);
     m_arwBusy->setObjectName(QStringLiteral("arwBusy"));
     m_arwBusy->setGeometry(291, 435, 16, 16);
     m_arwBusy->setRange(0, 0);
     m_arwBusy->setTextVisible(false);
     m_arwBusy->setVisible(false);
 
-    m_btnSubmitReport = new QPushButton(kZezerConstants::Submit_Report(), this);
+    m_btnSubmitReport = new QPushButton(kZezerConstants::Submit_Report(), window);
     m_btnSubmitReport->setObjectName(QStringLiteral("btnSubmitReport"));
-    m_btnSubmitReport->setGeometry(315, 430, 123, 23);
+    m_btnSubmitReport->setGeometry(315, 432, 123, 20);
     m_btnSubmitReport->setAutoDefault(false);
     connect(m_btnSubmitReport, &QPushButton::clicked, this, &wndCrashReporter::btnSubmitReport_Action);
 
@@ -135,12 +137,12 @@ void wndCrashReporter::createDetailsPage(QWidget *page)
 
     m_txtActivity = new QPlainTextEdit(page);
     m_txtActivity->setObjectName(QStringLiteral("txtActivity"));
-    m_txtActivity->setGeometry(onPage(108, 237, 318, 121));
+    m_txtActivity->setGeometry(onPage(108, 236, 318, 123));
     m_txtActivity->setTabChangesFocus(true);
     m_txtActivity->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    m_txtName = makeTextField(page, "txtName", onPage(108, 151, 318, 20));
-    m_txtEMail = makeTextField(page, "txtEMail", onPage(108, 194, 318, 20));
+    m_txtName = makeTextField(page, "txtName", onPage(108, 150, 318, 22));
+    m_txtEMail = makeTextField(page, "txtEMail", onPage(108, 193, 318, 22));
 
     setTabOrder(m_txtName, m_txtEMail);
     setTabOrder(m_txtEMail, m_txtActivity);
@@ -150,7 +152,7 @@ void wndCrashReporter::createReportPage(QWidget *page)
 {
     m_txtCrashReport = new QPlainTextEdit(page);
     m_txtCrashReport->setObjectName(QStringLiteral("txtCrashReport"));
-    m_txtCrashReport->setGeometry(onPage(108, 134, 318, 275));
+    m_txtCrashReport->setGeometry(onPage(108, 133, 318, 277));
     // Read-only, but it can still be selected, copied and scrolled.
     m_txtCrashReport->setReadOnly(true);
     m_txtCrashReport->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -182,13 +184,17 @@ bool wndCrashReporter::isSending() const
     return m_sktReport && m_sktReport->isBusy();
 }
 
-void wndCrashReporter::showEvent(QShowEvent *event)
+void wndCrashReporter::Open()
 {
-    QDialog::showEvent(event);
-    if (!m_opened) {
-        m_opened = true;
-        Event_Open();
+    // The base evens out the controls on the window itself; those on the tab
+    // pages get the same once-only adjustment here.
+    for (int i = 0; i < m_tabCrashReporter->count(); ++i) {
+        const QList<QWidget *> pageControls =
+            m_tabCrashReporter->widget(i)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *control : pageControls)
+            ProcessControl(control);
     }
+    Event_Open();
 }
 
 void wndCrashReporter::Event_Open()
@@ -214,16 +220,11 @@ void wndCrashReporter::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         Event_Close();
-        event->accept();
+        WindowMenuWindow::closeEvent(event);
         return;
     }
     // Closed by the window manager: the same as Dismiss.
     event->ignore();
-    btnQuit_Action();
-}
-
-void wndCrashReporter::reject()
-{
     btnQuit_Action();
 }
 

@@ -8,13 +8,13 @@
 //
 // The report is masked for secrets before it is shown, and the text shown on
 // the "Crash Report" page is the very text that is sent.
+//
+// Dismiss is the window's cancel button, so the base presses it on Escape.
 
 #include <memory>
 
-#include <QDialog>
-#include <QPointer>
-
 #include "crash/CrashReportSubmission.h"
+#include "platform/gui/WindowMenuWindow.h"
 
 class CrashReportSocket;
 class QLabel;
@@ -29,7 +29,7 @@ namespace CrashReporting
 struct Services;
 }
 
-class wndCrashReporter final : public QDialog
+class wndCrashReporter final : public WindowMenuWindow
 {
     Q_OBJECT
 public:
@@ -69,11 +69,8 @@ public:
     // Closes the window for good: the socket is closed and the modal run ends.
     void closeWindow();
 
-public Q_SLOTS:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
+    void Open() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -87,7 +84,6 @@ private:
 
     CrashReporting::Services &m_services;
     std::unique_ptr<CrashReportSocket> m_sktReport;
-    bool m_opened = false;
     bool m_closing = false;
     QString m_report;
 
