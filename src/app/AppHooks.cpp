@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "crash/RuntimeExceptionPlus.h"
+#include "net/http/HTTPSettings.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ AppHooks::Hooks defaults()
     h.startUpdateCheck = [](const QString &, const QString &) { notThere(QStringLiteral("update check")); };
     h.checkForUpdate = [] { notThere(QStringLiteral("update check")); };
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
-    h.loadHttpSettings = [] { notThere(QStringLiteral("HTTP settings")); };
+    h.loadHttpSettings = [] { HTTPSettings::LoadDefaultSettings(); };
     h.showPreferences = [] { notThere(QStringLiteral("settings window")); };
     h.showDownloadSitemap = [] { notThere(QStringLiteral("sitemap download window")); };
     h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };

@@ -1,5 +1,6 @@
 #include "VelmoraApplication.h"
 
+#include <atomic>
 #include <csignal>
 
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 namespace
 {
 int signalPipe[2] = {-1, -1};
+std::atomic<bool> terminating = false;
 
 void onTerminationSignal(int)
 {
@@ -36,6 +38,7 @@ void VelmoraApplication::setupSignalHandlers()
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [] {
         char byte;
         [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        terminating = true;
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
@@ -45,6 +48,11 @@ void VelmoraApplication::setupSignalHandlers()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool VelmoraApplication::terminationRequested()
+{
+    return terminating;
 }
 
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)

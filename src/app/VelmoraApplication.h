@@ -18,6 +18,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // True once SIGTERM or SIGINT arrived; a signal during start-up (a modal
+    // message box, say) must still end the program after it.
+    static bool terminationRequested();
+
 private:
     void setupSignalHandlers();
     QSocketNotifier *m_signalNotifier = nullptr;

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     }
     RuntimeExceptionPlus::DebugLog(QStringLiteral("main window shown"));
 
-    const int code = VelmoraApplication::exec();
+    const int code = VelmoraApplication::terminationRequested() ? 0 : VelmoraApplication::exec();
     Startup::Shutdown();
     return code;
 }

@@ -37,3 +37,30 @@ TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly)
     EXPECT_EQ(velmora.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(velmora.exitCode(), 0) << output.constData();
 }
+
+// Without a Documents folder start-up stops at a message box. A desktop
+// session that ends then must still end the program, not leave it waiting.
+TEST(Smoke, EndsOnSigtermWhileAStartUpMessageIsUp)
+{
+    TestSupport::PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_DOCUMENTS_DIR"), home.root() + QStringLiteral("/no-documents"));
+
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {});
+    ASSERT_TRUE(velmora.waitForStarted(10000));
+    // Give it the time to reach the message box; an earlier signal is fine too.
+    velmora.waitForFinished(1500);
+    ASSERT_EQ(velmora.state(), QProcess::Running) << velmora.readAll().constData();
+
+    ::kill(pid_t(velmora.processId()), SIGTERM);
+    const bool ended = velmora.waitForFinished(15000);
+    if (!ended)
+        velmora.kill();
+    ASSERT_TRUE(ended) << velmora.readAll().constData();
+    EXPECT_EQ(velmora.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velmora.exitCode(), 0);
+}
