@@ -1,0 +1,194 @@
+#include "HttpEngine.h"
+
+#include <memory>
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include "platform/http/HttpTransfer.h"
+
+namespace Http
+{
+namespace
+{
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+} // namespace
+
+// The notifiers of one socket that libcurl asked us to watch.
+struct Engine::SocketWatch {
+    QSocketNotifier *read = nullptr;
+    QSocketNotifier *write = nullptr;
+};
+
+Engine::Engine(QObject *parent) : QObject(parent)
+{
+    initCurlOnce();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Engine::socketCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Engine::timerCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    // Parallel requests to one host each get their own connection at once,
+    // instead of waiting to learn whether the first one could multiplex.
+    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_NOTHING));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+Engine::~Engine()
+{
+    const auto active = m_active;
+    for (Transfer *transfer : active)
+        transfer->abort();
+    curl_multi_cleanup(m_multi);
+}
+
+Engine *Engine::instance()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        static QPointer<Engine> mainEngine;
+        if (!mainEngine)
+            mainEngine = new Engine(app);
+        return mainEngine;
+    }
+    thread_local std::unique_ptr<Engine> threadEngine;
+    if (!threadEngine)
+        threadEngine = std::make_unique<Engine>();
+    return threadEngine.get();
+}
+
+int Engine::activeCount() const
+{
+    return int(m_active.size());
+}
+
+bool Engine::add(Transfer *transfer)
+{
+    if (curl_multi_add_handle(m_multi, transfer->m_easy) != CURLM_OK)
+        return false;
+    m_active.append(transfer);
+    return true;
+}
+
+void Engine::remove(Transfer *transfer)
+{
+    if (m_active.removeOne(transfer))
+        curl_multi_remove_handle(m_multi, transfer->m_easy);
+}
+
+void Engine::schedule(Transfer *transfer)
+{
+    if (!m_pending.contains(transfer))
+        m_pending.append(transfer);
+}
+
+// For events that arise outside libcurl (a request refused before it starts).
+void Engine::scheduleDispatch()
+{
+    if (m_dispatchQueued)
+        return;
+    m_dispatchQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_dispatchQueued = false;
+            dispatch();
+        },
+        Qt::QueuedConnection);
+}
+
+int Engine::socketCallback(CURL *, curl_socket_t socket, int what, void *engine, void *watch) noexcept
+{
+    try {
+        static_cast<Engine *>(engine)->watchSocket(socket, what, static_cast<SocketWatch *>(watch));
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+int Engine::timerCallback(CURLM *, long timeoutMs, void *engine) noexcept
+{
+    auto *self = static_cast<Engine *>(engine);
+    if (timeoutMs < 0)
+        self->m_timer.stop();
+    else
+        self->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void Engine::watchSocket(curl_socket_t socket, int what, SocketWatch *watch)
+{
+    if (what == CURL_POLL_REMOVE) {
+        if (watch) {
+            // The notifier may be the one whose signal is running now.
+            for (QSocketNotifier *n : {watch->read, watch->write}) {
+                if (n) {
+                    n->setEnabled(false);
+                    n->deleteLater();
+                }
+            }
+            delete watch;
+        }
+        return;
+    }
+    if (!watch) {
+        watch = new SocketWatch;
+        curl_multi_assign(m_multi, socket, watch);
+    }
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead && !watch->read) {
+        watch->read = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+        connect(watch->read, &QSocketNotifier::activated, this, [this, socket] { drive(socket, CURL_CSELECT_IN); });
+    }
+    if (wantWrite && !watch->write) {
+        watch->write = new QSocketNotifier(qintptr(socket), QSocketNotifier::Write, this);
+        connect(watch->write, &QSocketNotifier::activated, this, [this, socket] { drive(socket, CURL_CSELECT_OUT); });
+    }
+    if (watch->read)
+        watch->read->setEnabled(wantRead);
+    if (watch->write)
+        watch->write->setEnabled(wantWrite);
+}
+
+void Engine::drive(curl_socket_t socket, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    collectFinished();
+    dispatch();
+}
+
+void Engine::collectFinished()
+{
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(m_multi, &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        Transfer *transfer = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &transfer);
+        const CURLcode code = msg->data.result;
+        if (transfer && m_active.contains(transfer))
+            transfer->complete(code);
+    }
+}
+
+void Engine::dispatch()
+{
+    // Slots may run nested event loops that dispatch again; each transfer
+    // takes its events out before it emits them, so none is sent twice.
+    while (!m_pending.isEmpty()) {
+        QPointer<Transfer> transfer = m_pending.takeFirst();
+        if (transfer)
+            transfer->deliver();
+    }
+}
+} // namespace Http

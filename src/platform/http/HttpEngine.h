@@ -1,0 +1,59 @@
+#pragma once
+
+// One libcurl multi handle driven by the Qt event loop of the thread that owns
+// it: libcurl tells us which sockets to watch (QSocketNotifier) and when to
+// wake up (QTimer). Transfers are added by Http::Transfer::start(); libcurl's
+// callbacks only record what happened, and the engine emits the transfers'
+// signals after libcurl has returned, so a slot may start, abort or delete
+// transfers freely and no exception ever crosses libcurl.
+
+#include <curl/curl.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace Http
+{
+class Transfer;
+
+class Engine final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Engine(QObject *parent = nullptr);
+    ~Engine() override;
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // The engine of the calling thread, made on first use: on the main thread
+    // a child of the application object, elsewhere it lives as long as the thread.
+    static Engine *instance();
+
+    // Transfers added and not yet finished.
+    int activeCount() const;
+
+private:
+    friend class Transfer;
+    struct SocketWatch;
+
+    bool add(Transfer *transfer);
+    void remove(Transfer *transfer);
+    void schedule(Transfer *transfer);
+    void scheduleDispatch();
+
+    static int socketCallback(CURL *easy, curl_socket_t socket, int what, void *engine, void *watch) noexcept;
+    static int timerCallback(CURLM *multi, long timeoutMs, void *engine) noexcept;
+    void watchSocket(curl_socket_t socket, int what, SocketWatch *watch);
+    void drive(curl_socket_t socket, int events);
+    void collectFinished();
+    void dispatch();
+
+    CURLM *m_multi = nullptr;
+    QTimer m_timer;
+    QList<Transfer *> m_active;
+    QList<QPointer<Transfer>> m_pending;
+    bool m_dispatchQueued = false;
+};
+} // namespace Http
