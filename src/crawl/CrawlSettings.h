@@ -24,6 +24,8 @@ struct CrawlSettings {
     qint64 delayMs = 125;
     // "Timeout": connect time-out in seconds.
     qint64 timeoutSeconds = 5;
+    // A fetch that receives nothing this long ends as timed out.
+    qint64 stallSeconds = 30;
     // The tags whose links are followed.
     TagTable tagsToScan;
 
