@@ -1,0 +1,77 @@
+#pragma once
+
+// Finds the links of one fetched page: the text half of the crawl thread's
+// FindLinks. It does not build a document tree: it walks the text from one
+// "<" to the next, looks at the tag's name and runs the expression that the
+// tag table keeps for that name on the tag's own text; the expression's second
+// group is the link. Pure: text in, the page's links out. The crawl thread
+// hands the links to the link table, counts them, commits and records a meta
+// refresh with 303.
+//
+// Departures from a literal reading, and why:
+// - A link with "=" but no "?" is cut after its first blank (an unquoted value
+//   that ran on into the next attribute); one without any blank is kept whole
+//   rather than cut to nothing.
+// - A tag longer than kMaxTagLength is searched on its first kMaxTagLength
+//   characters only, so no page can make the tag expressions slow.
+
+#include <atomic>
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+namespace LinkExtraction
+{
+// Tags this long are searched on their start only: an expression with ".*" may
+// take time quadratic in the text it runs on.
+inline constexpr qsizetype kMaxTagLength = 8 * 1024;
+
+// The tag table compiled once: tag name (any case) to the expression whose
+// second group is the link, matched without regard to case, "." matching line
+// ends too.
+class TagTable final
+{
+public:
+    TagTable() = default;
+    explicit TagTable(const QHash<QString, QString> &tagsToScan);
+    // Adds or replaces the expression of a tag. An invalid expression leaves
+    // the tag out and is noted in the debug log.
+    void add(const QString &tagName, const QString &expression);
+    // The compiled expression for a tag name, or nullptr.
+    const QRegularExpression *find(QStringView tagName) const;
+    bool isEmpty() const { return m_expressions.isEmpty(); }
+
+private:
+    QHash<QString, QRegularExpression> m_expressions;
+    qsizetype m_longestName = 0;
+};
+
+struct FoundLink {
+    QString url; // resolved against the base tag or the page's address
+    qint64 position = 0; // 1-based position of the tag's "<" in the page text
+};
+
+struct PageLinks {
+    // The links for the link table, in page order.
+    QList<FoundLink> links;
+    // Links that reached the insertion step, "#" anchors included: the
+    // thread's work count.
+    qint64 counted = 0;
+    // A meta refresh ended the walk: the page is recorded with 303.
+    bool refresh = false;
+    // The refresh tag's resolved link (empty when it was a "#" anchor).
+    QString refreshTarget;
+    // The stop flag ended the walk before the page's end.
+    bool stopped = false;
+};
+
+// The page's address is the address that answered (actualURL), or the
+// requested one (OriginalURL) when that is empty.
+QString pageAddress(const QString &actualURL, const QString &originalURL);
+
+// The links of one page. `stop` is read before every tag.
+PageLinks FindLinks(
+    const QString &content, const QString &pageAddress, const TagTable &tags, const std::atomic<bool> *stop = nullptr);
+} // namespace LinkExtraction

@@ -1,0 +1,77 @@
+#pragma once
+
+// Text functions on URLs: resolving links found in a page, classifying a link
+// by its scheme, taking a URL apart and normalising it before it is stored or
+// compared. Comparisons and searches ignore letter case; no function changes
+// the case of a URL or normalises a final "/".
+//
+// Where we depart from a purely textual treatment, and why:
+// - ResolveRelativeURL follows RFC 3986 section 5: a query-only reference
+//   keeps the page's path, excess "../" are dropped while the others apply,
+//   dot segments are removed from the path only, and a host without a dot
+//   (localhost, an intranet name) has a root like any other.
+// - GoToRoot takes the root as the scheme, the host and the first "/", so a
+//   single-label host has a root as well.
+//
+// Everything here is pure except the list of query variables to strip, which
+// the owner of a scan replaces as a whole and the link table reads.
+
+#include <QString>
+#include <QStringList>
+
+namespace mURLs
+{
+// Link types of GetURLTypeID.
+enum LinkType : qint64 {
+    kOtherScheme = 0,
+    kWebLink = 1, // http, https or a relative link
+    kMailto = 2,
+    kJavascript = 3,
+    kNews = 4,
+    kGopher = 5,
+    kFtp = 6,
+    kFile = 7,
+};
+
+// The names of query variables that StripVariables removes from every stored
+// link. Replaced as a whole (never changed in place); safe from any thread.
+QStringList ourVarsToStrip();
+void setOurVarsToStrip(const QStringList &names);
+
+// The absolute address of `link` found on the page at `base`. An absolute link
+// (one with a scheme, or one that begins with "www.") comes back unchanged.
+QString ResolveRelativeURL(const QString &link, const QString &base);
+
+qint64 GetURLTypeID(const QString &url);
+bool isFullURL(const QString &url);
+// The directory above the URL's last segment, found by text ("http://" for a
+// site root). With keepHost, a result of a bare scheme gives back the URL.
+QString GoUpDirectory(const QString &url, bool keepHost);
+// The scheme, host and first "/" of a remote address; a root written without
+// its final "/" comes back unchanged; the empty text for a local one.
+QString GoToRoot(const QString &url);
+// The scheme with "://" ("https://"), or the empty text when there is none.
+QString ReplaceWholeBase(const QString &url);
+QString GetCurrentDirectoryName(const QString &text);
+bool IsRemoteAddress(const QString &url);
+bool ProperURL(const QString &url);
+// True for 0 and for 200 to 399.
+bool WorkingSite(qint64 resultCode);
+QString GetURLPath(const QString &url, bool dropQuery);
+QString GetBaseName(const QString &url);
+QString AddWWWToURL(const QString &url);
+QString GetCurrentDirectoryPath(const QString &url);
+QString GetFileExtension(const QString &url);
+QString StripURLPrefix(const QString &url);
+QString GetURLParentDir(const QString &url);
+QString StripAnchors(const QString &url);
+QString StripVariables(const QString &url, const QStringList &names);
+QString GetDomainName(const QString &url);
+bool IsSameURL(const QString &first, const QString &second);
+bool isSecureURL(const QString &url);
+QString RemoveFileNameFromURL(const QString &url);
+QString AddToURL(const QString &base, const QString &part);
+QString StripAllVariables(const QString &url);
+QString GetURLFileName(const QString &url);
+bool isProperFullURL(const QString &url);
+} // namespace mURLs
