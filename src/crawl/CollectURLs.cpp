@@ -7,8 +7,8 @@
 
 #include "MessageReceiver.h"
 #include "SiteURLS.h"
-#include "StandInFindLinks.h"
-#include "StandInURLs.h"
+#include "LinkExtraction.h"
+#include "mURLs.h"
 #include "UserNotifier.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
@@ -178,6 +178,9 @@ void CollectURLs::createDatabase()
     db->SetWWWOption(www >= 0 && www < 9);
     db->AddOption(QStringLiteral("CurrentURL"), m_baseURL);
     db->AddBaseURL(m_baseURL);
+    m_tagTable = std::make_unique<LinkExtraction::TagTable>();
+    for (const auto &tag : std::as_const(Settings.tagsToScan))
+        m_tagTable->add(tag.first, tag.second);
     db->UpdateSQLWhere = UpdateSQL;
     db->WriteOptionsToDB();
     MyDB = std::move(db);
@@ -218,21 +221,21 @@ void CollectURLs::recordResults(std::vector<URLQueue> &arrived)
 void CollectURLs::FindLinks(const URLQueue &item)
 {
     if (!item.Content.isEmpty()) {
-        const QString address = item.actualURL.isEmpty() ? item.OriginalURL : item.actualURL;
+        const QString address = LinkExtraction::pageAddress(item.actualURL, item.OriginalURL);
         if (!iWebFeedScanned && isiWebSite(item.Content)) {
             MyDB->AddURLToCheck(mURLs::ResolveRelativeURL(QStringLiteral("feed.xml"), address), address, 0);
             iWebFeedScanned = true;
         }
-        const StandInFindLinks::PageLinks found = StandInFindLinks::extract(item.Content, address, Settings.tagsToScan);
+        const LinkExtraction::PageLinks found = LinkExtraction::FindLinks(item.Content, address, *m_tagTable, &m_stop);
         for (const auto &link : found.links) {
             if (m_stop)
                 break;
             MyDB->AddURLToCheck(link.url, address, link.position);
-            ++Iterations;
         }
-        if (found.metaRefresh && !m_stop) {
-            if (mURLs::IsSameURL(address, m_baseURL))
-                m_baseURL = found.links.last().url;
+        Iterations += found.counted;
+        if (found.refresh && !m_stop) {
+            if (mURLs::IsSameURL(address, m_baseURL) && !found.refreshTarget.isEmpty())
+                m_baseURL = found.refreshTarget;
             MyDB->SETCheckedURL(item.OriginalURL, ResultCodes::kMetaRefresh, QString());
         }
         RuntimeExceptionPlus::DebugLog(QStringLiteral("SCANNING-DONE: ") + address);

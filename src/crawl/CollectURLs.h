@@ -30,6 +30,10 @@
 #include "LinkCondition.h"
 #include "URLQueue.h"
 
+namespace LinkExtraction
+{
+class TagTable;
+}
 class MessageReceiver;
 class SiteURLS;
 class UserNotifier;
@@ -103,6 +107,7 @@ private:
 
     // Worker-only state.
     std::vector<URLQueue> MyQueue;
+    std::unique_ptr<LinkExtraction::TagTable> m_tagTable;
     qint64 Iterations = 0;
     bool iWebFeedScanned = false;
     qint64 m_finished = 0;

@@ -6,7 +6,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include "StandInURLs.h"
+#include "HTTPCharset.h"
+#include "mURLs.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
@@ -122,18 +123,7 @@ CollectURLsSocket::~CollectURLsSocket()
 
 QByteArray CollectURLsSocket::charsetOf(const QByteArray &contentType)
 {
-    const QList<QByteArray> parts = contentType.split(';');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray part = parts.at(i).trimmed();
-        const qsizetype equals = part.indexOf('=');
-        if (equals < 0 || part.left(equals).trimmed().compare("charset", Qt::CaseInsensitive) != 0)
-            continue;
-        QByteArray value = part.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')) && value.back() == value.front())
-            value = value.mid(1, value.size() - 2).trimmed();
-        return value;
-    }
-    return {};
+    return HTTPCharset::fromContentType(QString::fromLatin1(contentType)).toLatin1();
 }
 
 QString CollectURLsSocket::decodePage(const QByteArray &body, const QByteArray &headerCharset)

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "CollectURLs.h"
-#include "StandInRobots.h"
-#include "StandInURLs.h"
+#include "HTTPRobots.h"
+#include "mURLs.h"
 #include "UserNotifier.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"

@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "MessageReceiver.h"
-#include "StandInURLs.h"
+#include "mURLs.h"
 #include "UserNotifier.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
