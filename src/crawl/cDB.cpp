@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "SitemapParser.h"
+#include "SitemapURLItem.h"
 #include "UserNotifier.h"
+#include "mURLs.h"
 #include "platform/TextCompare.h"
 
 namespace
@@ -409,4 +412,31 @@ void cDB::WriteOptionsToDB()
         return;
     }
     WriteDB();
+}
+
+bool cDB::AddUrlItem(const SitemapURLItem &item)
+{
+    QString url = item.GetURL();
+    url.remove(QChar(0));
+    QString fileName = mURLs::GetURLFileName(url);
+    fileName.remove(QChar(0));
+    QString parentDir = mURLs::GetURLParentDir(url);
+    parentDir.remove(QChar(0));
+    // Short decimal text: 0.5 stays "0.5", 1 becomes "1", the unset -1 "-1".
+    const QString priority = QString::number(double(item.GetPriority()), 'g', 6);
+    SQLExecute(
+        QStringLiteral("INSERT INTO linksinfo (link, filename, parentdir, checked, resultcode, typeid, modified, "
+                       "priority, frequency) VALUES (?, ?, ?, 2, 200, 1, ?, ?, ?)"),
+        {url, fileName, parentDir, item.GetModificationDate(), priority, item.GetFrequency()});
+    return LastErrorCode == 0;
+}
+
+void cDB::LoadSitemap(const SitemapParser &reader)
+{
+    AddOption(QStringLiteral("CurrentURL"), mURLs::GoToRoot(reader.FirstURL));
+    for (qint64 i = 0; i < reader.Count(); ++i) {
+        if (!AddUrlItem(reader.UrlItems(i)))
+            break;
+    }
+    CommitDB();
 }

@@ -23,6 +23,8 @@
 #include "platform/SqliteDb.h"
 
 class UserNotifier;
+class SitemapParser;
+class SitemapURLItem;
 
 class cDB
 {
@@ -47,6 +49,8 @@ public:
 
     virtual void AddColumnToTable(const QString &table, const QString &column, const QString &type);
     virtual void AddOption(const QString &key, const QString &value);
+    // Stores one imported page as fetched with 200; true when it was stored.
+    virtual bool AddUrlItem(const SitemapURLItem &item);
     virtual void CloseDB();
     virtual void CommitDB();
     virtual bool DatabaseExists() const;
@@ -59,6 +63,8 @@ public:
     virtual bool HasTable(const QString &table);
     virtual void InsertRecord(const QString &table, const Record &record);
     virtual qint64 LastRowID() const;
+    // Stores every page of a read sitemap or URL list, then commits.
+    virtual void LoadSitemap(const SitemapParser &reader);
     virtual void MSGError(const QString &title, const QString &message);
     // Opens an existing site database file.
     virtual void NewDB(const QString &file);
