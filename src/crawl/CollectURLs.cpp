@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "MessageReceiver.h"
@@ -13,11 +14,15 @@
 #include "crash/RuntimeExceptionPlus.h"
 #include "crash/UnhandledException.h"
 
+// The system debug log of the crawl: one line per scanned page, off unless
+// QT_LOGGING_RULES asks for "velmora.crawl.debug=true".
+Q_LOGGING_CATEGORY(lcCrawl, "velmora.crawl", QtInfoMsg)
+
 namespace
 {
 // A batch goes back to the main thread when the worker runs out of work, or
 // after this long or this many reports while it is busy.
-constexpr qint64 kFlushAfterMs = 20;
+constexpr qint64 kFlushAfterMs = 2;
 constexpr size_t kFlushAfterReports = 2000;
 } // namespace
 
@@ -238,7 +243,7 @@ void CollectURLs::FindLinks(const URLQueue &item)
                 m_baseURL = found.refreshTarget;
             MyDB->SETCheckedURL(item.OriginalURL, ResultCodes::kMetaRefresh, QString());
         }
-        RuntimeExceptionPlus::DebugLog(QStringLiteral("SCANNING-DONE: ") + address);
+        qCDebug(lcCrawl) << "SCANNING-DONE:" << address;
     }
     countWork(1);
 }

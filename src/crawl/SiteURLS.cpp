@@ -110,9 +110,39 @@ bool SiteURLS::isInSite(const QString &bare) const
     return QStringView(bare).mid(host.size()).startsWith(m_startFolder, Qt::CaseInsensitive);
 }
 
+namespace
+{
+// SQLite's NOCASE folding: ASCII letters only.
+QString foldASCII(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+} // namespace
+
+void SiteURLS::NewDB(const QString &name, const QString &folder)
+{
+    cDB::NewDB(name, folder);
+    m_knownLinks.clear();
+    m_knowsAllLinks = LastErrorCode == 0;
+}
+
+void SiteURLS::NewDB(const QString &file)
+{
+    cDB::NewDB(file);
+    m_knownLinks.clear();
+    m_knowsAllLinks = false;
+}
+
 qint64 SiteURLS::findDuplicate(const QString &bare)
 {
     const QString stored = storedForm(bare);
+    if (m_knowsAllLinks)
+        return m_knownLinks.contains(foldASCII(stored)) ? 1 : 0;
     Sqlite::Statement *query = prepared(kFindLink);
     if (!query)
         return 0;
@@ -146,6 +176,8 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
         DisplayError();
         return 0;
     }
+    if (m_knowsAllLinks)
+        m_knownLinks.insert(foldASCII(storedForm(mURLs::StripURLPrefix(normalised))));
     return LastRowID();
 }
 
@@ -302,6 +334,7 @@ bool SiteURLS::SaveFilters(const QList<FilterRow> *filters)
 
 void SiteURLS::RemoveURL(const QString &url)
 {
+    m_knowsAllLinks = false;
     const QString bare = mURLs::StripURLPrefix(mURLs::StripVariables(mURLs::StripAnchors(url), VarsToStrip));
     const QString stored = storedForm(bare);
     ensureTransaction();

@@ -17,6 +17,7 @@
 //   never stored SQL text.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,11 @@ struct FilterRow {
 class SiteURLS : public cDB
 {
 public:
+    // Creates (or empties) the file; the object then knows every link of its
+    // table, so the duplicate test runs in memory.
+    void NewDB(const QString &name, const QString &folder) override;
+    void NewDB(const QString &file) override;
+
     // The start URL's host without a leading "www" label.
     QString Domain;
     // Domain followed by the start URL's directory path.
@@ -84,4 +90,9 @@ private:
     QString referrerOf(const QString &storedURL);
 
     QString m_startFolder;
+    // The links of a table this object created and alone filled, in the
+    // duplicate test's form (stored, bare, ASCII case folded). Only consulted
+    // while m_knowsAllLinks holds.
+    QSet<QString> m_knownLinks;
+    bool m_knowsAllLinks = false;
 };

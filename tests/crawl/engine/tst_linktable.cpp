@@ -114,11 +114,26 @@ TEST_F(LinkTable, WhichLinksAreKeptAndHowTheyAreReported)
     }
 }
 
-TEST_F(LinkTable, DuplicatesAreExactNotPatterns)
+// The duplicate test runs in memory on a table the object made itself and in
+// SQL on a file it opened; both must agree.
+class DuplicateTest : public LinkTable, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DuplicateTest, DuplicatesAreExactNotPatterns)
 {
     start(QStringLiteral("http://example.com/"));
     add(QStringLiteral("http://m.example.com/a"));
     add(QStringLiteral("http://example.com/100%25_off"));
+    add(QStringLiteral("https://www.example.com/Known.html"));
+    if (GetParam()) {
+        m_db.CloseDB();
+        m_db.NewDB(m_db.DataBaseFile);
+        m_db.AddBaseURL(QStringLiteral("http://example.com/"));
+        m_receiver.take();
+    }
+    EXPECT_EQ(add(QStringLiteral("http://EXAMPLE.com/known.html")).value(0),
+        QStringLiteral("URLChecked http://EXAMPLE.com/known.html"));
     // A stored link that merely ends with the new one, or matches it as a
     // LIKE pattern, is no duplicate.
     EXPECT_EQ(
@@ -127,8 +142,10 @@ TEST_F(LinkTable, DuplicatesAreExactNotPatterns)
         QStringLiteral("UniqueURLAdded http://example.com/100%25xoff"));
     EXPECT_EQ(
         add(QStringLiteral("http://example.com/%")).value(0), QStringLiteral("UniqueURLAdded http://example.com/%"));
-    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(rows(), 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(InMemoryAndInSQL, DuplicateTest, ::testing::Bool());
 
 TEST_F(LinkTable, ApostrophesAreStoredAsBackslashes)
 {
