@@ -54,6 +54,8 @@ http {
     scgi_temp_path $work/nginx/tmp/scgi;
     keepalive_requests 1000000;
     sendfile on;
+    # wget2 skips a page whose ETag it has seen; generated pages share many.
+    etag off;
     server {
         listen 127.0.0.1:$port;
         root $work/site;
@@ -114,4 +116,5 @@ read -r seconds kib <<EOT
 $(tail -n 1 "$work/wget2.time")
 EOT
 requests=$(wc -l < "$work/nginx/access.log")
-python3 -c "import json; s=$seconds; print('wget2: ' + json.dumps({'requests': $requests, 'wall_seconds': s, 'pages_per_second': round($requests / s, 1) if s else 0, 'peak_rss_mb': round($kib / 1024, 1)}))"
+gets=$(grep -c '^GET ' "$work/nginx/access.log" || true)
+python3 -c "import json; s=$seconds; print('wget2: ' + json.dumps({'requests': $requests, 'gets': $gets, 'wall_seconds': s, 'pages_per_second': round($gets / s, 1) if s else 0, 'peak_rss_mb': round($kib / 1024, 1)}))"

@@ -28,6 +28,8 @@ constexpr size_t kFlushAfterReports = 2000;
 
 struct CollectURLs::Report {
     bool error = false;
+    // For the counted names: how many reports this entry stands for.
+    qint64 count = 0;
     QString name;
     QString url;
     QString referrer;
@@ -41,12 +43,20 @@ class CollectURLs::BatchReceiver final : public MessageReceiver
 public:
     QVariant ReceiveMessage(const QString &name, const QVariant &value) override
     {
-        reports.push_back({false, name, value.toString(), {}, 0, {}});
+        // The receiver only counts these two; a run of them travels as one entry.
+        if (name == CrawlMessages::kURLAdded || name == CrawlMessages::kURLChecked) {
+            if (!reports.empty() && reports.back().count > 0 && reports.back().name == name)
+                ++reports.back().count;
+            else
+                reports.push_back({false, 1, name, {}, {}, 0, {}});
+            return {};
+        }
+        reports.push_back({false, 0, name, value.toString(), {}, 0, {}});
         return {};
     }
     void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) override
     {
-        reports.push_back({true, {}, url, referrer, code, message});
+        reports.push_back({true, 0, {}, url, referrer, code, message});
     }
     std::vector<Report> reports;
     QElapsedTimer sinceFlush;
@@ -95,7 +105,8 @@ void CollectURLs::AddQueue(const URLQueue &item)
     QMutexLocker lock(&m_mutex);
     m_inbox.push_back(item);
     ++m_pending;
-    m_wake.wakeAll();
+    if (m_waiting)
+        m_wake.wakeAll();
 }
 
 void CollectURLs::requestStop()
@@ -202,8 +213,10 @@ bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
         lock.unlock();
         flush(true);
         lock.relock();
+        m_waiting = true;
         while (!hasWork())
             m_wake.wait(&m_mutex);
+        m_waiting = false;
     }
     if (m_quit)
         return false;
@@ -299,6 +312,8 @@ void CollectURLs::deliver(const std::vector<Report> &reports, qint64 finished)
     for (const Report &report : reports) {
         if (report.error)
             m_receiver->SendErrorURL(report.url, report.referrer, report.code, report.message);
+        else if (report.count > 0)
+            m_receiver->ReceiveCount(report.name, report.count);
         else
             m_receiver->ReceiveMessage(report.name, report.url);
         if (!self)

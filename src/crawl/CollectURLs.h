@@ -100,6 +100,7 @@ private:
     QWaitCondition m_wake;
     std::vector<URLQueue> m_inbox;
     bool m_quit = false;
+    bool m_waiting = false;
 
     std::atomic<bool> m_stop {false};
     std::atomic<bool> m_paused {false};

@@ -13,6 +13,13 @@ public:
     virtual ~MessageReceiver() = default;
     virtual QVariant ReceiveMessage(const QString &name, const QVariant &value) = 0;
     virtual void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) = 0;
+    // Several reports of a name whose value only counts ("URLAdded",
+    // "URLChecked"), as the crawl worker batches them.
+    virtual void ReceiveCount(const QString &name, qint64 count)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            ReceiveMessage(name, QVariant());
+    }
 };
 
 // The names of the crawler's messages.

@@ -143,6 +143,16 @@ QVariant ScanEngine::ReceiveMessage(const QString &name, const QVariant &value)
     return {};
 }
 
+void ScanEngine::ReceiveCount(const QString &name, qint64 count)
+{
+    if (name.compare(CrawlMessages::kURLAdded, Qt::CaseInsensitive) == 0)
+        TempTotalLinksChecked += count;
+    else if (name.compare(CrawlMessages::kURLChecked, Qt::CaseInsensitive) == 0)
+        TempLinksChecked += count;
+    else
+        MessageReceiver::ReceiveCount(name, count);
+}
+
 void ScanEngine::SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &)
 {
     cURLErrorData error;

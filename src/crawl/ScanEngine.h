@@ -75,6 +75,7 @@ public:
 
     QVariant ReceiveMessage(const QString &name, const QVariant &value) override;
     void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) override;
+    void ReceiveCount(const QString &name, qint64 count) override;
 
     void TMR_Action();
     void TMR_AbortCheck();

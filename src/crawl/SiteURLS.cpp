@@ -205,7 +205,8 @@ void SiteURLS::addURLToCheck(const QString &url, const QString &referrer)
 {
     const qint64 typeID = mURLs::GetURLTypeID(url);
     const bool secure = mURLs::isSecureURL(url);
-    if (url.toUtf8().size() > kMaxURLBytes) {
+    // A UTF-16 unit takes at most 3 UTF-8 bytes, so short URLs need no count.
+    if (url.size() * 3 > kMaxURLBytes && url.toUtf8().size() > kMaxURLBytes) {
         receiver().SendErrorURL(url, referrer, ResultCodes::kURLTooLong, QStringLiteral("Long URL"));
         return;
     }

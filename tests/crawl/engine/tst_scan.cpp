@@ -32,7 +32,15 @@ protected:
         m_settings.stallSeconds = 1;
     }
 
-    virtual Reply reply(const QByteArray &target)
+    Reply reply(const QByteArray &target)
+    {
+        Reply answer = page(target);
+        if (m_slowPages && target != "/")
+            answer.delayMs = 5000;
+        return answer;
+    }
+
+    Reply page(const QByteArray &target)
     {
         const QByteArray page = "<html><body>";
         if (target == "/")
@@ -112,6 +120,7 @@ protected:
     RecordingNotifier m_notifier;
     std::unique_ptr<ScanEngine> m_engine;
     int m_ended = 0;
+    bool m_slowPages = false;
     QStringList m_found;
     QStringList m_rejected;
 };
@@ -149,16 +158,24 @@ TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
 
 TEST_F(ScanSite, StopEndsTheScanWithTheResultsSoFar)
 {
+    // Every page but the start page answers late, so requests are in flight
+    // when Stop comes.
+    m_slowPages = true;
     startScan();
-    ASSERT_TRUE(TestSupport::waitFor([this] { return m_server.requests().size() >= 2; }));
+    ASSERT_TRUE(TestSupport::waitFor([this] { return m_server.requests().size() >= 3; }));
     m_engine->btnStop_Action();
     EXPECT_FALSE(m_engine->isFetching());
+    EXPECT_TRUE(m_engine->linkTimer().AllSocketsDone());
+    const qsizetype sent = m_server.requests().size();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(m_ended, 1);
     EXPECT_FALSE(m_engine->hasWorker());
+    EXPECT_EQ(m_server.requests().size(), sent);
+    // The start page keeps its result; the pages in flight keep none.
     const QStringList stored = rows();
     EXPECT_TRUE(stored.contains(QStringLiteral("/ 2 200")));
-    EXPECT_LT(m_server.requests().size(), 10);
+    EXPECT_TRUE(stored.contains(QStringLiteral("/a.html 0 ")));
+    EXPECT_EQ(stored.filter(QStringLiteral(" 2 ")).size(), 1) << stored.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(ScanSite, PauseHoldsNewRequestsUntilContinue)
