@@ -320,4 +320,5 @@ void CollectURLs::deliver(const std::vector<Report> &reports, qint64 finished)
             return;
     }
     m_pending -= finished;
+    Q_EMIT progressed();
 }

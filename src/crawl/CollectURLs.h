@@ -71,6 +71,11 @@ public:
 
     static bool isiWebSite(const QString &text);
 
+Q_SIGNALS:
+    // A batch of reports was delivered and results were finished.
+    void progressed();
+
+public:
     // Link units between two commits.
     static constexpr qint64 kCommitEvery = 1000;
 

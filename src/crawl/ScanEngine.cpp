@@ -18,6 +18,9 @@ constexpr int kRejectedPerUpdate = 10;
 // With a delay of 0 URLs go out as sockets free up; the tick then only
 // watches for the end of the scan.
 constexpr int kIdleTickMs = 5;
+// No request starts while this many results wait for the worker: the worker
+// sets the pace, and pages waiting for it would only fill memory.
+constexpr qint64 kMaxBacklog = 256;
 
 // Carries message boxes the worker asks for to the main thread.
 class WorkerNotifier final : public UserNotifier
@@ -179,6 +182,10 @@ void ScanEngine::gotRobots(const QString &text)
     m_worker->BaseURL = CurrentURL;
     m_worker->SiteFolder = SiteMapFolder;
     m_worker->Settings = m_settings;
+    connect(m_worker.get(), &CollectURLs::progressed, this, [this] {
+        if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
+            handOut();
+    });
     m_updateList.start();
     m_worker->Run();
 }
@@ -238,7 +245,7 @@ void ScanEngine::handOut()
 bool ScanEngine::handOutOne()
 {
     CollectURLsSocket *socket = m_linkTimer.GetNextAvailableSocket();
-    if (!socket)
+    if (!socket || (m_worker && m_worker->pending() >= kMaxBacklog))
         return false;
     const QString url = URLsToCheck.isEmpty() ? QString() : URLsToCheck.takeLast();
     if (url.isEmpty()) {

@@ -112,15 +112,17 @@ bool SiteURLS::isInSite(const QString &bare) const
 
 namespace
 {
-// SQLite's NOCASE folding: ASCII letters only.
-QString foldASCII(const QString &text)
+// The key of the in-memory duplicate test: the stored form (apostrophes as
+// backslashes) folded as SQLite's NOCASE folds, ASCII letters only.
+QString linkKey(QStringView bare)
 {
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
+    QString key(bare.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QChar c : bare) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u == u'\'' ? u'\\' : (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u);
     }
-    return folded;
+    return key;
 }
 } // namespace
 
@@ -140,9 +142,9 @@ void SiteURLS::NewDB(const QString &file)
 
 qint64 SiteURLS::findDuplicate(const QString &bare)
 {
-    const QString stored = storedForm(bare);
     if (m_knowsAllLinks)
-        return m_knownLinks.contains(foldASCII(stored)) ? 1 : 0;
+        return m_knownLinks.contains(linkKey(bare)) ? 1 : 0;
+    const QString stored = storedForm(bare);
     Sqlite::Statement *query = prepared(kFindLink);
     if (!query)
         return 0;
@@ -177,7 +179,7 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
         return 0;
     }
     if (m_knowsAllLinks)
-        m_knownLinks.insert(foldASCII(storedForm(mURLs::StripURLPrefix(normalised))));
+        m_knownLinks.insert(linkKey(mURLs::StripURLPrefix(normalised)));
     return LastRowID();
 }
 
