@@ -27,6 +27,7 @@
 #include <QWaitCondition>
 
 #include "CrawlSettings.h"
+#include "core/GLOBALS.h"
 #include "LinkCondition.h"
 #include "URLQueue.h"
 
@@ -38,7 +39,7 @@ class MessageReceiver;
 class SiteURLS;
 class UserNotifier;
 
-class CollectURLs final : public QObject
+class CollectURLs final : public QObject, public CollectThreadBase
 {
     Q_OBJECT
 public:
@@ -59,7 +60,7 @@ public:
     // Main thread: hands over one fetch result.
     void AddQueue(const URLQueue &item);
     // Main thread: results handed over and not yet finished.
-    bool IsScanning() const { return m_pending > 0; }
+    bool IsScanning() const override { return m_pending > 0; }
     qint64 pending() const { return m_pending; }
     // Ends the scan on the worker's side: queued pages are dropped (their
     // results stay recorded), the database is closed, "KillThread" follows.

@@ -1,12 +1,10 @@
 #include "CollectURLsSocket.h"
 
-#include <iconv.h>
-
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include "HTTPCharset.h"
+#include "core/Encodings.h"
+#include "core/FileCommands.h"
 #include "mURLs.h"
 #include "crash/RuntimeException.h"
 #include "crash/RuntimeExceptionPlus.h"
@@ -43,67 +41,6 @@ bool isRefusedType(const QByteArray &value)
         type.compare("application/octet-stream", Qt::CaseInsensitive) == 0;
 }
 
-// Decodes with glibc's iconv for charsets Qt has no decoder of its own for;
-// an unknown charset gives a null string.
-QString decodeWithIconv(const QByteArray &bytes, const QByteArray &charset)
-{
-    iconv_t cd = iconv_open("UTF-8//IGNORE", charset.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
-    char *in = const_cast<char *>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char *outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ || inLeft == 0)
-            break;
-        // Skip a byte the charset does not know; the page is kept regardless.
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return QString::fromUtf8(out);
-}
-
-QString decodeAs(const QByteArray &bytes, const QByteArray &charset)
-{
-    if (charset.isEmpty())
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(charset.constData());
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    const QString viaIconv = decodeWithIconv(bytes, charset);
-    return viaIconv.isNull() ? QString::fromUtf8(bytes) : viaIconv;
-}
-
-// The charset a page's meta http-equiv Content-Type tag names; empty for none.
-QByteArray metaCharset(const QByteArray &body)
-{
-    static const QRegularExpression meta(QStringLiteral("<meta\\s[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression contentType(
-        QStringLiteral("http-equiv\\s*=\\s*[\"']?content-type"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression content(
-        QStringLiteral("content\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+)"), QRegularExpression::CaseInsensitiveOption);
-    const QString text = QString::fromLatin1(body);
-    auto tags = meta.globalMatch(text);
-    while (tags.hasNext()) {
-        const QString tag = tags.next().captured(0);
-        if (!contentType.match(tag).hasMatch())
-            continue;
-        const auto value = content.match(tag);
-        if (!value.hasMatch())
-            return {};
-        QString text2 = value.captured(1);
-        if (text2.startsWith(QLatin1Char('"')) || text2.startsWith(QLatin1Char('\'')))
-            text2 = text2.mid(1, text2.size() - 2);
-        return CollectURLsSocket::charsetOf(text2.toLatin1());
-    }
-    return {};
-}
 } // namespace
 
 CollectURLsSocket::CollectURLsSocket(std::function<void(const URLQueue &)> handOver,
@@ -128,8 +65,11 @@ QByteArray CollectURLsSocket::charsetOf(const QByteArray &contentType)
 
 QString CollectURLsSocket::decodePage(const QByteArray &body, const QByteArray &headerCharset)
 {
-    const QByteArray fromMeta = metaCharset(body);
-    return decodeAs(body, fromMeta.isEmpty() ? headerCharset : fromMeta);
+    // A charset the platform does not know counts as UTF-8.
+    QByteArray fallback = Encodings::GetInternetTextEncoding(headerCharset);
+    if (fallback.isEmpty())
+        fallback = QByteArrayLiteral("UTF-8");
+    return Encodings::ToUnicode(body, FileCommands::GuessHTMLFileEncoding(body, fallback));
 }
 
 void CollectURLsSocket::Send(const QString &method, const QString &url)

@@ -1,5 +1,8 @@
 #include "CrawlSettings.h"
 
+#include "core/GLOBALS.h"
+#include "core/Preferences.h"
+
 CrawlSettings CrawlSettings::defaults()
 {
     CrawlSettings settings;
@@ -9,27 +12,34 @@ CrawlSettings CrawlSettings::defaults()
     return settings;
 }
 
+CrawlSettings CrawlSettings::fromSettings()
+{
+    CrawlSettings settings = defaults();
+    settings.includeExtensions.clear();
+    GLOBALS::GetIncludeExtensions(settings.includeExtensions);
+    settings.varsToStrip = GLOBALS::GetVarsToStrip();
+    settings.userAgent = Preferences::StringValue(QStringLiteral("User_Agent"), QStringLiteral("Trevik"));
+    settings.maxConnections = Preferences::IntegerValue(QStringLiteral("Max_Connections"), 8);
+    settings.delayMs = Preferences::IntegerValue(QStringLiteral("Delay"), 125);
+    settings.timeoutSeconds = Preferences::IntegerValue(QStringLiteral("Timeout"), 5);
+    return settings;
+}
+
 QStringList CrawlSettings::builtInIncludeExtensions()
 {
-    return {QStringLiteral(".html"), QStringLiteral(".shtml"), QStringLiteral(".shtm"), QStringLiteral(".htm"),
-        QStringLiteral(".asp"), QStringLiteral(".aspx"), QStringLiteral(".php"), QStringLiteral(".php3"),
-        QStringLiteral(".php4"), QStringLiteral(".php5"), QStringLiteral(".cfm"), QStringLiteral(".cfml"),
-        QStringLiteral(".lasso"), QStringLiteral(".xml")};
+    return GLOBALS::BuiltInIncludeList();
 }
 
 QStringList CrawlSettings::builtInVarsToStrip()
 {
-    return {QStringLiteral("phpsession"), QStringLiteral("phpsessionid"), QStringLiteral("sid"), QStringLiteral("pid"),
-        QStringLiteral("sessionid"), QStringLiteral("session"), QStringLiteral("phpsessid"), QStringLiteral("osCsid"),
-        QStringLiteral("XTCsid")};
+    return GLOBALS::BuiltInVarStripList();
 }
 
 TagTable CrawlSettings::builtInTags()
 {
-    const QString href = QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re");
-    const QString src = QStringLiteral(R"re((src\s*=\s*["']?)([^"']+)([ "'>]))re");
-    return {{QStringLiteral("a"), href}, {QStringLiteral("frame"), src}, {QStringLiteral("iframe"), src},
-        {QStringLiteral("area"), href},
-        {QStringLiteral("meta"), QStringLiteral(R"re(content= ?"?.*;*(url)=['"]?([^'"]+)['">])re")},
-        {QStringLiteral("link"), QStringLiteral(R"re((rel="alternate" href="(.*?)"/>))re")}};
+    TagTable tags;
+    const QHash<QString, QString> &table = GLOBALS::TagsToScan();
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        tags.append({it.key(), it.value()});
+    return tags;
 }

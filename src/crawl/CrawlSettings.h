@@ -31,6 +31,8 @@ struct CrawlSettings {
 
     // The built-in values of every setting above.
     static CrawlSettings defaults();
+    // The values of the settings store (main thread only).
+    static CrawlSettings fromSettings();
     static QStringList builtInIncludeExtensions();
     static QStringList builtInVarsToStrip();
     static TagTable builtInTags();

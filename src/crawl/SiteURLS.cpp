@@ -1,9 +1,9 @@
 #include "SiteURLS.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include <QDate>
 
 #include "MessageReceiver.h"
+#include "core/DateModule.h"
 #include "mURLs.h"
 #include "UserNotifier.h"
 #include "crash/RuntimeException.h"
@@ -55,24 +55,8 @@ QString SiteURLS::storedForm(const QString &url)
 
 QString SiteURLS::sqlDateFromHTTP(const QString &text)
 {
-    QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    // HTTP writes the zone as "GMT", which the RFC 2822 reader does not take.
-    if (trimmed.endsWith(QLatin1String(" GMT")))
-        trimmed = trimmed.chopped(4) + QStringLiteral(" +0000");
-    QDateTime date = QDateTime::fromString(trimmed, Qt::RFC2822Date);
-    if (!date.isValid()) {
-        // RFC 850 and asctime forms that HTTP still allows.
-        static const QString kFormats[] = {QStringLiteral("dddd, dd-MMM-yy HH:mm:ss '+0000'"),
-            QStringLiteral("ddd MMM d HH:mm:ss yyyy"), QStringLiteral("ddd MMM  d HH:mm:ss yyyy")};
-        for (const QString &format : kFormats) {
-            date = QLocale::c().toDateTime(trimmed, format);
-            if (date.isValid())
-                break;
-        }
-    }
-    return date.isValid() ? date.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    const QDate date = DateModule::ParseHTTPDate(text);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 void SiteURLS::AddBaseURL(const QString &startURL)

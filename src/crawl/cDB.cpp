@@ -6,14 +6,12 @@
 #include "SitemapParser.h"
 #include "SitemapURLItem.h"
 #include "UserNotifier.h"
+#include "core/GLOBALS.h"
 #include "mURLs.h"
 #include "platform/TextCompare.h"
 
 namespace
 {
-// The localisable suffix of every site database file name.
-const QString kProfile = QStringLiteral("Profile");
-
 const QString kErrorTitle = QStringLiteral("An Error Occurred During the Operation");
 const QString kNotADatabase =
     QStringLiteral("The Project File Could not be opened because it is not the correct format");
@@ -49,7 +47,7 @@ UserNotifier *cDB::notifier() const
 
 QString cDB::profileFileName(const QString &name)
 {
-    return name + QLatin1Char(' ') + kProfile;
+    return name + QLatin1Char(' ') + GLOBALS::kProfile();
 }
 
 void cDB::showError(const QString &text)

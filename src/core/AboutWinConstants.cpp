@@ -1,0 +1,19 @@
+#include "AboutWinConstants.h"
+
+#include "LocalizedText.h"
+
+namespace
+{
+QString aboutCopyrightText()
+{
+    return QStringLiteral("Copyright \u00A9 Quenbysoft. All rights reserved.");
+}
+} // namespace
+
+namespace AboutWinConstants
+{
+QString kAppCopyright(const QString &language)
+{
+    return LocalizedText::lookup("AboutWinConstants.kAppCopyright", aboutCopyrightText(), language);
+}
+} // namespace AboutWinConstants

@@ -1,0 +1,297 @@
+#include "Preferences.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "FileCommands.h"
+#include "TransportManager.h"
+#include "TransportableBoolean.h"
+#include "TransportableDictionary.h"
+#include "TransportableDouble.h"
+#include "TransportableInteger.h"
+#include "TransportableString.h"
+#include "crash/RuntimeException.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "platform/SpecialFolders.h"
+
+namespace
+{
+const QString kApplicationIdentifier = QStringLiteral("com.quenbysoft.velmorix");
+const QString kDataFolderName = QStringLiteral("Velmora");
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPrivateFolder = kPrivateFile | QFileDevice::ExeOwner;
+
+struct Store {
+    std::shared_ptr<TransportableDictionary> dict;
+    qint64 lastError = 0;
+    Preferences::Reporter reporter;
+    bool told = false; // the user heard about a moved file this run
+    bool saveBlocked = false; // an unreadable file could not be moved aside
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+// Thrown for a settings file whose content cannot be used.
+VELMORA_DECLARE_EXCEPTION(UnreadableSettingsException);
+
+std::shared_ptr<TransportableDictionary> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IOException(QStringLiteral("Can't open '%1': %2").arg(path, file.errorString()), file.error());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw IOException(QStringLiteral("Can't read '%1': %2").arg(path, file.errorString()), file.error());
+    file.close();
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    // The file is UTF-8 whatever its declaration says.
+    if (!document.setContent(QString::fromUtf8(bytes), &message, &line, &column))
+        throw XmlException(
+            QStringLiteral("not well-formed XML at line %1, column %2: %3").arg(line).arg(column).arg(message));
+    const TransportableItemPtr item = TransportManager::DecodeTransportableItem(document);
+    if (!item)
+        return nullptr;
+    if (item->Type() != 6)
+        throw UnreadableSettingsException(QStringLiteral("it holds no dictionary"));
+    return std::static_pointer_cast<TransportableDictionary>(item);
+}
+
+// A name beside the file that nothing uses yet.
+QString asideName(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
+    return candidate;
+}
+
+void tell(const QString &title, const QString &text)
+{
+    Store &s = store();
+    if (s.told)
+        return;
+    s.told = true;
+    RuntimeExceptionPlus::DebugLog(title + QStringLiteral(": ") + text);
+    if (s.reporter)
+        s.reporter(title, text);
+}
+
+void moveAside(const QString &path, const RuntimeException &ex)
+{
+    const QString aside = asideName(path);
+    const QString title = QStringLiteral("Your settings could not be read");
+    if (QFile::rename(path, aside) || QFile::copy(path, aside)) {
+        if (QFileInfo::exists(path))
+            QFile::remove(path); // copied, so the original is kept under the new name
+        tell(title,
+            QStringLiteral("The settings file \"%1\" could not be read (%2). It has been kept as \"%3\", and Velmora "
+                           "goes on with its default settings.")
+                .arg(QDir::toNativeSeparators(path), ex.message(), QDir::toNativeSeparators(aside)));
+        return;
+    }
+    // Never write over a file we could not keep.
+    store().saveBlocked = true;
+    tell(title,
+        QStringLiteral("The settings file \"%1\" could not be read (%2) and could not be moved aside to \"%3\". "
+                       "Velmora goes on with its default settings and will not change that file.")
+            .arg(QDir::toNativeSeparators(path), ex.message(), QDir::toNativeSeparators(aside)));
+}
+
+template<typename T>
+const T *storedAs(const QString &key, qint64 type)
+{
+    Preferences::TestSetup();
+    const TransportableItemPtr item = store().dict->Value(key);
+    if (!item || item->Type() != type)
+        return nullptr;
+    return static_cast<const T *>(item.get());
+}
+
+void setValue(const QString &key, TransportableItemPtr item)
+{
+    Preferences::TestSetup();
+    store().dict->SetValue(key, std::move(item));
+}
+} // namespace
+
+namespace Preferences
+{
+void SetReporter(Reporter reporter)
+{
+    store().reporter = std::move(reporter);
+}
+
+void Load()
+{
+    Store &s = store();
+    QString path;
+    try {
+        path = GetPreferencesFile();
+        if (!FileCommands::FileIsOK(path)) {
+            s.lastError = -1;
+            return;
+        }
+        try {
+            s.dict = readFile(path);
+        } catch (RuntimeException &ex) {
+            s.lastError = -1;
+            moveAside(path, ex);
+        }
+    } catch (RuntimeException &ex) {
+        RuntimeExceptionPlus::Cascade(ex, QStringLiteral("Preferences.Load"));
+    }
+}
+
+void Save()
+{
+    Store &s = store();
+    if (!s.dict || s.saveBlocked) {
+        s.lastError = -1;
+        return;
+    }
+    QString path;
+    try {
+        path = GetPreferencesFile();
+    } catch (const NilObjectException &) {
+        s.lastError = -1;
+        return;
+    }
+    const QString text = TransportManager::Save(s.dict.get());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        s.lastError = -1;
+        return;
+    }
+    file.setPermissions(kPrivateFile);
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        s.lastError = -1;
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("Preferences.Save: can't write '%1': %2").arg(path, file.errorString()));
+        return;
+    }
+    QFile::setPermissions(path, kPrivateFile);
+    s.lastError = 0;
+}
+
+QString StringValue(const QString &key, const QString &defaultValue)
+{
+    const auto *v = storedAs<TransportableString>(key, 1);
+    return v ? v->Value : defaultValue;
+}
+
+qint64 IntegerValue(const QString &key, qint64 defaultValue)
+{
+    const auto *v = storedAs<TransportableInteger>(key, 2);
+    return v ? v->Value : defaultValue;
+}
+
+double DoubleValue(const QString &key, double defaultValue)
+{
+    const auto *v = storedAs<TransportableDouble>(key, 3);
+    return v ? v->Value : defaultValue;
+}
+
+bool BooleanValue(const QString &key, bool defaultValue)
+{
+    const auto *v = storedAs<TransportableBoolean>(key, 4);
+    return v ? v->Value : defaultValue;
+}
+
+TransportableItemPtr ObjectValue(const QString &key)
+{
+    TestSetup();
+    return store().dict->Value(key);
+}
+
+void SetStringValue(const QString &key, const QString &value)
+{
+    setValue(key, std::make_shared<TransportableString>(value));
+}
+
+void SetIntegerValue(const QString &key, qint64 value)
+{
+    setValue(key, std::make_shared<TransportableInteger>(value));
+}
+
+void SetDoubleValue(const QString &key, double value)
+{
+    setValue(key, std::make_shared<TransportableDouble>(value));
+}
+
+void SetBooleanValue(const QString &key, bool value)
+{
+    setValue(key, std::make_shared<TransportableBoolean>(value));
+}
+
+void SetObjectValue(const QString &key, TransportableItemPtr item)
+{
+    setValue(key, std::move(item));
+}
+
+void TestSetup()
+{
+    Store &s = store();
+    if (!s.dict)
+        s.dict = std::make_shared<TransportableDictionary>();
+}
+
+QString FileName()
+{
+    return kApplicationIdentifier + QStringLiteral(".xml");
+}
+
+QString GetPreferencesFile()
+{
+    const QString preferences = SpecialFolders::preferences();
+    if (preferences.isEmpty())
+        throw NilObjectException(QStringLiteral("The system gives no preferences folder."));
+    const QString inPreferences = QDir(preferences).filePath(FileName());
+    if (FileCommands::FileIsOK(inPreferences))
+        return inPreferences;
+
+    const QString data = SpecialFolders::applicationData();
+    if (data.isEmpty())
+        throw NilObjectException(QStringLiteral("The system gives no application-data folder."));
+    const QString folder = QDir(data).filePath(kDataFolderName);
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, kPrivateFolder);
+    }
+    return QDir(folder).filePath(FileName());
+}
+
+qint64 LastError()
+{
+    return store().lastError;
+}
+
+std::shared_ptr<TransportableDictionary> MyDict()
+{
+    return store().dict;
+}
+
+void ResetForTesting()
+{
+    Store &s = store();
+    s.dict.reset();
+    s.lastError = 0;
+    s.told = false;
+    s.saveBlocked = false;
+}
+} // namespace Preferences

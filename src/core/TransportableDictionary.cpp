@@ -1,0 +1,75 @@
+#include "TransportableDictionary.h"
+
+#include "TransportManager.h"
+#include "crash/RuntimeException.h"
+#include "platform/TextCompare.h"
+
+TransportableDictionary::TransportableDictionary(const QDomNode &node)
+{
+    for (QDomNode entry = node.firstChild(); !entry.isNull(); entry = entry.nextSibling()) {
+        QDomNode keyNode;
+        QDomNode valueNode;
+        for (QDomNode child = entry.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (TextCompare::equals(child.nodeName(), u"key"))
+                keyNode = child;
+            else
+                valueNode = child;
+        }
+        if (keyNode.isNull())
+            throw NilObjectException(QStringLiteral("A dictionary entry has no key."));
+        if (keyNode.firstChild().isNull())
+            continue;
+        const QString key = keyNode.firstChild().nodeValue();
+        SetValue(key, TransportManager::DecodeTransportableItem(valueNode));
+    }
+}
+
+bool TransportableDictionary::HasKey(const QString &key) const
+{
+    return m_index.contains(TextCompare::foldKey(key));
+}
+
+QString TransportableDictionary::Key(qint64 index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        throw OutOfBoundsException(
+            QStringLiteral("Key index %1 is outside the map of %2 keys.").arg(index).arg(m_entries.size()));
+    return m_entries.at(index).key;
+}
+
+TransportableItemPtr TransportableDictionary::Value(const QString &key) const
+{
+    const auto it = m_index.constFind(TextCompare::foldKey(key));
+    return it == m_index.constEnd() ? nullptr : m_entries.at(*it).value;
+}
+
+void TransportableDictionary::SetValue(const QString &key, TransportableItemPtr item)
+{
+    const QString folded = TextCompare::foldKey(key);
+    const auto it = m_index.constFind(folded);
+    if (it != m_index.constEnd()) {
+        m_entries[*it].value = std::move(item);
+        return;
+    }
+    m_index.insert(folded, m_entries.size());
+    m_entries.append(Entry {key, std::move(item)});
+}
+
+QDomElement TransportableDictionary::AsXMLElement() const
+{
+    QDomElement element = TransportManager::NewXMLElement(QStringLiteral("dictionary"));
+    for (const Entry &entry : m_entries) {
+        if (!entry.value)
+            continue;
+        const QDomElement value = entry.value->AsXMLElement();
+        if (value.isNull())
+            continue;
+        QDomElement item = TransportManager::NewXMLElement(QStringLiteral("item"));
+        QDomElement key = TransportManager::NewXMLElement(QStringLiteral("key"));
+        key.appendChild(TransportManager::NewXMLText(entry.key));
+        item.appendChild(key);
+        item.appendChild(value);
+        element.appendChild(item);
+    }
+    return element;
+}

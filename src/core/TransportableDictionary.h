@@ -1,0 +1,42 @@
+#pragma once
+
+// A map from text keys to values, element "dictionary" of "item" elements each
+// holding a "key" and one value element. Keys compare without regard to case
+// and keep the order in which they were first set (the website list relies on
+// it); assigning under a present key replaces its value and keeps its place
+// and spelling. A key may hold a null value: it counts, but is not written.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "TransportableItem.h"
+
+class TransportableDictionary final : public TransportableItem
+{
+public:
+    TransportableDictionary() = default;
+    // Reads a "dictionary" element. An entry without a "key" child raises
+    // NilObjectException; an entry whose key has no text is skipped.
+    explicit TransportableDictionary(const QDomNode &node);
+
+    qint64 Count() const { return m_entries.size(); }
+    bool HasKey(const QString &key) const;
+    // The key at a position in insertion order; out of range raises
+    // OutOfBoundsException.
+    QString Key(qint64 index) const;
+    // The stored value, or null when the key is not present.
+    TransportableItemPtr Value(const QString &key) const;
+    void SetValue(const QString &key, TransportableItemPtr item);
+
+    QDomElement AsXMLElement() const override;
+    qint64 Type() const override { return 6; }
+
+private:
+    struct Entry {
+        QString key;
+        TransportableItemPtr value;
+    };
+    QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index; // folded key -> position in m_entries
+};

@@ -1,0 +1,3 @@
+#include "TransportableItem.h"
+
+TransportableItem::~TransportableItem() = default;

@@ -1,0 +1,15 @@
+#include "GeneralAppMethods.h"
+
+#include <QWidget>
+
+#include "crash/RuntimeException.h"
+
+namespace GeneralAppMethods
+{
+float ScalingFactor(const QWidget *window)
+{
+    if (!window)
+        throw NilObjectException(QStringLiteral("No window to take the scale factor of."));
+    return static_cast<float>(window->devicePixelRatioF());
+}
+} // namespace GeneralAppMethods

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "core/GLOBALS.h"
+#include "core/Preferences.h"
+#include "core/TransportableArray.h"
+#include "core/TransportableInteger.h"
+#include "core/TransportableString.h"
+
+namespace
+{
+std::shared_ptr<TransportableArray> stringList(const QStringList &entries)
+{
+    auto list = std::make_shared<TransportableArray>();
+    for (const QString &entry : entries)
+        list->Append(std::make_shared<TransportableString>(entry));
+    return list;
+}
+
+class GlobalsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Preferences::ResetForTesting(); }
+    void TearDown() override { Preferences::ResetForTesting(); }
+};
+
+class FakeWorker final : public CollectThreadBase
+{
+public:
+    bool IsScanning() const override { return scanning; }
+    bool scanning = false;
+};
+} // namespace
+
+TEST(Globals, TagTableIsBuiltIn)
+{
+    const QString a = GLOBALS::HasTag(QStringLiteral("a"));
+    EXPECT_EQ(a, QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re"));
+    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("A")), a);
+    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("AREA")), a);
+    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("IFrame")), GLOBALS::HasTag(QStringLiteral("frame")));
+    EXPECT_EQ(
+        GLOBALS::HasTag(QStringLiteral("meta")), QStringLiteral(R"re(content= ?"?.*;*(url)=['"]?([^'"]+)['">])re"));
+    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("LINK")), QStringLiteral(R"re((rel="alternate" href="(.*?)"/>))re"));
+    EXPECT_TRUE(GLOBALS::HasTag(QStringLiteral("img")).isEmpty());
+    EXPECT_EQ(GLOBALS::TagsToScan().size(), 6);
+}
+
+TEST_F(GlobalsTest, ListSettingsFallBackToTheBuiltInLists)
+{
+    QStringList list;
+    GLOBALS::GetIncludeExtensions(list);
+    EXPECT_EQ(list, GLOBALS::BuiltInIncludeList());
+    EXPECT_EQ(list.size(), 14);
+    EXPECT_EQ(list.first(), QStringLiteral(".html"));
+    EXPECT_EQ(list.last(), QStringLiteral(".xml"));
+
+    QStringList withEntry {QStringLiteral(".own")};
+    GLOBALS::GetIncludeExtensions(withEntry);
+    EXPECT_EQ(withEntry.size(), 15);
+    EXPECT_EQ(withEntry.first(), QStringLiteral(".own"));
+
+    EXPECT_EQ(GLOBALS::GetVarsToStrip().size(), 9);
+    EXPECT_EQ(GLOBALS::GetVarsToStrip().last(), QStringLiteral("XTCsid"));
+}
+
+TEST_F(GlobalsTest, StoredListsReplaceTheBuiltInOnes)
+{
+    struct Case {
+        QStringList stored;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral(".html"), QStringLiteral(".php")}, {QStringLiteral(".html"), QStringLiteral(".php")}},
+        {{QStringLiteral(".php")}, {QStringLiteral(".php")}},
+        {{}, GLOBALS::BuiltInIncludeList()},
+    };
+    for (const Case &c : cases) {
+        Preferences::SetObjectValue(QStringLiteral("Include_List"), stringList(c.stored));
+        QStringList list;
+        GLOBALS::GetIncludeExtensions(list);
+        EXPECT_EQ(list, c.expected);
+    }
+    auto mixed = stringList({QStringLiteral("sid")});
+    mixed->Append(std::make_shared<TransportableInteger>(42));
+    Preferences::SetObjectValue(QStringLiteral("Var_Strip_List"), mixed);
+    EXPECT_EQ(GLOBALS::GetVarsToStrip(), QStringList({QStringLiteral("sid"), QStringLiteral("42")}));
+}
+
+TEST(Globals, ScanStateAndFlags)
+{
+    EXPECT_FALSE(GLOBALS::IsScanning());
+    FakeWorker worker;
+    GLOBALS::CollectThread = &worker;
+    EXPECT_FALSE(GLOBALS::IsScanning());
+    worker.scanning = true;
+    EXPECT_TRUE(GLOBALS::IsScanning());
+    GLOBALS::CollectThread = nullptr;
+    EXPECT_FALSE(GLOBALS::IsScanning());
+
+    EXPECT_FALSE(GLOBALS::STOPThreads.load());
+    EXPECT_EQ(GLOBALS::BoolToInt(true), 1);
+    EXPECT_EQ(GLOBALS::BoolToInt(false), 0);
+    for (qint64 v : {1, 2})
+        EXPECT_TRUE(GLOBALS::IntToBool(v));
+    for (qint64 v : {0, -1})
+        EXPECT_FALSE(GLOBALS::IntToBool(v));
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "../support/TestSupport.h"
+#include "core/Preferences.h"
+#include "core/TransportManager.h"
+#include "core/TransportableArray.h"
+#include "core/TransportableDictionary.h"
+#include "core/TransportableString.h"
+
+namespace
+{
+class PreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Preferences::ResetForTesting();
+        Preferences::SetReporter(
+            [this](const QString &title, const QString &text) { notices.append(title + u'\n' + text); });
+    }
+    void TearDown() override
+    {
+        Preferences::SetReporter({});
+        Preferences::ResetForTesting();
+    }
+
+    QString dataFile() const { return home.applicationData() + QStringLiteral("/Velmora/com.quenbysoft.velmorix.xml"); }
+    QString preferencesFile() const { return home.preferences() + QStringLiteral("/com.quenbysoft.velmorix.xml"); }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TestSupport::PrivateHome home;
+    QStringList notices;
+};
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+} // namespace
+
+TEST_F(PreferencesTest, FirstRunGivesDefaultsAndSavesPrivately)
+{
+    Preferences::Load();
+    EXPECT_EQ(Preferences::LastError(), -1);
+    EXPECT_TRUE(QFileInfo(home.applicationData() + QStringLiteral("/Velmora")).isDir());
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Max_Connections"), 8), 8);
+
+    Preferences::Save();
+    EXPECT_EQ(Preferences::LastError(), 0);
+    ASSERT_TRUE(QFileInfo::exists(dataFile()));
+    EXPECT_TRUE(read(dataFile()).contains("<TransportableItem><dictionary/></TransportableItem>"));
+    EXPECT_EQ(modeOf(dataFile()), 0600);
+    EXPECT_EQ(modeOf(home.applicationData() + QStringLiteral("/Velmora")), 0700);
+}
+
+TEST_F(PreferencesTest, SaveBeforeAnyUseWritesNothing)
+{
+    Preferences::Save();
+    EXPECT_EQ(Preferences::LastError(), -1);
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+}
+
+TEST_F(PreferencesTest, RoundTripThroughTheFile)
+{
+    Preferences::SetStringValue(QStringLiteral("Empty"), QString());
+    Preferences::SetStringValue(QStringLiteral("User_Agent"), QStringLiteral("Trevik <&> \"x\""));
+    Preferences::SetIntegerValue(QStringLiteral("Main_Top"), -20);
+    Preferences::SetIntegerValue(QStringLiteral("Big"), 9007199254740993LL);
+    Preferences::SetDoubleValue(QStringLiteral("Default_Priority"), 0.5);
+    Preferences::SetDoubleValue(QStringLiteral("Last_Update_Check"), 1797000000.25);
+    Preferences::SetBooleanValue(QStringLiteral("Check_Version"), false);
+    Preferences::Save();
+    ASSERT_EQ(Preferences::LastError(), 0);
+
+    Preferences::ResetForTesting();
+    Preferences::Load();
+    EXPECT_EQ(Preferences::StringValue(QStringLiteral("empty"), QStringLiteral("d")), QString());
+    EXPECT_EQ(Preferences::StringValue(QStringLiteral("User_Agent"), {}), QStringLiteral("Trevik <&> \"x\""));
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("MAIN_TOP"), 0), -20);
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Big"), 0), 9007199254740993LL);
+    EXPECT_EQ(Preferences::DoubleValue(QStringLiteral("Default_Priority"), 0), 0.5);
+    EXPECT_EQ(Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0), 1797000000.25);
+    EXPECT_FALSE(Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+    // Insertion order survives.
+    EXPECT_EQ(Preferences::MyDict()->Key(1), QStringLiteral("User_Agent"));
+}
+
+TEST_F(PreferencesTest, MismatchedTypesGiveTheDefault)
+{
+    Preferences::SetStringValue(QStringLiteral("Timeout"), QStringLiteral("7"));
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Timeout"), 5), 5);
+    EXPECT_EQ(Preferences::DoubleValue(QStringLiteral("Timeout"), 1.5), 1.5);
+    EXPECT_TRUE(Preferences::BooleanValue(QStringLiteral("Timeout"), true));
+    Preferences::SetIntegerValue(QStringLiteral("timeout"), 9);
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Timeout"), 5), 9);
+    EXPECT_EQ(Preferences::StringValue(QStringLiteral("Timeout"), QStringLiteral("d")), QStringLiteral("d"));
+    Preferences::SetObjectValue(QStringLiteral("nothing"), nullptr);
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("nothing"), 3), 3);
+    EXPECT_FALSE(Preferences::ObjectValue(QStringLiteral("absent")));
+}
+
+TEST_F(PreferencesTest, StoredObjectsAreSharedWithTheCaller)
+{
+    auto list = std::make_shared<TransportableArray>();
+    Preferences::SetObjectValue(QStringLiteral("Include_List"), list);
+    list->Append(std::make_shared<TransportableString>(QStringLiteral(".php")));
+    EXPECT_EQ(Preferences::ObjectValue(QStringLiteral("include_list")), list);
+    Preferences::Save();
+    EXPECT_TRUE(read(dataFile()).contains("<array><string>.php</string></array>"));
+}
+
+TEST_F(PreferencesTest, LoadReplacesOnlyWhenAFileExists)
+{
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 200);
+    Preferences::Load(); // no file yet: unsaved values stay
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 200);
+    Preferences::Save();
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 300);
+    Preferences::Load(); // a file: unsaved values go
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 200);
+}
+
+TEST_F(PreferencesTest, FileInThePreferencesFolderWins)
+{
+    write(dataFile(),
+        "<TransportableItem><dictionary><item><key>Delay</key><integer>1</integer></item></dictionary>"
+        "</TransportableItem>");
+    write(preferencesFile(),
+        "<TransportableItem><dictionary><item><key>Delay</key><integer>2</integer></item></dictionary>"
+        "</TransportableItem>");
+    EXPECT_EQ(Preferences::GetPreferencesFile(), preferencesFile());
+    Preferences::Load();
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 0), 2);
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 3);
+    Preferences::Save();
+    EXPECT_TRUE(read(preferencesFile()).contains("<integer>3</integer>"));
+    EXPECT_TRUE(read(dataFile()).contains("<integer>1</integer>"));
+}
+
+TEST_F(PreferencesTest, UnreadableFilesAreMovedAsideOnce)
+{
+    const QByteArray cases[] = {
+        "<TransportableItem><dictionary><item><key>Delay</key><integ",
+        "",
+        "<TransportableItem><string>not a map</string></TransportableItem>",
+        "<TransportableItem><dictionary><item><integer>1</integer></item></dictionary></TransportableItem>",
+    };
+    for (const QByteArray &content : cases) {
+        Preferences::ResetForTesting();
+        notices.clear();
+        QDir(home.applicationData() + QStringLiteral("/Velmora")).removeRecursively();
+        write(dataFile(), content);
+
+        EXPECT_NO_THROW(Preferences::Load()) << content.constData();
+        EXPECT_EQ(Preferences::LastError(), -1);
+        EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 125);
+        EXPECT_FALSE(QFileInfo::exists(dataFile()));
+        const QStringList aside = QDir(home.applicationData() + QStringLiteral("/Velmora"))
+                                      .entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << content.constData();
+        EXPECT_EQ(read(home.applicationData() + QStringLiteral("/Velmora/") + aside.first()), content);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.first().contains(aside.first()));
+        EXPECT_TRUE(notices.first().contains(QStringLiteral("com.quenbysoft.velmorix.xml\"")));
+
+        // A second bad file in the same run is kept too, without a second notice.
+        write(dataFile(), content);
+        Preferences::Load();
+        EXPECT_EQ(notices.size(), 1);
+
+        Preferences::Save();
+        EXPECT_EQ(Preferences::LastError(), 0);
+    }
+}
+
+TEST_F(PreferencesTest, FailedSaveKeepsTheOldFile)
+{
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 1);
+    Preferences::Save();
+    const QByteArray before = read(dataFile());
+    ASSERT_FALSE(before.isEmpty());
+
+    // A file-size limit makes the write fail part-way, even for root.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Preferences::SetStringValue(QStringLiteral("Huge"), QString(100000, u'x'));
+    Preferences::Save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Preferences::LastError(), -1);
+    EXPECT_EQ(read(dataFile()), before);
+    EXPECT_EQ(QDir(home.applicationData() + QStringLiteral("/Velmora")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PreferencesTest, UnknownRootElementEmptiesTheStore)
+{
+    write(dataFile(), "<TransportableItem><future/></TransportableItem>");
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 7);
+    Preferences::Load();
+    EXPECT_FALSE(Preferences::MyDict());
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 125);
+    EXPECT_TRUE(notices.isEmpty());
+}
