@@ -1,10 +1,12 @@
 #include "RuntimeExceptionPlus.h"
 
+#include <algorithm>
 #include <deque>
 
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include "RuntimeException.h"
 
@@ -24,6 +26,19 @@ DebugLogStore &store()
     static DebugLogStore instance;
     return instance;
 }
+
+struct SecretStore {
+    QMutex mutex;
+    QStringList secrets;
+};
+
+SecretStore &secretStore()
+{
+    static SecretStore instance;
+    return instance;
+}
+
+const QString kMask = QStringLiteral("****");
 } // namespace
 
 QString &RuntimeExceptionTrace::of(RuntimeException &ex)
@@ -113,9 +128,40 @@ QString maskSecrets(const QString &text)
     static const QRegularExpression passwordValue(
         QStringLiteral(R"(\b(password|passwd|pwd|pass)(\s*[=:]\s*)("[^"]*"|[^\s&;,"]+))"),
         QRegularExpression::CaseInsensitiveOption);
+    // scheme://user:password@host
+    static const QRegularExpression urlUserInfo(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^\s:/@]*:)[^\s/@]+@)"));
     QString result = text;
+    {
+        // Known secrets first: a pattern below might mask only part of one.
+        SecretStore &s = secretStore();
+        QMutexLocker lock(&s.mutex);
+        for (const QString &secret : std::as_const(s.secrets))
+            result.replace(secret, kMask);
+    }
     result.replace(passCommand, QStringLiteral("\\1\\2 ****"));
     result.replace(passwordValue, QStringLiteral("\\1\\2****"));
+    result.replace(urlUserInfo, QStringLiteral("\\1****@"));
     return result;
+}
+
+void registerSecret(const QString &secret)
+{
+    if (secret.isEmpty())
+        return;
+    SecretStore &s = secretStore();
+    QMutexLocker lock(&s.mutex);
+    if (!s.secrets.contains(secret)) {
+        s.secrets.append(secret);
+        // Longest first, so a secret that contains another is masked whole.
+        std::sort(
+            s.secrets.begin(), s.secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    }
+}
+
+void forgetSecret(const QString &secret)
+{
+    SecretStore &s = secretStore();
+    QMutexLocker lock(&s.mutex);
+    s.secrets.removeAll(secret);
 }
 } // namespace RuntimeExceptionPlus

@@ -32,8 +32,15 @@ void DebugLog(const QString &text);
 QString GetDebugLog();
 void ClearDebugLog();
 
-// The text with FTP PASS arguments and password values replaced by "****".
+// The text with FTP PASS arguments, password values, the password of a URL's
+// user information and every registered secret replaced by "****".
 QString maskSecrets(const QString &text);
+
+// Secrets known by value, such as the hosting account's password, which can
+// turn up anywhere in a message. Whoever holds one registers it while it is
+// in memory; empty texts are ignored.
+void registerSecret(const QString &secret);
+void forgetSecret(const QString &secret);
 } // namespace RuntimeExceptionPlus
 
 // Gives the module access to the trace kept in a RuntimeException.

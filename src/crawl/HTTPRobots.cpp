@@ -122,7 +122,8 @@ void HTTPRobots::ParseRobots(const QString &text, const QString &site, const QSt
     m_seen.clear();
 
     auto agentCounts = [&agent](const QString &value) {
-        return value == u"*" || TextCompare::equals(value, agent) || TextCompare::equals(value, u"GoogleBot");
+        return value == u"*" || (!value.isEmpty() && TextCompare::equals(value, agent)) ||
+            TextCompare::equals(value, u"GoogleBot");
     };
     bool groupCounts = false;
     bool inRules = false; // a rule line has been seen since the last User-agent line

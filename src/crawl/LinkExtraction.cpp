@@ -11,39 +11,70 @@ namespace LinkExtraction
 {
 namespace
 {
-// Every line end (CR LF, CR or LF) becomes one blank, so that tags and the
-// base tag are found across lines.
-QString flattenLines(const QString &content)
+// Line ends count as blanks: the page is read as if every line end (CR LF,
+// CR or LF) were one blank.
+bool isBlankOrLineEnd(QChar c)
 {
-    QString text;
-    text.reserve(content.size());
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        const QChar c = content[i];
-        if (c == u'\r') {
-            if (i + 1 < content.size() && content[i + 1] == u'\n')
-                ++i;
-            text += u' ';
-        } else if (c == u'\n') {
-            text += u' ';
-        } else {
-            text += c;
-        }
+    return c == u' ' || c == u'\n' || c == u'\r';
+}
+
+// The tag's text with every line end made one blank.
+QString flattenLines(QStringView tag)
+{
+    QString text(tag.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const QChar c = tag[i];
+        if (c == u'\r' && i + 1 < tag.size() && tag[i + 1] == u'\n')
+            ++i;
+        out[length++] = isBlankOrLineEnd(c) ? QChar(u' ') : c;
     }
+    text.truncate(length);
     return text;
+}
+
+// Index of `c` in text from `from`, or -1. A plain loop: tags stand a few
+// characters apart, where a library search costs more in calls than it saves.
+qsizetype findChar(QStringView text, char16_t c, qsizetype from)
+{
+    const QChar *data = text.data();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// Index of the first blank or line end in text from `from` up to `to`, or -1.
+qsizetype findBlank(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (isBlankOrLineEnd(text[i]))
+            return i;
+    }
+    return -1;
 }
 
 // The href of the page's first base tag (the shortest text from "<base " to
 // the next ">"); a lone "/" counts as none.
-QString findBase(const QString &text)
+QString findBase(QStringView text)
 {
-    const qsizetype start = TextCompare::find(text, u"<base ");
+    qsizetype start = findChar(text, u'<', 0);
+    while (start >= 0) {
+        const QStringView rest = text.mid(start + 1, 5);
+        if (rest.size() == 5 && (rest[0] == u'b' || rest[0] == u'B') && isBlankOrLineEnd(rest[4]) &&
+            rest.left(4).compare(u"base", Qt::CaseInsensitive) == 0)
+            break;
+        start = findChar(text, u'<', start + 1);
+    }
     if (start < 0)
         return {};
     const qsizetype end = text.indexOf(u'>', start);
     if (end < 0)
         return {};
     HTMLParse parser;
-    const QString base = parser.ParseTag(text.mid(start, end - start + 1)).value(u"href");
+    const QString base = parser.ParseTag(text.mid(start, end - start + 1).toString()).value(u"href");
     return base == u"/" ? QString() : base;
 }
 
@@ -51,7 +82,8 @@ QString findBase(const QString &text)
 // anchor inside the page.
 std::optional<QString> cleanLink(QString link)
 {
-    link = TextCompare::replaceAll(link, u"&amp;", u"&");
+    if (link.contains(u'&'))
+        link = TextCompare::replaceAll(link, u"&amp;", u"&");
     if (!link.contains(u'?') && link.contains(u'=')) {
         // An unquoted value that ran on into the following attributes is
         // reduced to its first word.
@@ -66,7 +98,7 @@ std::optional<QString> cleanLink(QString link)
 
 bool isRefreshTag(QStringView tagName, const QString &tagText)
 {
-    if (!TextCompare::equals(tagName, u"meta"))
+    if (tagName.size() != 4 || !TextCompare::equals(tagName, u"meta"))
         return false;
     HTMLParse parser;
     return TextCompare::equals(parser.ParseTag(tagText).value(u"http-equiv"), u"refresh");
@@ -88,16 +120,23 @@ void TagTable::add(const QString &tagName, const QString &expression)
         return;
     }
     re.optimize();
-    m_expressions.insert(TextCompare::foldKey(tagName), re);
-    m_longestName = qMax(m_longestName, tagName.size());
+    for (auto &[name, existing] : m_expressions) {
+        if (TextCompare::equals(name, tagName)) {
+            existing = re;
+            return;
+        }
+    }
+    m_expressions.append({tagName, re});
 }
 
 const QRegularExpression *TagTable::find(QStringView tagName) const
 {
-    if (tagName.isEmpty() || tagName.size() > m_longestName)
-        return nullptr;
-    const auto it = m_expressions.constFind(TextCompare::foldKey(tagName));
-    return it == m_expressions.constEnd() ? nullptr : &*it;
+    // The table holds a handful of rows: a scan beats hashing a folded copy.
+    for (const auto &[name, expression] : m_expressions) {
+        if (name.size() == tagName.size() && TextCompare::equals(name, tagName))
+            return &expression;
+    }
+    return nullptr;
 }
 
 QString pageAddress(const QString &actualURL, const QString &originalURL)
@@ -111,9 +150,10 @@ PageLinks FindLinks(
     PageLinks result;
     if (content.isEmpty())
         return result;
-    const QString text = flattenLines(content);
+    const QStringView text = content;
+    // A relative base is itself relative to the page, as browsers take it.
     const QString base = findBase(text);
-    const QString &resolveAgainst = base.isEmpty() ? pageAddress : base;
+    const QString resolveAgainst = base.isEmpty() ? pageAddress : mURLs::ResolveRelativeURL(base, pageAddress);
 
     // One pass from left to right: each step starts at the ">" that ended the
     // previous one, so no character is looked at twice by the walk.
@@ -123,22 +163,22 @@ PageLinks FindLinks(
             result.stopped = true;
             break;
         }
-        const qsizetype open = text.indexOf(u'<', searchFrom);
+        const qsizetype open = findChar(text, u'<', searchFrom);
         if (open < 0)
             break;
-        const qsizetype close = text.indexOf(u'>', open + 1);
+        const qsizetype close = findChar(text, u'>', open + 1);
         if (close < 0)
             break;
         searchFrom = close;
         // Only tags with attributes: a blank must come before the ">".
-        const qsizetype blank = QStringView(text).mid(open + 1, close - open - 1).indexOf(u' ');
+        const qsizetype blank = findBlank(text, open + 1, close);
         if (blank < 0)
             continue;
-        const QStringView tagName = QStringView(text).mid(open + 1, blank);
+        const QStringView tagName = text.mid(open + 1, blank - open - 1);
         const QRegularExpression *expression = tags.find(tagName);
         if (!expression)
             continue;
-        const QString tagText = text.mid(open + 1, qMin(close - open, kMaxTagLength));
+        const QString tagText = flattenLines(text.mid(open + 1, qMin(close - open, kMaxTagLength)));
         const QRegularExpressionMatch match = expression->match(tagText);
         if (!match.hasMatch())
             continue;

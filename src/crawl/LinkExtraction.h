@@ -12,6 +12,8 @@
 // - A link with "=" but no "?" is cut after its first blank (an unquoted value
 //   that ran on into the next attribute); one without any blank is kept whole
 //   rather than cut to nothing.
+// - A relative base tag is resolved against the page's address (an absolute
+//   one is taken as it is), so that the page's links do not stay relative.
 // - A tag longer than kMaxTagLength is searched on its first kMaxTagLength
 //   characters only, so no page can make the tag expressions slow.
 
@@ -19,6 +21,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 
@@ -44,13 +47,12 @@ public:
     bool isEmpty() const { return m_expressions.isEmpty(); }
 
 private:
-    QHash<QString, QRegularExpression> m_expressions;
-    qsizetype m_longestName = 0;
+    QList<QPair<QString, QRegularExpression>> m_expressions;
 };
 
 struct FoundLink {
     QString url; // resolved against the base tag or the page's address
-    qint64 position = 0; // 1-based position of the tag's "<" in the page text
+    qint64 position = 0; // 1-based position of the tag's "<" in the page content
 };
 
 struct PageLinks {

@@ -53,10 +53,30 @@ struct UrlParts {
     bool hasFragment = false;
 };
 
-qsizetype findFirstOf(QStringView text, QStringView characters, qsizetype from)
+// The delimiters of RFC 3986 appendix B, as a bit set over ASCII.
+enum Delimiter : unsigned { kColon = 1, kSlash = 2, kQuery = 4, kHash = 8 };
+
+unsigned delimiterOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u':':
+        return kColon;
+    case u'/':
+        return kSlash;
+    case u'?':
+        return kQuery;
+    case u'#':
+        return kHash;
+    default:
+        return 0;
+    }
+}
+
+// Index of the first delimiter of the set in text from `from`, or the text's size.
+qsizetype findFirstOf(QStringView text, unsigned delimiters, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
-        if (characters.contains(text[i]))
+        if (delimiterOf(text[i]) & delimiters)
             return i;
     }
     return text.size();
@@ -67,7 +87,7 @@ UrlParts splitUrl(QStringView url, bool withScheme)
     UrlParts parts;
     qsizetype at = 0;
     if (withScheme) {
-        const qsizetype colon = findFirstOf(url, u":/?#", 0);
+        const qsizetype colon = findFirstOf(url, kColon | kSlash | kQuery | kHash, 0);
         if (colon > 0 && colon < url.size() && url[colon] == u':') {
             parts.scheme = url.left(colon);
             parts.hasScheme = true;
@@ -75,16 +95,16 @@ UrlParts splitUrl(QStringView url, bool withScheme)
         }
     }
     if (url.mid(at).startsWith(u"//")) {
-        const qsizetype end = findFirstOf(url, u"/?#", at + 2);
+        const qsizetype end = findFirstOf(url, kSlash | kQuery | kHash, at + 2);
         parts.authority = url.mid(at + 2, end - at - 2);
         parts.hasAuthority = true;
         at = end;
     }
-    const qsizetype pathEnd = findFirstOf(url, u"?#", at);
+    const qsizetype pathEnd = findFirstOf(url, kQuery | kHash, at);
     parts.path = url.mid(at, pathEnd - at);
     at = pathEnd;
     if (at < url.size() && url[at] == u'?') {
-        const qsizetype end = findFirstOf(url, u"#", at + 1);
+        const qsizetype end = findFirstOf(url, kHash, at + 1);
         parts.query = url.mid(at + 1, end - at - 1);
         parts.hasQuery = true;
         at = end;
@@ -112,9 +132,21 @@ bool hasValidScheme(QStringView link)
     return false;
 }
 
+// True when some segment of the path begins with ".".
+bool hasDotSegment(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] == u'.' && (i == 0 || path[i - 1] == u'/'))
+            return true;
+    }
+    return false;
+}
+
 // RFC 3986 5.2.4, one pass over the input.
 QString removeDotSegments(QStringView input)
 {
+    if (!hasDotSegment(input))
+        return input.toString();
     QString output;
     output.reserve(input.size());
     auto popSegment = [&output] {

@@ -116,12 +116,27 @@ TEST(DebugLog, MasksPasswords)
         {QStringLiteral("Password: hunter2"), QStringLiteral("Password: ****")},
         {QStringLiteral("we passed the test"), QStringLiteral("we passed the test")},
         {QStringLiteral("USER bob"), QStringLiteral("USER bob")},
+        {QStringLiteral("fetch ftp://bob:s3cr@ftp.example.com/x failed"),
+            QStringLiteral("fetch ftp://bob:****@ftp.example.com/x failed")},
+        {QStringLiteral("https://example.com:8443/a@b"), QStringLiteral("https://example.com:8443/a@b")},
     };
     for (const Case &c : cases) {
         ClearDebugLog();
         DebugLog(c.in);
         EXPECT_EQ(GetDebugLog(), c.out) << c.in.toStdString();
     }
+}
+
+TEST(MaskSecrets, RegisteredSecretsAreMaskedWhereverTheyAppear)
+{
+    registerSecret(QStringLiteral("Tr0ub4dor&3"));
+    registerSecret(QStringLiteral("Tr0ub4dor"));
+    registerSecret(QString());
+    EXPECT_EQ(maskSecrets(QStringLiteral("login failed for bob/Tr0ub4dor&3 at step 2; Tr0ub4dor")),
+        QStringLiteral("login failed for bob/**** at step 2; ****"));
+    forgetSecret(QStringLiteral("Tr0ub4dor&3"));
+    forgetSecret(QStringLiteral("Tr0ub4dor"));
+    EXPECT_EQ(maskSecrets(QStringLiteral("Tr0ub4dor")), QStringLiteral("Tr0ub4dor"));
 }
 
 TEST(DebugLog, WritersOnSeveralThreadsKeepTheBound)

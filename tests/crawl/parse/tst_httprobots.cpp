@@ -95,6 +95,9 @@ TEST(HTTPRobots, GroupsThatCount)
     };
     for (const Case &c : cases)
         expectVerdicts(parsed(c.text), c.verdicts, c.name);
+
+    // An empty agent setting does not pick the groups without a name.
+    expectVerdicts(parsed(u"User-agent:\nDisallow: /e\n", QString()), {{u"http://e.com/e", false}}, "empty agent");
 }
 
 TEST(HTTPRobots, PercentEncodingIsCompared)

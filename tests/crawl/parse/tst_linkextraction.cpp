@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GLOBALS.h"
 #include "crawl/LinkExtraction.h"
 
 using LinkExtraction::FindLinks;
@@ -16,14 +17,7 @@ std::string s(const QString &text)
 // The tag table the application fills at start-up.
 const TagTable &startupTags()
 {
-    static const TagTable table(QHash<QString, QString> {
-        {QStringLiteral("a"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("frame"), QStringLiteral(R"re((src\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("iframe"), QStringLiteral(R"re((src\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("area"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")},
-        {QStringLiteral("meta"), QStringLiteral(R"re(content= ?"?.*;*(url)=['"]?([^'"]+)['">])re")},
-        {QStringLiteral("link"), QStringLiteral(R"re((rel="alternate" href="(.*?)"/>))re")},
-    });
+    static const TagTable table(GLOBALS::TagsToScan());
     return table;
 }
 
@@ -65,6 +59,8 @@ TEST(LinkExtraction, FindsTheLinksOfAPage)
             {QStringLiteral("http://example.com/map"), QStringLiteral("http://cdn.example.org/x")}, 2},
         {"base tag", u"<base href=\"http://other.example.com/root/\"><a href=\"x.html\">",
             {QStringLiteral("http://other.example.com/root/x.html")}, 1},
+        {"relative base", u"<base href=\"/root/\"><a href=\"x.html\">",
+            {QStringLiteral("http://example.com/root/x.html")}, 1},
         {"base of a single slash is none", u"<base href=\"/\"><a href=\"x.html\">",
             {QStringLiteral("http://example.com/dir/x.html")}, 1},
         {"blank-padded link trimmed", u"<a href=\" /a b.html \">", {QStringLiteral("http://example.com/a b.html")}, 1},

@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/SqliteDb.h"
+#include "ui/main/logic/SitemapReporter.h"
+#include "ui/main/logic/SitemapWriter.h"
+
+namespace
+{
+const QString kSchemaDir = QStringLiteral(VELMORA_SCHEMA_DIR);
+const QString kDataDir = QStringLiteral(VELMORA_TEST_DATA_DIR);
+const QString kSiteURL = QStringLiteral("https://www.example.com/shop/index.html?sid=12");
+
+// The site database's tables, as a scan creates them.
+const char *const kSchema[] = {
+    "CREATE table links (_rowid INTEGER PRIMARY KEY, linkid integer, referrer varchar, position integer)",
+    "CREATE table linksinfo (_rowid INTEGER PRIMARY KEY, link varchar, filename varchar, parentdir varchar, checked "
+    "integer, description varchar, title varchar, resultcode integer, typeid integer, modified varchar, priority "
+    "varchar, frequency varchar, referringURL varchar)",
+    "CREATE TABLE filters (_rowid INTEGER PRIMARY KEY, actionID Integer, filterID integer, filterString varchar, "
+    "columnName varchar, actionString varchar )",
+    "CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)",
+};
+
+// A row of linksinfo; by default a kept page (checked 2, result 200).
+struct Page {
+    Page(const QString &link_, const QString &modified_ = {}, const QString &frequency_ = {},
+        const QString &priority_ = {}, qint64 checked_ = 2, qint64 resultcode_ = 200)
+        : link(link_)
+        , modified(modified_)
+        , frequency(frequency_)
+        , priority(priority_)
+        , checked(checked_)
+        , resultcode(resultcode_)
+    {
+    }
+    QString link;
+    QString modified;
+    QString frequency;
+    QString priority;
+    qint64 checked;
+    qint64 resultcode;
+};
+
+struct Message {
+    QString title;
+    QString explanation;
+    bool beep = false;
+};
+
+class RecordingReporter final : public SitemapReporter
+{
+public:
+    void showSitemapMessage(const QString &title, const QString &explanation, bool beep) override
+    {
+        messages.append({title, explanation, beep});
+    }
+    QList<Message> messages;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs xmllint on a file, against a schema when one is named. Empty when the
+// file is valid, else what xmllint said.
+QString xmllintErrors(const QString &file, const QString &schema = {})
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        return QStringLiteral("xmllint not found: install libxml2-utils");
+    QStringList arguments {QStringLiteral("--noout")};
+    if (!schema.isEmpty()) {
+        const QString xsd = kSchemaDir + u'/' + schema;
+        if (!QFileInfo::exists(xsd))
+            return u"Sitemaps schema missing: " + xsd + u" (the shared schemas must lie beside the repository)";
+        arguments << QStringLiteral("--schema") << xsd;
+    }
+    arguments << file;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xmllint, arguments);
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("xmllint did not finish");
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+class SitemapWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.filePath(QStringLiteral("example.com"));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        m_databaseFile = m_folder + QStringLiteral("/example.com Profile");
+        ASSERT_TRUE(m_database.open(m_databaseFile));
+        for (const char *statement : kSchema)
+            ASSERT_TRUE(m_database.exec(QString::fromUtf8(statement))) << qPrintable(m_database.lastError());
+        m_insert = m_database.prepare(
+            QStringLiteral("INSERT INTO linksinfo (link, checked, resultcode, modified, frequency, priority) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        ASSERT_TRUE(m_insert.isValid());
+        m_writer.setSiteMapFolder(m_folder);
+        m_writer.setDatabaseFile(m_databaseFile);
+        m_writer.setCurrentURL(kSiteURL);
+        m_writer.setShortVersion(QStringLiteral("9.8.7"));
+    }
+
+    void add(const Page &page)
+    {
+        m_insert.bind(1, page.link)
+            .bind(2, page.checked)
+            .bind(3, page.resultcode)
+            .bind(4, page.modified)
+            .bind(5, page.frequency)
+            .bind(6, page.priority);
+        ASSERT_TRUE(m_insert.exec()) << qPrintable(m_database.lastError());
+    }
+
+    // count plain pages with every attribute set, numbered from first.
+    void addPages(int count, int first = 1)
+    {
+        m_database.begin();
+        for (int i = first; i < first + count; ++i)
+            add({u"https://www.example.com/shop/page" + QString::number(i) + u".html", QStringLiteral("2024-05-01"),
+                QStringLiteral("weekly"), QStringLiteral("0.5")});
+        m_database.commit();
+    }
+
+    SitemapWriter::Result generate() { return m_writer.GenerateXML(&m_reporter); }
+
+    QString path(const QString &name) const { return m_folder + u'/' + name; }
+    QByteArray file(const QString &name) const { return readFile(path(name)); }
+    QStringList folderFiles() const
+    {
+        QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QFileInfo(m_databaseFile).fileName());
+        names.sort();
+        return names;
+    }
+
+    void expectGolden(const QString &name, const QString &golden) const
+    {
+        const QByteArray expected = readFile(kDataDir + u'/' + golden);
+        ASSERT_FALSE(expected.isEmpty()) << "missing golden file " << qPrintable(golden);
+        EXPECT_EQ(file(name).toStdString(), expected.toStdString()) << qPrintable(name);
+    }
+
+    void expectValid(const QString &name, const QString &schema) const
+    {
+        EXPECT_EQ(xmllintErrors(path(name), schema).toStdString(), std::string()) << qPrintable(name);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_databaseFile;
+    Sqlite::Database m_database;
+    Sqlite::Statement m_insert;
+    SitemapWriter m_writer;
+    RecordingReporter m_reporter;
+};
+
+TEST(SitemapSchemas, AreBesideTheRepository)
+{
+    for (const char *name : {"sitemap.xsd", "siteindex.xsd"})
+        EXPECT_TRUE(QFileInfo::exists(kSchemaDir + u'/' + QLatin1String(name)))
+            << "missing " << qPrintable(kSchemaDir) << "/" << name
+            << ": the shared schemas must lie in ../shared/schemas beside the repository";
+}
+
+// One file: which rows go in and in what order, which elements each gets, and
+// the exact bytes (no BOM, LF joins, tabs, no final line end).
+TEST_F(SitemapWriterTest, OneFileMatchesGoldenAndValidates)
+{
+    add({QStringLiteral("https://www.example.com/shop/"), QStringLiteral("2024-05-01"), QStringLiteral("weekly"),
+        QStringLiteral("0.8")});
+    add({QStringLiteral("https://www.example.com/shop/excluded.html"), {}, {}, {}, -1, 200});
+    add({QStringLiteral("https://www.example.com/shop/a.php?x=1&y=2"), QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("0.0")});
+    add({QStringLiteral("https://www.example.com/shop/missing.html"), {}, {}, {}, 2, 404});
+    add({QStringLiteral("https://www.example.com/shop/it\\s-new.html"), {}, {}, {}});
+    add({QStringLiteral("https://www.example.com/shop/info.html"), {}, {}, {}, 2, 199});
+    add({QStringLiteral("https://www.example.com/shop/moved.html"), {}, {}, {}, 2, 300});
+    add({QStringLiteral("https://www.example.com/shop/queued.html"), {}, {}, {}, 1, 200});
+    add({QStringLiteral("https://www.example.com/shop/imported.html"), QStringLiteral("2024-05-02T10:00:00+00:00"),
+        QStringLiteral("daily"), QStringLiteral("-1")});
+    add({{}, QStringLiteral("2024-05-03"), QStringLiteral("daily"), QStringLiteral("0.3")}); // blank imported line
+    add({QStringLiteral("https://www.example.com/shop/caf\u00e9.html"), QStringLiteral("2024-05-04"),
+        QStringLiteral("monthly"), QStringLiteral("1")});
+    add({QStringLiteral("https://www.example.com/shop/created.html"), {}, {}, QStringLiteral("0.25")});
+
+    const SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(m_reporter.messages.isEmpty());
+    EXPECT_EQ(result.urls, 6);
+    EXPECT_EQ(folderFiles(), QStringList {QStringLiteral("sitemap.xml")});
+    EXPECT_EQ(result.siteMapFile, path(QStringLiteral("sitemap.xml")));
+    EXPECT_EQ(m_writer.SiteMapFile(), path(QStringLiteral("sitemap.xml")));
+    EXPECT_EQ(m_writer.GetSiteMapURL(), QStringLiteral("https://www.example.com/shop/sitemap.xml"));
+    expectGolden(QStringLiteral("sitemap.xml"), QStringLiteral("one_file/sitemap.xml"));
+    expectValid(QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsd"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("sitemap.xml"))).permissions().testFlag(QFile::ReadOther));
+}
+
+// Small limits stand in for the 50,000 of the protocol: files split there,
+// the index lists them, and a count that fills the last file exactly leaves
+// no empty file behind.
+TEST_F(SitemapWriterTest, FilesSplitAtTheLimit)
+{
+    struct Case {
+        int pages;
+        QStringList files;
+        QList<int> urlsPerFile;
+    };
+    const QString one = QStringLiteral("sitemap.xml");
+    const QString two = QStringLiteral("sitemap2.xml");
+    const QString three = QStringLiteral("sitemap3.xml");
+    const QString index = QStringLiteral("sitemap_index.xml");
+    const QList<Case> cases = {
+        {1, {one}, {1}},
+        {2, {one}, {2}},
+        {3, {one, two, index}, {2, 1}},
+        {4, {one, two, index}, {2, 2}},
+        {5, {one, two, three, index}, {2, 2, 1}},
+    };
+    int added = 0;
+    m_writer.setLimits(2, SitemapWriter::kMaxBytesPerFile);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pages);
+        addPages(c.pages - added, added + 1);
+        added = c.pages;
+        const SitemapWriter::Result result = generate();
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.urls, c.pages);
+        QStringList sorted = c.files;
+        sorted.sort();
+        EXPECT_EQ(folderFiles(), sorted);
+        const QString standsFor = c.files.size() > 1 ? index : one;
+        EXPECT_EQ(m_writer.SiteMapFile(), path(standsFor));
+        EXPECT_EQ(m_writer.GetSiteMapURL(), u"https://www.example.com/shop/" + standsFor);
+        for (int i = 0; i < c.urlsPerFile.size(); ++i) {
+            const QByteArray text = file(c.files.at(i));
+            EXPECT_EQ(text.count("<url>"), c.urlsPerFile.at(i)) << qPrintable(c.files.at(i));
+            EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset "));
+            EXPECT_TRUE(text.endsWith("-->\n</urlset>"));
+        }
+        if (c.files.size() > 1) {
+            EXPECT_EQ(file(index).count("<sitemap>"), c.urlsPerFile.size());
+        }
+    }
+}
+
+TEST_F(SitemapWriterTest, IndexCaseMatchesGoldenAndValidates)
+{
+    m_writer.setLimits(2, SitemapWriter::kMaxBytesPerFile);
+    add({QStringLiteral("https://www.example.com/shop/"), QStringLiteral("2024-05-01"), QStringLiteral("weekly"),
+        QStringLiteral("0.8")});
+    add({QStringLiteral("https://www.example.com/shop/a.html"), {}, {}, QStringLiteral("0.5")});
+    add({QStringLiteral("https://www.example.com/shop/b.html"), QStringLiteral("2024-05-02"), {}, {}});
+
+    const SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.files,
+        QStringList({path(QStringLiteral("sitemap.xml")), path(QStringLiteral("sitemap2.xml")),
+            path(QStringLiteral("sitemap_index.xml"))}));
+    EXPECT_EQ(m_writer.GetSiteMapURL(), QStringLiteral("https://www.example.com/shop/sitemap_index.xml"));
+    for (const char *name : {"sitemap.xml", "sitemap2.xml", "sitemap_index.xml"})
+        expectGolden(QLatin1String(name), u"index/" + QLatin1String(name));
+    expectValid(QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsd"));
+    expectValid(QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap.xsd"));
+    expectValid(QStringLiteral("sitemap_index.xml"), QStringLiteral("siteindex.xsd"));
+}
+
+// The protocol's own limit, at full size.
+TEST_F(SitemapWriterTest, FiftyThousandPagesFillOneFileAndOneMoreStartsTheIndex)
+{
+    addPages(SitemapWriter::kMaxUrlsPerFile);
+    SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(folderFiles(), QStringList {QStringLiteral("sitemap.xml")});
+    EXPECT_EQ(file(QStringLiteral("sitemap.xml")).count("<url>"), SitemapWriter::kMaxUrlsPerFile);
+    expectValid(QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsd"));
+
+    addPages(1, SitemapWriter::kMaxUrlsPerFile + 1);
+    result = generate();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(folderFiles(),
+        QStringList(
+            {QStringLiteral("sitemap.xml"), QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap_index.xml")}));
+    EXPECT_EQ(file(QStringLiteral("sitemap.xml")).count("<url>"), SitemapWriter::kMaxUrlsPerFile);
+    EXPECT_EQ(file(QStringLiteral("sitemap2.xml")),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                   "<!--XML Sitemap created by Velmora 9.8.7 https://www.quenbysoft.com/velmora/-->\n"
+                   "\t<url>\n"
+                   "\t\t<loc>https://www.example.com/shop/page50001.html</loc>\n"
+                   "\t\t<lastmod>2024-05-01</lastmod>\n"
+                   "\t\t<changefreq>weekly</changefreq>\n"
+                   "\t\t<priority>0.5</priority>\n"
+                   "\t</url>\n"
+                   "<!--XML Sitemap created by Velmora https://www.quenbysoft.com/velmora/-->\n"
+                   "</urlset>"));
+    EXPECT_EQ(m_writer.GetSiteMapURL(), QStringLiteral("https://www.example.com/shop/sitemap_index.xml"));
+    expectValid(QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap.xsd"));
+    expectValid(QStringLiteral("sitemap_index.xml"), QStringLiteral("siteindex.xsd"));
+}
+
+// A file also ends before it would pass the byte limit; a page larger than the
+// limit still gets a file of its own.
+TEST_F(SitemapWriterTest, FilesEndBeforeTheByteLimit)
+{
+    addPages(10);
+    const QByteArray whole = [this] {
+        EXPECT_TRUE(generate().ok);
+        return file(QStringLiteral("sitemap.xml"));
+    }();
+    const qint64 limit = whole.size() / 3;
+    m_writer.setLimits(SitemapWriter::kMaxUrlsPerFile, limit);
+    const SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    ASSERT_GE(result.files.size(), 5); // at least four sitemap files and the index
+    int urls = 0;
+    for (int i = 0; i + 1 < result.files.size(); ++i) {
+        const QByteArray text = readFile(result.files.at(i));
+        EXPECT_LE(text.size(), limit) << qPrintable(result.files.at(i));
+        urls += int(text.count("<url>"));
+        expectValid(QFileInfo(result.files.at(i)).fileName(), QStringLiteral("sitemap.xsd"));
+    }
+    EXPECT_EQ(urls, 10);
+
+    m_writer.setLimits(SitemapWriter::kMaxUrlsPerFile, 10);
+    const SitemapWriter::Result tiny = generate();
+    ASSERT_TRUE(tiny.ok);
+    EXPECT_EQ(tiny.files.size(), 11); // one page a file, and the index
+}
+
+// Whatever is stored, every file stays well-formed XML.
+TEST_F(SitemapWriterTest, StoredValuesAreEscaped)
+{
+    struct Case {
+        Page page;
+        QByteArray expected;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("https://www.example.com/?a=1&b=<2>\"q\"")},
+            "<loc>https://www.example.com/?a=1&amp;b=&lt;2&gt;&quot;q&quot;</loc>"},
+        {{QStringLiteral("https://www.example.com/bob\\s")}, "<loc>https://www.example.com/bob&apos;s</loc>"},
+        {{QStringLiteral("https://www.example.com/x"), QStringLiteral("2024<05>&")},
+            "<lastmod>2024&lt;05&gt;&amp;</lastmod>"},
+        {{QStringLiteral("https://www.example.com/y"), {}, QStringLiteral("]]></changefreq>")},
+            "<changefreq>]]&gt;&lt;/changefreq&gt;</changefreq>"},
+        {{QStringLiteral("https://www.example.com/z"), {}, {}, QStringLiteral("1 & <b>")},
+            "<priority>1 &amp; &lt;b&gt;</priority>"},
+        {{QStringLiteral("https://www.example.com/c\x01tl\u0008")}, "<loc>https://www.example.com/ctl</loc>"},
+        {{QStringLiteral("https://www.example.com/w"), QStringLiteral("\x02\x03")},
+            "<loc>https://www.example.com/w</loc>\n\t</url>"},
+    };
+    for (const Case &c : cases)
+        add(c.page);
+    m_writer.setCurrentURL(QStringLiteral("https://www.example.com/?a=1&b=2"));
+    m_writer.setLimits(cases.size() - 1, SitemapWriter::kMaxBytesPerFile);
+    ASSERT_TRUE(generate().ok);
+
+    const QByteArray text = file(QStringLiteral("sitemap.xml")) + file(QStringLiteral("sitemap2.xml"));
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(c.expected)) << c.expected.constData();
+    EXPECT_TRUE(file(QStringLiteral("sitemap_index.xml")).contains("<loc>https://www.example.com/sitemap2.xml</loc>"));
+    for (const char *name : {"sitemap.xml", "sitemap2.xml", "sitemap_index.xml"})
+        EXPECT_EQ(xmllintErrors(path(QLatin1String(name))).toStdString(), std::string()) << name;
+}
+
+// An earlier, larger run's files go; files that are not this writer's stay.
+TEST_F(SitemapWriterTest, StaleSitemapFilesAreRemoved)
+{
+    m_writer.setLimits(2, SitemapWriter::kMaxBytesPerFile);
+    addPages(5);
+    ASSERT_TRUE(generate().ok);
+    for (const char *name : {"sitemap9.xml", "sitemap01.xml", "sitemap-old.xml", "sitemap.xml.bak", "notes.txt"})
+        ASSERT_TRUE(writeFile(path(QLatin1String(name)), "keep?"));
+
+    m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 3"));
+    ASSERT_TRUE(generate().ok);
+    EXPECT_EQ(folderFiles(),
+        QStringList({QStringLiteral("notes.txt"), QStringLiteral("sitemap-old.xml"), QStringLiteral("sitemap.xml"),
+            QStringLiteral("sitemap.xml.bak"), QStringLiteral("sitemap01.xml"), QStringLiteral("sitemap2.xml"),
+            QStringLiteral("sitemap_index.xml")}));
+    EXPECT_EQ(file(QStringLiteral("sitemap_index.xml")).count("<sitemap>"), 2);
+
+    m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 1"));
+    ASSERT_TRUE(generate().ok);
+    EXPECT_EQ(folderFiles(),
+        QStringList({QStringLiteral("notes.txt"), QStringLiteral("sitemap-old.xml"), QStringLiteral("sitemap.xml"),
+            QStringLiteral("sitemap.xml.bak"), QStringLiteral("sitemap01.xml")}));
+    EXPECT_EQ(m_writer.GetSiteMapURL(), QStringLiteral("https://www.example.com/shop/sitemap.xml"));
+}
+
+// Nothing to write is a failure, and the earlier sitemap is left as it was.
+TEST_F(SitemapWriterTest, NoPagesIsAFailureAndWritesNothing)
+{
+    add({QStringLiteral("https://www.example.com/shop/gone.html"), {}, {}, {}, 2, 404});
+    add({{}, {}, {}, {}});
+    ASSERT_TRUE(writeFile(path(QStringLiteral("sitemap.xml")), "earlier run"));
+
+    const SitemapWriter::Result result = generate();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, SitemapWriter::Failure::NoPages);
+    ASSERT_EQ(m_reporter.messages.size(), 1);
+    EXPECT_EQ(m_reporter.messages.at(0).title, QStringLiteral("Unable to Create Sitemap"));
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(QStringLiteral("no pages")));
+    EXPECT_EQ(folderFiles(), QStringList {QStringLiteral("sitemap.xml")});
+    EXPECT_EQ(file(QStringLiteral("sitemap.xml")), QByteArray("earlier run"));
+    EXPECT_TRUE(m_writer.SiteMapFile().isEmpty());
+    EXPECT_TRUE(m_writer.GetSiteMapURL().isEmpty());
+}
+
+// A file that cannot be put in place fails the run before anything of the
+// earlier sitemap is replaced, and no temporary file is left behind.
+TEST_F(SitemapWriterTest, FailedRunLeavesTheEarlierSitemap)
+{
+    m_writer.setLimits(2, SitemapWriter::kMaxBytesPerFile);
+    addPages(3);
+    ASSERT_TRUE(generate().ok);
+    const QString earlierFile = m_writer.SiteMapFile();
+    const QByteArray earlierSecond = file(QStringLiteral("sitemap2.xml"));
+    const QByteArray earlierIndex = file(QStringLiteral("sitemap_index.xml"));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("sitemap.xml"))));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("sitemap.xml")))); // in the way of the first rename
+
+    addPages(2, 4);
+    const SitemapWriter::Result result = generate();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, SitemapWriter::Failure::CannotCreateFile);
+    ASSERT_EQ(m_reporter.messages.size(), 1);
+    EXPECT_EQ(m_reporter.messages.at(0).title, QStringLiteral("Unable to create file"));
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(path(QStringLiteral("sitemap.xml"))));
+    EXPECT_TRUE(m_reporter.messages.at(0).beep);
+    EXPECT_EQ(file(QStringLiteral("sitemap2.xml")), earlierSecond);
+    EXPECT_EQ(file(QStringLiteral("sitemap_index.xml")), earlierIndex);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("sitemap3.xml"))));
+    EXPECT_EQ(folderFiles(), QStringList({QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap_index.xml")}));
+    EXPECT_EQ(m_writer.SiteMapFile(), earlierFile);
+}
+
+// The checks before anything is read, each with its own message.
+TEST_F(SitemapWriterTest, MissingFolderOrDatabaseIsReported)
+{
+    const QString notADatabase = m_dir.filePath(QStringLiteral("not a database"));
+    ASSERT_TRUE(writeFile(notADatabase, QByteArray(4096, 'x')));
+    const QString otherDatabase = m_dir.filePath(QStringLiteral("other.db"));
+    {
+        Sqlite::Database other;
+        ASSERT_TRUE(other.open(otherDatabase));
+        ASSERT_TRUE(other.exec(QStringLiteral("CREATE TABLE t (x)")));
+    }
+    struct Case {
+        const char *name;
+        QString folder;
+        QString database;
+        SitemapWriter::Failure failure;
+        QString title; // empty: no message
+        QString explanation;
+    };
+    const QList<Case> cases = {
+        {"no folder", {}, m_databaseFile, SitemapWriter::Failure::NoFolder,
+            QStringLiteral("Unable to create a Sitemap Folder"), QStringLiteral("A Sitemaps folder could not be")},
+        {"missing folder", m_dir.filePath(QStringLiteral("gone")), m_databaseFile, SitemapWriter::Failure::NoFolder,
+            QStringLiteral("Unable to create a Sitemap Folder"), QStringLiteral("A Sitemaps folder could not be")},
+        {"no database", m_folder, {}, SitemapWriter::Failure::NoDatabase, QStringLiteral("Can't create sitemap"),
+            QStringLiteral("a link to the database is broken")},
+        {"missing database", m_folder, m_dir.filePath(QStringLiteral("gone Profile")),
+            SitemapWriter::Failure::NoDatabase, QStringLiteral("Can't create sitemap"),
+            QStringLiteral("a link to the database is broken")},
+        {"not a database", m_folder, notADatabase, SitemapWriter::Failure::NoDatabase,
+            QStringLiteral("An Error Occurred During the Operation"),
+            QStringLiteral("The Project File Could not be opened because it is not the correct format")},
+        {"no linksinfo table", m_folder, otherDatabase, SitemapWriter::Failure::QueryFailed, {}, {}},
+    };
+    addPages(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_reporter.messages.clear();
+        m_writer.setSiteMapFolder(c.folder);
+        m_writer.setDatabaseFile(c.database);
+        const SitemapWriter::Result result = generate();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure, c.failure);
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(m_reporter.messages.isEmpty());
+        } else {
+            ASSERT_EQ(m_reporter.messages.size(), 1);
+            EXPECT_EQ(m_reporter.messages.at(0).title, c.title);
+            EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(c.explanation));
+            EXPECT_FALSE(m_reporter.messages.at(0).beep);
+        }
+        EXPECT_TRUE(folderFiles().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(notADatabase).size() == 4096);
+}
+
+// The site's address decides the public address; a deleted sitemap has none.
+TEST_F(SitemapWriterTest, SiteMapURLFollowsTheWrittenFile)
+{
+    EXPECT_TRUE(m_writer.GetSiteMapURL().isEmpty());
+    addPages(1);
+    ASSERT_TRUE(generate().ok);
+
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("https://www.example.com/shop/index.html?sid=12"),
+            QStringLiteral("https://www.example.com/shop/sitemap.xml")},
+        {QStringLiteral("http://example.com"), QStringLiteral("http://example.com/sitemap.xml")},
+        {QStringLiteral("http://example.com/"), QStringLiteral("http://example.com/sitemap.xml")},
+        {QStringLiteral("http://example.com/a/b/?x=1#top"), QStringLiteral("http://example.com/a/b/sitemap.xml")},
+        // Escapes stay as written: a decoded blank would not be an address.
+        {QStringLiteral("http://example.com/my%20shop/"), QStringLiteral("http://example.com/my%20shop/sitemap.xml")},
+    };
+    for (const auto &[site, expected] : cases) {
+        m_writer.setCurrentURL(site);
+        EXPECT_EQ(m_writer.GetSiteMapURL(), expected) << qPrintable(site);
+    }
+
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("sitemap.xml"))));
+    EXPECT_TRUE(m_writer.GetSiteMapURL().isEmpty());
+    ASSERT_TRUE(generate().ok);
+    m_writer.clearSiteMapFile();
+    EXPECT_TRUE(m_writer.GetSiteMapURL().isEmpty());
+}
+
+// The window's own connection may be handed in; its open transaction's rows
+// are read too.
+TEST_F(SitemapWriterTest, ReadsThroughAnOpenConnection)
+{
+    m_database.begin();
+    add({QStringLiteral("https://www.example.com/shop/uncommitted.html")});
+    const SitemapWriter::Result result = m_writer.GenerateXML(m_database, &m_reporter);
+    m_database.rollback();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(file(QStringLiteral("sitemap.xml")).contains("uncommitted.html"));
+
+    Sqlite::Database closed;
+    EXPECT_EQ(m_writer.GenerateXML(closed, &m_reporter).failure, SitemapWriter::Failure::NoDatabase);
+}
+} // namespace
