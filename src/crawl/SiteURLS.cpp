@@ -83,7 +83,8 @@ void SiteURLS::AddURLToCheck(const QString &url, const QString &referrer, qint64
 bool SiteURLS::isInSite(const QString &bare) const
 {
     const QStringView host = hostOf(bare);
-    if (host.compare(Domain, Qt::CaseInsensitive) != 0) {
+    // Exact equality first: it is the common case and much cheaper.
+    if (host != Domain && host.compare(Domain, Qt::CaseInsensitive) != 0) {
         const bool subdomain = host.size() > Domain.size() + 1 && host.endsWith(Domain, Qt::CaseInsensitive) &&
             host[host.size() - Domain.size() - 1] == u'.';
         if (!subdomain)
@@ -91,7 +92,8 @@ bool SiteURLS::isInSite(const QString &bare) const
     }
     if (m_startFolder.isEmpty())
         return true;
-    return QStringView(bare).mid(host.size()).startsWith(m_startFolder, Qt::CaseInsensitive);
+    const QStringView path = QStringView(bare).mid(host.size());
+    return path.startsWith(m_startFolder) || path.startsWith(m_startFolder, Qt::CaseInsensitive);
 }
 
 namespace
