@@ -47,7 +47,8 @@ protected:
             return Reply::text(page +
                 "<a href=\"a.html\">a</a> <a href='b.html'>b</a> <a href=\"missing.html\">m</a>"
                 " <a href=\"img/logo.png\">i</a> <a href=\"moved.html\">r</a> <a href=\"private/x.html\">p</a>"
-                " <a href=\"my page.html\">s</a> <a href=\"http://elsewhere.example/\">e</a>");
+                " <a href=\"my page.html\">s</a> <a href=\"http://elsewhere.example/\">e</a>"
+                " <a href=\"blob.html\">b</a>");
         if (target == "/a.html")
             return Reply::text(page + "<a href=\"/\">home</a> <a href=\"b.html\">b</a> <a href=\"c.html\">c</a>");
         if (target == "/b.html")
@@ -56,6 +57,8 @@ protected:
             return Reply::text("<meta http-equiv=\"refresh\" content=\"0;url=d.html\">");
         if (target == "/d.html" || target == "/my%20page.html")
             return Reply::text(page + "end");
+        if (target == "/blob.html")
+            return Reply::text("<a href=\"hidden.html\">never followed</a>", "application/octet-stream");
         if (target == "/img/logo.png")
             return Reply::text("PNG", "image/png");
         if (target == "/moved.html")
@@ -132,16 +135,19 @@ TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
     EXPECT_FALSE(m_engine->hasWorker());
     EXPECT_EQ(rows(),
         (QStringList {QStringLiteral("/ 2 200"), QStringLiteral("/a.html 2 200"), QStringLiteral("/b.html 2 200"),
-            QStringLiteral("/c.html 2 303"), QStringLiteral("/d.html 2 200"), QStringLiteral("/img/logo.png 2 200"),
-            QStringLiteral("/missing.html 2 404"), QStringLiteral("/moved.html 2 302"),
-            QStringLiteral("/my page.html 2 200"), QStringLiteral("/never.html 2 404"),
-            QStringLiteral("/private/x.html 2 -4"), QStringLiteral("/slow.html 2 -2")}));
-    // Links of an error page are followed too. Every page once, images by HEAD, nothing disallowed, no other host.
+            QStringLiteral("/blob.html 2 200"), QStringLiteral("/c.html 2 303"), QStringLiteral("/d.html 2 200"),
+            QStringLiteral("/img/logo.png 2 200"), QStringLiteral("/missing.html 2 404"),
+            QStringLiteral("/moved.html 2 302"), QStringLiteral("/my page.html 2 200"),
+            QStringLiteral("/never.html 2 404"), QStringLiteral("/private/x.html 2 -4"),
+            QStringLiteral("/slow.html 2 -2")}));
+    // Links of an error page are followed too; a body of a refused content
+    // type is not read. Every page once, images by HEAD, nothing disallowed, no other host.
     EXPECT_EQ(requested(),
         (QStringList {QStringLiteral("GET /"), QStringLiteral("GET /a.html"), QStringLiteral("GET /b.html"),
-            QStringLiteral("GET /c.html"), QStringLiteral("GET /d.html"), QStringLiteral("GET /missing.html"),
-            QStringLiteral("GET /moved.html"), QStringLiteral("GET /my%20page.html"), QStringLiteral("GET /never.html"),
-            QStringLiteral("GET /slow.html"), QStringLiteral("HEAD /img/logo.png")}));
+            QStringLiteral("GET /blob.html"), QStringLiteral("GET /c.html"), QStringLiteral("GET /d.html"),
+            QStringLiteral("GET /missing.html"), QStringLiteral("GET /moved.html"),
+            QStringLiteral("GET /my%20page.html"), QStringLiteral("GET /never.html"), QStringLiteral("GET /slow.html"),
+            QStringLiteral("HEAD /img/logo.png")}));
     for (const auto &request : m_server.requests())
         EXPECT_EQ(request.header("User-Agent"), CollectURLsSocket::kUserAgent);
     const QString root = m_server.url(QString());
@@ -190,6 +196,6 @@ TEST_F(ScanSite, PauseHoldsNewRequestsUntilContinue)
     EXPECT_EQ(m_ended, 0);
     EXPECT_EQ(m_engine->btnPause_Action(), QStringLiteral("Pause"));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(rows().size(), 13) << rows().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(rows().size(), 14) << rows().join(QLatin1Char(',')).toStdString();
 }
 } // namespace
