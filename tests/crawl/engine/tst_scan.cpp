@@ -131,6 +131,8 @@ protected:
 TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
 {
     startScan(QStringLiteral("User-agent: *\nDisallow: /private/\n"));
+    // A second start while the first scan's worker is held starts nothing.
+    m_engine->ReceiveMessage(QStringLiteral("gotrobots"), QString());
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(m_engine->hasWorker());
     EXPECT_EQ(rows(),
@@ -186,8 +188,11 @@ TEST_F(ScanSite, StopEndsTheScanWithTheResultsSoFar)
 
 TEST_F(ScanSite, PauseHoldsNewRequestsUntilContinue)
 {
+    // Fewer than one connection counts as one.
+    m_settings.maxConnections = 0;
     startScan();
     ASSERT_TRUE(TestSupport::waitFor([this] { return m_engine->isFetching(); }));
+    EXPECT_EQ(m_engine->AmountRequests, 1);
     EXPECT_EQ(m_engine->btnPause_Action(), QStringLiteral("Continue"));
     ASSERT_TRUE(TestSupport::waitFor([this] { return m_engine->linkTimer().AllSocketsDone(); }));
     const qsizetype sent = m_server.requests().size();
