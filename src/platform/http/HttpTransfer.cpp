@@ -287,11 +287,6 @@ void Transfer::releaseHandle()
     }
 }
 
-bool Transfer::hasPending() const
-{
-    return m_pendingConnected || m_pendingHeaders || !m_pendingData.isEmpty() || m_pendingUpload || m_pendingFinished;
-}
-
 void Transfer::deliver()
 {
     const QPointer<Transfer> self(this);

@@ -64,7 +64,6 @@ private:
     void checkStall();
     void noteActivity() { m_activity.restart(); }
     void deliver();
-    bool hasPending() const;
 
     // libcurl callbacks: record only, never emit, never throw.
     static size_t writeCallback(char *data, size_t size, size_t count, void *self) noexcept;

@@ -1,0 +1,3 @@
+#include "HTTPSecureSocketTQM.h"
+
+HTTPSecureSocketTQM::HTTPSecureSocketTQM(QObject *parent) : GuardedHTTPSocket(parent) { }

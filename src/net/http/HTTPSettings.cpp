@@ -1,0 +1,27 @@
+#include "HTTPSettings.h"
+
+#include "core/Preferences.h"
+#include "crash/RuntimeExceptionPlus.h"
+
+namespace HTTPSettings
+{
+namespace
+{
+constexpr qint64 kDefaultTimeout = 5;
+qint64 g_timeOut = kDefaultTimeout;
+} // namespace
+
+qint64 httpTimeOut()
+{
+    return g_timeOut;
+}
+
+void LoadDefaultSettings()
+{
+    try {
+        g_timeOut = Preferences::IntegerValue(QStringLiteral("Timeout"), kDefaultTimeout);
+    } catch (...) {
+        RuntimeExceptionPlus::Cascade(QStringLiteral("App.LoadDefaultSettings"));
+    }
+}
+} // namespace HTTPSettings

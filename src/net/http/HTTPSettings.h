@@ -1,0 +1,14 @@
+#pragma once
+
+// The configured HTTP time-out (settings key "Timeout", seconds, default 5).
+
+#include <QtGlobal>
+
+namespace HTTPSettings
+{
+// 5 until LoadDefaultSettings has read the setting.
+qint64 httpTimeOut();
+// Reads "Timeout" from the settings store; a failure is rethrown with the
+// location "App.LoadDefaultSettings" added and the old value kept.
+void LoadDefaultSettings();
+} // namespace HTTPSettings

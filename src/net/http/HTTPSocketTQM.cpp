@@ -1,0 +1,3 @@
+#include "HTTPSocketTQM.h"
+
+HTTPSocketTQM::HTTPSocketTQM(QObject *parent) : GuardedHTTPSocket(parent) { }
