@@ -7,7 +7,7 @@ target_compile_options(velmora_options INTERFACE
     -Wformat=2 -Wimplicit-fallthrough -Wsuggest-override)
 target_compile_definitions(velmora_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS
-    VELMORA_VERSION="${PROJECT_VERSION}")
+    VELMORA_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 if(VELMORA_WERROR)
     target_compile_options(velmora_options INTERFACE -Werror)
 endif()

@@ -1,0 +1,59 @@
+#include "AppHooks.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "crash/RuntimeExceptionPlus.h"
+
+namespace
+{
+void notThere(const QString &what)
+{
+    RuntimeExceptionPlus::DebugLog(what + QStringLiteral(": not available in this build"));
+}
+
+AppHooks::Hooks defaults()
+{
+    AppHooks::Hooks h;
+    h.setKeychainServiceName = [](const QString &) {};
+    h.getKeychainPassword = [](const QString &) {
+        notThere(QStringLiteral("credential store"));
+        return QString();
+    };
+    h.signIn = [](const QString &, const QString &) { notThere(QStringLiteral("hosting sign-in")); };
+    h.startUpdateCheck = [](const QString &, const QString &) { notThere(QStringLiteral("update check")); };
+    h.checkForUpdate = [] { notThere(QStringLiteral("update check")); };
+    h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
+    h.loadHttpSettings = [] { notThere(QStringLiteral("HTTP settings")); };
+    h.showPreferences = [] { notThere(QStringLiteral("settings window")); };
+    h.showDownloadSitemap = [] { notThere(QStringLiteral("sitemap download window")); };
+    h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };
+    h.askYesNo = [](const QString &text) {
+        return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes;
+    };
+    h.chooseFile = [](const QString &prompt, const QString &folder) {
+        return QFileDialog::getOpenFileName(nullptr, prompt, folder);
+    };
+    h.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    h.launchFile = [](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    h.now = [] { return double(QDateTime::currentSecsSinceEpoch()); };
+    return h;
+}
+} // namespace
+
+namespace AppHooks
+{
+Hooks &hooks()
+{
+    static Hooks h = defaults();
+    return h;
+}
+
+void reset()
+{
+    hooks() = defaults();
+}
+} // namespace AppHooks

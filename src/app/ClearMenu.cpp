@@ -1,0 +1,14 @@
+#include "ClearMenu.h"
+
+#include "RecentItems.h"
+
+void ClearMenu::enableMenu()
+{
+    setEnabled(RecentItems::HasItems());
+}
+
+bool ClearMenu::action()
+{
+    RecentItems::ClearMenu();
+    return false;
+}

@@ -1,0 +1,176 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "AboutWindow.h"
+#include "App.h"
+#include "AppHooks.h"
+#include "core/Preferences.h"
+#include "FileTypes.h"
+#include "MenuBar1.h"
+#include "RecentItems.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "crash/UnhandledException.h"
+#include "files.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "ui/main/WNDMain.h"
+
+namespace
+{
+QStringList &stepList()
+{
+    static QStringList list;
+    return list;
+}
+
+void record(const QString &step)
+{
+    stepList().append(step);
+}
+
+// Hands an exception to the application's handler; false when it must end.
+bool handled(std::exception_ptr error)
+{
+    return UnhandledException::handle(error);
+}
+} // namespace
+
+namespace Startup
+{
+void BeforeApplication()
+{
+    // Fractional scale factors as the screen reports them.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void _EarlyStartup()
+{
+    record(QStringLiteral("_EarlyStartup"));
+    // High-resolution displays and the dark appearance are Qt's own; no
+    // plug-in libraries need binding.
+    _InitFileTypes();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+}
+
+void _InitFileTypes()
+{
+    record(QStringLiteral("_InitFileTypes"));
+    FileTypes::_Initialize();
+    files::_Initialize();
+}
+
+void _NewAppInstance()
+{
+    record(QStringLiteral("_NewAppInstance"));
+    auto *app = new App;
+    app->setParent(QCoreApplication::instance());
+    app->SetVersionData(3, 9, 9, 43, 3, QStringLiteral("3.9.9"), QStringLiteral("3.9.9"),
+        QStringLiteral("Velmora \u00A9 2025 Quenby Software"));
+    QCoreApplication::setApplicationVersion(app->ShortVersion);
+    // The settings store tells the user about a settings file it had to move aside.
+    Preferences::SetReporter(
+        [](const QString &title, const QString &text) { AppHooks::hooks().message(title + u"\n\n"_qs + text); });
+    MenuDispatcher::setMenuBar(MenuBar1::instance());
+}
+
+void _ApplicationAddMenuHandlers()
+{
+    record(QStringLiteral("_ApplicationAddMenuHandlers"));
+    const struct {
+        const char16_t *name;
+        bool (App::*handler)();
+    } bindings[] = {
+        {u"AppleAbout", &App::_AppleAbout_Action},
+        {u"EditPreferences", &App::_EditPreferences_Action},
+        {u"FileDownloadRemoteSitemapFile", &App::_FileDownloadRemoteSitemapFile_Action},
+        {u"FileNew", &App::_FileNew_Action},
+        {u"Fileopen", &App::_Fileopen_Action},
+        {u"FileOpenURLList", &App::_FileOpenURLList_Action},
+        {u"HelpVelmora", &App::_HelpVelmora_Action},
+        {u"HelpKnowledgebase", &App::_HelpKnowledgebase_Action},
+        {u"HelpOnline", &App::_HelpOnline_Action},
+        {u"WindowGatherWindows", &App::_WindowGatherWindows_Action},
+    };
+    for (const auto &binding : bindings) {
+        const auto handler = binding.handler;
+        MenuDispatcher::bindApplication(QString::fromUtf16(binding.name), [handler] {
+            App *app = App::instance();
+            return app && (app->*handler)();
+        });
+    }
+}
+
+void _LateStartup()
+{
+    record(QStringLiteral("_LateStartup"));
+    _MakeDefaultView();
+}
+
+void _MakeDefaultView()
+{
+    record(QStringLiteral("_MakeDefaultView"));
+    WNDMain::instance();
+}
+
+bool Run(const QStringList &documents)
+{
+    try {
+        _EarlyStartup();
+    } catch (...) {
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("Start-up failed: ") + UnhandledException::describe(std::current_exception()));
+        return false;
+    }
+    try {
+        record(QStringLiteral("App.Event_Open"));
+        App::instance()->Event_Open();
+    } catch (...) {
+        if (!handled(std::current_exception()))
+            return false;
+    }
+    try {
+        _LateStartup();
+        for (const QString &document : documents)
+            App::instance()->OpenDocument(QFileInfo(document).absoluteFilePath());
+    } catch (...) {
+        if (!handled(std::current_exception()))
+            return false;
+    }
+    return WNDMain::existing() != nullptr;
+}
+
+void Shutdown()
+{
+    if (App *app = App::instance()) {
+        try {
+            app->Event_Close();
+        } catch (...) {
+            handled(std::current_exception());
+        }
+    }
+    Release();
+}
+
+void Release()
+{
+    // The entries belong to the menu bar, which goes below.
+    RecentItems::Items().clear();
+    delete AboutWindow::existing();
+    delete WNDMain::existing();
+    MenuDispatcher::setMenuBar(nullptr);
+    MenuBar1::resetForTesting();
+    delete App::instance();
+}
+
+const QStringList &steps()
+{
+    return stepList();
+}
+
+void clearSteps()
+{
+    stepList().clear();
+}
+} // namespace Startup

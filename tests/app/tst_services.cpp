@@ -1,0 +1,166 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPalette>
+
+#include "AppFixture.h"
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/GlobalMethods.h"
+#include "app/files.h"
+#include "platform/gui/MenuItem.h"
+#include "ui/main/WNDMain.h"
+
+namespace
+{
+using Services = AppFixture;
+
+QString sitesFolder(const TestSupport::PrivateHome &home)
+{
+    return home.documents() + u"/Velmora Maps"_qs;
+}
+} // namespace
+
+TEST_F(Services, TheSitesFolderIsFoundOrMadeAndMustBeAFolder)
+{
+    App app;
+    EXPECT_TRUE(app.CreateSitesDirectory());
+    EXPECT_EQ(app.SIteFolder, sitesFolder(home));
+    EXPECT_TRUE(QFileInfo(sitesFolder(home)).isDir());
+    EXPECT_TRUE(app.CreateSitesDirectory()) << "an existing folder";
+    EXPECT_TRUE(messages.isEmpty());
+
+    QDir(sitesFolder(home)).removeRecursively();
+    QFile plain(sitesFolder(home));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    App other;
+    EXPECT_FALSE(other.CreateSitesDirectory()) << "a plain file of that name holds no sites";
+    EXPECT_TRUE(other.SIteFolder.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(u"Unable to create a Sitemap Folder\n\n"_qs));
+
+    messages.clear();
+    qputenv("VELMORA_DOCUMENTS_DIR", QFile::encodeName(home.root() + u"/no such folder"_qs));
+    EXPECT_FALSE(other.CreateSitesDirectory());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(u"Unable To Find Documents Folder\n\n"_qs));
+}
+
+TEST_F(Services, ShowInWebAsksFirstAndOpensOnlyWebAddresses)
+{
+    App app;
+    const struct {
+        const char *url;
+        const char *message;
+        bool answer;
+        const char *question; // empty: not asked
+        bool opens;
+    } cases[] = {
+        {"https://example.com/", "", true,
+            "Would You Like to Open the following URL in your Web browser?\n\n"
+            "Would you like to open, https://example.com/ in your web browser?",
+            true},
+        {"http://example.com/a", "Open ^0 and ^0?", false,
+            "Would You Like to Open the following URL in your Web browser?\n\nOpen http://example.com/a and ^0?",
+            false},
+        {"http://example.com/b", "No placeholder here", true,
+            "Would You Like to Open the following URL in your Web browser?\n\nNo placeholder here", true},
+        {"javascript:alert(1)", "", true, "", false},
+        {"file:///etc/passwd", "", true, "", false},
+        {"ftp://example.com/", "", true, "", false},
+        {"mailto:someone@example.com", "", true, "", false},
+    };
+    for (const auto &c : cases) {
+        questions.clear();
+        opened.clear();
+        answerYes = c.answer;
+        app.ShowInWeb(QString::fromUtf8(c.url), QString::fromUtf8(c.message));
+        EXPECT_EQ(questions.value(0), QString::fromUtf8(c.question)) << c.url;
+        EXPECT_EQ(opened, c.opens ? QStringList({QString::fromUtf8(c.url)}) : QStringList()) << c.url;
+    }
+}
+
+TEST_F(Services, HelpOpensTheManualOrNamesTheProgramWhenItIsMissing)
+{
+    App app;
+    qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(home.root()));
+    app.OpenHelp();
+    EXPECT_TRUE(launched.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(messages.at(0).startsWith(u"The Manual Could Not Be Found\n\n"_qs));
+    EXPECT_TRUE(messages.at(0).contains(program)) << messages.at(0).toStdString();
+
+    qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+    app.OpenHelp();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_TRUE(launched.at(0).endsWith(u"/Velmora Resources/Welcome to Velmora.pdf"_qs));
+    QFile manual(launched.at(0));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(manual.read(5) == "%PDF-") << "the guide is built into a PDF";
+    qunsetenv("VELMORA_EXECUTABLE_DIR");
+}
+
+TEST_F(Services, TheOpenDialogStartsInTheSitesFolderAndCancelOpensNothing)
+{
+    App app;
+    app.OpenSiteMapFile();
+    EXPECT_EQ(dialogs, QStringList({u"Select a sitemap project file|"_qs})) << "no sites folder: the default place";
+    QDir().mkpath(sitesFolder(home));
+    app.OpenSiteMapFile();
+    EXPECT_EQ(dialogs.value(1), u"Select a sitemap project file|"_qs + sitesFolder(home));
+    EXPECT_EQ(WNDMain::existing(), nullptr) << "cancel raises no document event";
+    EXPECT_TRUE(RecentItems::Items().isEmpty());
+}
+
+TEST_F(Services, TheDarkModeAnswerIsAskedOncePerRun)
+{
+    App app;
+    const QPalette saved = QApplication::palette();
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(light);
+    EXPECT_FALSE(app.GetDarkModeStatus());
+    QPalette dark;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    EXPECT_FALSE(app.GetDarkModeStatus());
+    App fresh;
+    EXPECT_TRUE(fresh.GetDarkModeStatus());
+    QApplication::setPalette(saved);
+}
+
+TEST_F(Services, FileTypesAndFixedAnswers)
+{
+    FileTypes::_Initialize();
+    files::_Initialize();
+    EXPECT_EQ(files::All(), u"HTML;XML"_qs);
+    EXPECT_EQ(FileTypes::Text().Extensions, u"txt"_qs);
+    EXPECT_EQ(FileTypes::SitemapLinks().Name, u"Sitemap Links"_qs);
+    EXPECT_EQ(files::XML().MacType, u"TEXT"_qs);
+    App app;
+    EXPECT_EQ(app.BuildDate(), QDateTime(QDate(2025, 5, 2), QTime(10, 50, 22)));
+    EXPECT_TRUE(app.OKToDownloadUpdate(QString()));
+    EXPECT_EQ(App::ApplicationIdentifier(), u"com.quenbysoft.velmorix"_qs);
+}
+
+TEST(ContextMenus, ItemsAndSeparatorsAreAppendedWithTheirSettings)
+{
+    QMenu menu;
+    GlobalMethods::AppendTQM(&menu, u"Copy"_qs, 7, false, QIcon(), true, u"copy"_qs, true);
+    GlobalMethods::AddSeparatorTQM(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    auto *item = qobject_cast<MenuItem *>(menu.actions().at(0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), u"Copy"_qs);
+    EXPECT_EQ(item->data().toInt(), 7);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(item->autoEnabled());
+    EXPECT_TRUE(menu.actions().at(1)->isSeparator());
+    EXPECT_FALSE(menu.actions().at(1)->isEnabled());
+}

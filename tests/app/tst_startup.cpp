@@ -1,0 +1,296 @@
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+
+#include "AppFixture.h"
+#include "app/AboutWindow.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "crash/RuntimeException.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "platform/gui/MenuItem.h"
+#include "ui/main/WNDMain.h"
+
+namespace
+{
+QStringList names(const MenuItem *menu)
+{
+    QStringList result;
+    for (const MenuItem *item : menu->children())
+        result << item->name();
+    return result;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+using StartUp = AppFixture;
+} // namespace
+
+TEST_F(StartUp, RunsInItsFixedOrderAndOpensTheMainWindowWithTheLoadedSettings)
+{
+    Preferences::SetIntegerValue(QStringLiteral("Main_Width"), 640);
+    Preferences::SetIntegerValue(QStringLiteral("Main_Height"), 480);
+    Preferences::Save();
+    Preferences::ResetForTesting();
+
+    ASSERT_TRUE(Startup::Run({}));
+    EXPECT_EQ(Startup::steps(),
+        QStringList({u"_EarlyStartup"_qs, u"_InitFileTypes"_qs, u"_NewAppInstance"_qs,
+            u"_ApplicationAddMenuHandlers"_qs, u"App.Event_Open"_qs, u"_LateStartup"_qs, u"_MakeDefaultView"_qs}));
+    WNDMain *main = WNDMain::existing();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->size(), QSize(640, 480)) << "the main window opened after the settings were loaded";
+    EXPECT_EQ(App::instance()->ShortVersion, QStringLiteral("3.9.9"));
+
+    MenuBar1 *bar = MenuBar1::instance();
+    EXPECT_EQ(bar, MenuBar1::instance());
+    EXPECT_EQ(MenuDispatcher::menuBar(), bar);
+    QList<QAction *> shown = main->menuBar()->actions();
+    QList<QAction *> menus(bar->children().cbegin(), bar->children().cend());
+    EXPECT_EQ(shown, menus) << "the main window shows the application's own bar";
+}
+
+TEST_F(StartUp, TheMenuBarHoldsItsMenusAndFixedItemsInOrder)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    MenuBar1 *bar = MenuBar1::instance();
+    EXPECT_EQ(names(bar),
+        QStringList({u"FileMenu"_qs, u"EditMenu"_qs, u"ResultsMenu"_qs, u"WindowMenu"_qs, u"HelpMenu"_qs,
+            u"UntitledMenu9"_qs}));
+    EXPECT_EQ(bar->child(u"UntitledMenu9"_qs)->count(), 0);
+    EXPECT_EQ(names(bar->child(u"WindowMenu"_qs)).mid(0, 6),
+        QStringList({u"WindowMinimize"_qs, u"WindowZoom"_qs, u"UntitledMenu1"_qs, u"WindowGatherWindows"_qs,
+            u"WindowBringAllToFront"_qs, u"UntitledMenu0"_qs}));
+    EXPECT_EQ(names(bar->findItem(u"FileOpenRecent"_qs)),
+        QStringList({u"UntitledMenu7"_qs, u"OpenRecentClearMenu"_qs, u"UntitledMenu18"_qs}));
+    EXPECT_TRUE(bar->child(u"ResultsMenu"_qs)->children().constLast()->isSeparator());
+    EXPECT_EQ(bar->findItem(u"FileOpenURLList"_qs)->shortcut(), QKeySequence(u"Ctrl+Shift+O"_qs));
+
+    // Every name is a unique key.
+    QStringList all;
+    std::function<void(const MenuItem *)> collect = [&](const MenuItem *menu) {
+        for (const MenuItem *item : menu->children()) {
+            all << item->name().toLower();
+            collect(item);
+        }
+    };
+    collect(bar);
+    const qsizetype count = all.size();
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), count);
+}
+
+TEST_F(StartUp, TheRefreshFollowsTheItemsOwnRules)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    MenuDispatcher::setFrontWindowOverride(WNDMain::existing());
+    MenuDispatcher::enablePass();
+    MenuBar1 *bar = MenuBar1::instance();
+    EXPECT_FALSE(bar->findItem(u"EditShowCharacterPallete"_qs)->isVisible());
+    EXPECT_FALSE(bar->findItem(u"OpenRecentClearMenu"_qs)->isEnabled()) << "no recent sites yet";
+    EXPECT_TRUE(bar->findItem(u"FileOpenRecent"_qs)->isEnabled());
+    EXPECT_FALSE(bar->findItem(u"EditRedo"_qs)->isEnabled());
+    EXPECT_FALSE(bar->findItem(u"FindFind"_qs)->isEnabled());
+    EXPECT_FALSE(bar->findItem(u"ResultsGenerateSitemap"_qs)->isEnabled()) << "no Edit Pages panel";
+    EXPECT_TRUE(bar->findItem(u"FilePublishVerificationFile"_qs)->isEnabled());
+    EXPECT_TRUE(bar->findItem(u"WindowMinimize"_qs)->isEnabled());
+}
+
+TEST_F(StartUp, ApplicationCommandsReachTheirHandlersByName)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    MenuDispatcher::setFrontWindowOverride(main);
+    int preferences = 0;
+    int download = 0;
+    AppHooks::hooks().showPreferences = [&] { ++preferences; };
+    AppHooks::hooks().showDownloadSitemap = [&] { ++download; };
+
+    EXPECT_TRUE(MenuDispatcher::invoke(u"FileOpen"_qs)) << "bound as \"Fileopen\"";
+    EXPECT_TRUE(MenuDispatcher::invoke(u"FileOpenURLList"_qs));
+    ASSERT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(dialogs.at(0), dialogs.at(1)) << "both open the same dialog";
+    EXPECT_TRUE(dialogs.at(0).startsWith(u"Select a sitemap project file|"_qs));
+
+    MenuDispatcher::invoke(u"EditPreferences"_qs);
+    MenuDispatcher::invoke(u"FileDownloadRemoteSitemapFile"_qs);
+    EXPECT_EQ(preferences, 1);
+    EXPECT_EQ(download, 1);
+
+    const int rows = main->siteRowCount();
+    MenuDispatcher::invoke(u"FileNew"_qs);
+    EXPECT_EQ(main->siteRowCount(), rows + 1);
+    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://"_qs);
+
+    answerYes = false;
+    MenuDispatcher::invoke(u"HelpKnowledgebase"_qs);
+    MenuDispatcher::invoke(u"HelpOnline"_qs);
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(opened.isEmpty()) << "No opens nothing";
+
+    MenuDispatcher::invoke(u"AppleAbout"_qs);
+    ASSERT_NE(AboutWindow::existing(), nullptr);
+    EXPECT_TRUE(AboutWindow::existing()->isVisible());
+    EXPECT_TRUE(App::instance()->_WindowGatherWindows_Action());
+}
+
+TEST_F(StartUp, FileCloseClosesTheAboutWindowButNotTheMainWindow)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    MenuDispatcher::setFrontWindowOverride(main);
+    EXPECT_FALSE(MenuDispatcher::invoke(u"FileClose"_qs));
+    EXPECT_TRUE(main->isVisible());
+
+    AboutWindow *about = AboutWindow::instance();
+    about->Show(false);
+    MenuDispatcher::setFrontWindowOverride(about);
+    MenuDispatcher::invoke(u"FileClose"_qs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AboutWindow::existing(), nullptr);
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(StartUp, DocumentsGoToTheMainWindowAndTheRecentSites)
+{
+    const QString site = home.root() + u"/example Profile"_qs;
+    touch(site);
+    ASSERT_TRUE(Startup::Run({site}));
+    WNDMain *main = WNDMain::existing();
+    const int rows = main->siteRowCount();
+    ASSERT_EQ(main->GetFolderitem(rows - 1), site) << "a file no row holds is opened with a new row";
+    EXPECT_EQ(RecentItems::Files(), QStringList({site}));
+
+    main->selectSiteRow(0);
+    App::instance()->OpenDocument(site);
+    EXPECT_EQ(main->siteRowCount(), rows) << "a file a row holds selects that row";
+    EXPECT_EQ(main->LSTWebSites()->currentRow(), rows - 1);
+    EXPECT_EQ(RecentItems::Files(), QStringList({site}));
+}
+
+TEST_F(StartUp, AFailingStepAddsItsNumberToTheTraceAndSkipsTheRest)
+{
+    RecentItems::Items();
+    QFile recent(RecentItems::FilePath());
+    ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+    recent.write(RecentItems::encode({u"/sites/a Profile"_qs}));
+    recent.close();
+    AppHooks::hooks().loadHttpSettings = [] { throw IOException(u"no settings"_qs, 5); };
+    App app;
+    try {
+        app.Event_Open();
+        FAIL() << "the exception leaves the event";
+    } catch (const IOException &e) {
+        EXPECT_TRUE(RuntimeExceptionPlus::stackTrace(e).endsWith(u"\r\nApp.Open\nLine: 18\n"_qs))
+            << RuntimeExceptionPlus::stackTrace(e).toStdString();
+    }
+    EXPECT_TRUE(RecentItems::Items().isEmpty()) << "step 19 did not run";
+}
+
+TEST_F(StartUp, AnUnreadableSettingsFileDoesNotStopStartUp)
+{
+    Preferences::Save();
+    const QString settings = Preferences::GetPreferencesFile();
+    Preferences::ResetForTesting();
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<TransportableItem><dictionary><item><key>cut");
+    }
+    QFile recent(RecentItems::FilePath());
+    ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+    recent.write(RecentItems::encode({u"/sites/a Profile"_qs}));
+    recent.close();
+
+    ASSERT_TRUE(Startup::Run({}));
+    EXPECT_EQ(RecentItems::Files(), QStringList({u"/sites/a Profile"_qs}));
+    EXPECT_FALSE(App::instance()->SIteFolder.isEmpty());
+}
+
+TEST_F(StartUp, TheUpdateCheckRunsWhenDueAndWanted)
+{
+    constexpr double now = 10'000'000;
+    const struct {
+        const char *what;
+        bool settingsFile;
+        double lastCheck;
+        bool checkVersion;
+        bool expected;
+    } cases[] = {
+        {"first start", false, 0, true, false},
+        {"never checked", true, 0, true, true},
+        {"exactly six days ago", true, now - 518400, true, false},
+        {"a second more", true, now - 518401, true, true},
+        {"switched off", true, 0, false, false},
+    };
+    for (const auto &c : cases) {
+        Preferences::ResetForTesting();
+        QFile::remove(Preferences::GetPreferencesFile());
+        if (c.settingsFile) {
+            Preferences::SetDoubleValue(u"Last_Update_Check"_qs, c.lastCheck);
+            Preferences::SetBooleanValue(u"Check_Version"_qs, c.checkVersion);
+            Preferences::Save();
+            Preferences::ResetForTesting();
+        }
+        QStringList checks;
+        AppHooks::hooks().now = [] { return now; };
+        AppHooks::hooks().startUpdateCheck = [&](const QString &feed, const QString &version) {
+            checks << feed << version;
+        };
+        App app;
+        app.ShortVersion = u"3.9.9"_qs;
+        app.Event_Open();
+        EXPECT_EQ(!checks.isEmpty(), c.expected) << c.what;
+        if (!checks.isEmpty()) {
+            EXPECT_TRUE(checks.at(0).startsWith(u"https://"_qs) && checks.at(0).endsWith(u"/pads/velmixPAD.plist"_qs));
+            EXPECT_EQ(checks.at(1), u"3.9.9"_qs);
+        }
+    }
+}
+
+TEST_F(StartUp, TheBackgroundSignInNeedsAnAddressAndAStoredPassword)
+{
+    const struct {
+        bool autoLogin;
+        const char *email;
+        const char *password;
+        bool asked;
+        bool signedIn;
+    } cases[] = {
+        {false, "me@example.com", "secret", false, false},
+        {true, "", "secret", false, false},
+        {true, "me@example.com", "", true, false},
+        {true, "me@example.com", "secret", true, true},
+    };
+    for (const auto &c : cases) {
+        Preferences::ResetForTesting();
+        Preferences::SetBooleanValue(u"AutoLogin"_qs, c.autoLogin);
+        Preferences::SetStringValue(u"Email_Account"_qs, QString::fromUtf8(c.email));
+        Preferences::Save();
+        Preferences::ResetForTesting();
+        QString service;
+        QStringList asked;
+        QStringList signedIn;
+        AppHooks::Hooks &h = AppHooks::hooks();
+        h.setKeychainServiceName = [&](const QString &name) { service = name; };
+        h.getKeychainPassword = [&](const QString &account) {
+            asked << account;
+            return QString::fromUtf8(c.password);
+        };
+        h.signIn = [&](const QString &email, const QString &password) { signedIn << email << password; };
+        App app;
+        app.Event_Open();
+        EXPECT_EQ(service, u"Velmora"_qs);
+        EXPECT_EQ(!asked.isEmpty(), c.asked) << c.email;
+        EXPECT_EQ(!signedIn.isEmpty(), c.signedIn) << c.email;
+        if (c.signedIn) {
+            EXPECT_EQ(signedIn, QStringList({u"me@example.com"_qs, u"secret"_qs}));
+        }
+    }
+}
