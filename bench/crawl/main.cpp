@@ -1,0 +1,143 @@
+// crawl: runs one whole scan headless with the real scan engine and prints
+// one JSON line with its figures.
+//
+//   crawl --delay MS --connections N [--robots] [--user-agent TEXT]
+//         [--timeout S] --out FOLDER URL
+//
+// The site database is left in FOLDER (named after the folder). With
+// --robots the site's /robots.txt is fetched first and obeyed.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include "crawl/CrawlSettings.h"
+#include "crawl/ScanEngine.h"
+#include "crawl/SiteURLS.h"
+#include "crawl/UserNotifier.h"
+#include "crawl/mURLs.h"
+#include "platform/http/HttpTransfer.h"
+
+namespace
+{
+class StderrNotifier final : public UserNotifier
+{
+public:
+    void showMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+qint64 peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Rows the sitemap would get: fetched with a result from 200 to 299.
+qint64 keptPages(const QString &file)
+{
+    SiteURLS db;
+    db.NewDB(file);
+    Sqlite::Statement *query = db.SQLSelect(
+        QStringLiteral("SELECT count(*) FROM linksinfo WHERE checked = 2 AND resultcode BETWEEN 200 AND 299"));
+    const qint64 count = query && query->step() ? query->integer(0) : -1;
+    if (query)
+        query->reset();
+    db.CloseDB();
+    return count;
+}
+
+QString fetchRobots(const QString &siteURL, int timeoutSeconds)
+{
+    Http::Request request;
+    request.url = QUrl(mURLs::GoToRoot(siteURL) + QStringLiteral("robots.txt"));
+    request.connectTimeoutMs = timeoutSeconds * 1000;
+    request.stallTimeoutSec = 30;
+    Http::Transfer transfer(request);
+    QString text;
+    bool done = false;
+    QObject::connect(&transfer, &Http::Transfer::finished, [&](const Http::Result &result) {
+        if (result.ok() && result.httpStatus == 200)
+            text = QString::fromUtf8(result.body);
+        done = true;
+        QCoreApplication::exit(0);
+    });
+    transfer.start();
+    if (!done)
+        QCoreApplication::exec();
+    return text;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds between hand-out ticks."),
+        QStringLiteral("ms"), QStringLiteral("125")});
+    parser.addOption(
+        {QStringLiteral("connections"), QStringLiteral("Fetch sockets."), QStringLiteral("n"), QStringLiteral("8")});
+    parser.addOption({QStringLiteral("robots"), QStringLiteral("Fetch and obey robots.txt.")});
+    parser.addOption({QStringLiteral("user-agent"), QStringLiteral("The robots.txt group to obey."),
+        QStringLiteral("text"), QStringLiteral("Trevik")});
+    parser.addOption({QStringLiteral("timeout"), QStringLiteral("Connect time-out in seconds."), QStringLiteral("s"),
+        QStringLiteral("5")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Folder for the site database."), QStringLiteral("folder")});
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The start URL."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(QStringLiteral("out"))) {
+        std::fprintf(
+            stderr, "usage: crawl --delay MS --connections N [--robots] [--user-agent TEXT] --out FOLDER URL\n");
+        return 2;
+    }
+    const QString url = parser.positionalArguments().first();
+    const QString folder = QFileInfo(parser.value(QStringLiteral("out"))).absoluteFilePath();
+    QDir().mkpath(folder);
+
+    CrawlSettings settings = CrawlSettings::defaults();
+    settings.delayMs = parser.value(QStringLiteral("delay")).toLongLong();
+    settings.maxConnections = parser.value(QStringLiteral("connections")).toLongLong();
+    settings.userAgent = parser.value(QStringLiteral("user-agent"));
+    settings.timeoutSeconds = parser.value(QStringLiteral("timeout")).toLongLong();
+
+    QElapsedTimer wall;
+    wall.start();
+    const QString robots =
+        parser.isSet(QStringLiteral("robots")) ? fetchRobots(url, int(settings.timeoutSeconds)) : QString();
+
+    StderrNotifier notifier;
+    ScanEngine engine(settings);
+    engine.setNotifier(&notifier);
+    QString databaseFile;
+    QObject::connect(&engine, &ScanEngine::DBCreated, [&](const QString &file) { databaseFile = file; });
+    QObject::connect(&engine, &ScanEngine::GoToNextPanel, &app, [] { QCoreApplication::exit(0); });
+    engine.CurrentURL = url;
+    engine.SiteMapFolder = folder;
+    engine.StartCheck();
+    QTimer::singleShot(0, &engine, [&] { engine.ReceiveMessage(QStringLiteral("GotRobots"), robots); });
+    app.exec();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+
+    const auto &totals = engine.totals();
+    QJsonObject figures;
+    figures[QStringLiteral("pages_fetched")] = totals.requests;
+    figures[QStringLiteral("kept")] = databaseFile.isEmpty() ? 0 : keptPages(databaseFile);
+    figures[QStringLiteral("rejected")] = totals.rejected;
+    figures[QStringLiteral("wall_seconds")] = seconds;
+    figures[QStringLiteral("pages_per_second")] = seconds > 0 ? double(totals.requests) / seconds : 0.0;
+    figures[QStringLiteral("peak_rss_mb")] = double(peakRssKiB()) / 1024.0;
+    figures[QStringLiteral("database")] = databaseFile;
+    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    return databaseFile.isEmpty() ? 1 : 0;
+}

@@ -1,0 +1,120 @@
+#!/bin/sh
+# Serves a generated site with nginx on loopback and crawls it with the
+# benchmark program, then with wget2 as the reference, and prints both.
+#
+#   run.sh [--pages N] [--crawl PATH] [--work DIR] [--connections N] [--check]
+#
+# --check: a small run for the tests; fails unless the crawl requested every
+# reachable page once and nothing disallowed, and skips wget2.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+pages=10000
+crawl="$here/../../build/bench/crawl/crawl"
+work=""
+connections=8
+check=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --pages) pages=$2; shift 2 ;;
+    --crawl) crawl=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --connections) connections=$2; shift 2 ;;
+    --check) check=1; shift ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+[ -n "$work" ] || work=$(mktemp -d)
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+if [ ! -f "$work/site-$pages.done" ]; then
+    rm -rf "$work/site" "$work/manifest.json"
+    python3 "$here/make_site.py" --pages "$pages" --out "$work/site"
+    touch "$work/site-$pages.done"
+fi
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+mkdir -p "$work/nginx/tmp"
+cat > "$work/nginx/nginx.conf" <<CONF
+worker_processes 4;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log warn;
+events { worker_connections 1024; }
+http {
+    types { text/html html; image/png png; text/css css; text/plain txt; }
+    default_type application/octet-stream;
+    log_format bench '\$request_method \$request_uri \$status';
+    access_log $work/nginx/access.log bench;
+    client_body_temp_path $work/nginx/tmp/body;
+    proxy_temp_path $work/nginx/tmp/proxy;
+    fastcgi_temp_path $work/nginx/tmp/fastcgi;
+    uwsgi_temp_path $work/nginx/tmp/uwsgi;
+    scgi_temp_path $work/nginx/tmp/scgi;
+    keepalive_requests 1000000;
+    sendfile on;
+    # wget2 skips a page whose ETag it has seen; generated pages share many.
+    etag off;
+    server {
+        listen 127.0.0.1:$port;
+        root $work/site;
+        index index.html;
+    }
+}
+CONF
+: > "$work/nginx/access.log"
+"$nginx" -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+nginx_pid=$!
+trap 'kill $nginx_pid 2>/dev/null || true; wait $nginx_pid 2>/dev/null || true' EXIT INT TERM
+i=0
+until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || { echo "nginx did not start" >&2; cat "$work/nginx/error.log" >&2; exit 1; }
+    sleep 0.1
+done
+
+url="http://127.0.0.1:$port/"
+rm -rf "$work/out"
+result=$(${CRAWL_WRAP:-} "$crawl" --delay 0 --connections "$connections" --robots --out "$work/out" "$url")
+echo "velmora: $result"
+cp "$work/nginx/access.log" "$work/velmora-access.log"
+
+python3 - "$work/manifest.json" "$work/velmora-access.log" "$result" "$check" <<'PY'
+import json, sys
+manifest = json.load(open(sys.argv[1]))
+lines = [l.split() for l in open(sys.argv[2]) if l.strip()]
+result = json.loads(sys.argv[3])
+check = sys.argv[4] == "1"
+gets = [p for m, p, s in lines if m == "GET"]
+heads = [p for m, p, s in lines if m == "HEAD"]
+wanted = set(manifest["html"]) - {"/"}
+got = set(gets) - {"/robots.txt", "/"}
+missing_pages = wanted - got
+html_got = (got & wanted) | ({"/"} if "/" in gets else set())
+completeness = 100.0 * len(html_got) / len(manifest["html"])
+private = [p for p in gets + heads if p.startswith("/private/")]
+repeats = len(gets) - len(set(gets))
+summary = {"completeness_percent": round(completeness, 3), "disallowed_requested": len(private),
+           "repeated_gets": repeats, "heads": len(heads), "expected_heads": len(manifest["head"]),
+           "missing_pages": sorted(missing_pages)[:5]}
+print("velmora check: " + json.dumps(summary))
+if check:
+    ok = (completeness == 100.0 and not private and repeats == 0
+          and set(heads) == set(manifest["head"]) and result["kept"] >= len(manifest["html"]))
+    sys.exit(0 if ok else 1)
+PY
+
+[ "$check" = 1 ] && exit 0
+
+: > "$work/nginx/access.log"
+rm -rf "$work/wget2"
+mkdir -p "$work/wget2"
+/usr/bin/time -f '%e %M' -o "$work/wget2.time" \
+    wget2 --spider --recursive --level=inf --no-verbose --robots=on -P "$work/wget2" -o "$work/wget2.log" "$url" || true
+read -r seconds kib <<EOT
+$(tail -n 1 "$work/wget2.time")
+EOT
+requests=$(wc -l < "$work/nginx/access.log")
+gets=$(grep -c '^GET ' "$work/nginx/access.log" || true)
+python3 -c "import json; s=$seconds; print('wget2: ' + json.dumps({'requests': $requests, 'gets': $gets, 'wall_seconds': s, 'pages_per_second': round($gets / s, 1) if s else 0, 'peak_rss_mb': round($kib / 1024, 1)}))"

@@ -1,0 +1,324 @@
+#include "CollectURLs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "MessageReceiver.h"
+#include "SiteURLS.h"
+#include "LinkExtraction.h"
+#include "mURLs.h"
+#include "UserNotifier.h"
+#include "crash/RuntimeExceptionPlus.h"
+#include "crash/UnhandledException.h"
+
+// The system debug log of the crawl: one line per scanned page, off unless
+// QT_LOGGING_RULES asks for "velmora.crawl.debug=true".
+Q_LOGGING_CATEGORY(lcCrawl, "velmora.crawl", QtInfoMsg)
+
+namespace
+{
+// A batch goes back to the main thread when the worker runs out of work, or
+// after this long or this many reports while it is busy.
+constexpr qint64 kFlushAfterMs = 2;
+constexpr size_t kFlushAfterReports = 2000;
+} // namespace
+
+struct CollectURLs::Report {
+    bool error = false;
+    // For the counted names: how many reports this entry stands for.
+    qint64 count = 0;
+    QString name;
+    QString url;
+    QString referrer;
+    qint64 code = 0;
+    QString message;
+};
+
+// Collects the reports made on the worker for the next batch.
+class CollectURLs::BatchReceiver final : public MessageReceiver
+{
+public:
+    QVariant ReceiveMessage(const QString &name, const QVariant &value) override
+    {
+        // The receiver only counts these two; a run of them travels as one entry.
+        if (name == CrawlMessages::kURLAdded || name == CrawlMessages::kURLChecked) {
+            if (!reports.empty() && reports.back().count > 0 && reports.back().name == name)
+                ++reports.back().count;
+            else
+                reports.push_back({false, 1, name, {}, {}, 0, {}});
+            return {};
+        }
+        reports.push_back({false, 0, name, value.toString(), {}, 0, {}});
+        return {};
+    }
+    void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) override
+    {
+        reports.push_back({true, 0, {}, url, referrer, code, message});
+    }
+    std::vector<Report> reports;
+    QElapsedTimer sinceFlush;
+};
+
+CollectURLs::CollectURLs(MessageReceiver *receiver, UserNotifier *notifier, QObject *parent)
+    : QObject(parent), m_receiver(receiver), m_notifier(notifier), m_batch(std::make_unique<BatchReceiver>())
+{
+}
+
+CollectURLs::~CollectURLs()
+{
+    if (m_thread) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_quit = true;
+            m_paused = false;
+            m_wake.wakeAll();
+        }
+        m_thread->wait();
+    }
+    // The thread closed its database on its way out; one that never ran has none.
+    MyDB.reset();
+}
+
+void CollectURLs::Run()
+{
+    if (m_thread)
+        return;
+    m_baseURL = BaseURL;
+    m_running = true;
+    m_thread.reset(QThread::create([this] { threadMain(); }));
+    m_thread->setObjectName(QStringLiteral("CollectURLs"));
+    m_thread->start();
+}
+
+bool CollectURLs::isRunning() const
+{
+    return m_running;
+}
+
+void CollectURLs::AddQueue(const URLQueue &item)
+{
+    if (!m_running)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_inbox.push_back(item);
+    ++m_pending;
+    if (m_waiting)
+        m_wake.wakeAll();
+}
+
+void CollectURLs::requestStop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    m_paused = false;
+    m_wake.wakeAll();
+}
+
+void CollectURLs::Suspend()
+{
+    m_paused = true;
+}
+
+void CollectURLs::Resume()
+{
+    QMutexLocker lock(&m_mutex);
+    m_paused = false;
+    m_wake.wakeAll();
+}
+
+bool CollectURLs::isiWebSite(const QString &text)
+{
+    return text.contains(QStringLiteral("<meta name=\"iWeb-Build\" content=\"local-build-"), Qt::CaseSensitive) ||
+        text.contains(QStringLiteral("Scripts/iWebSite.js"), Qt::CaseSensitive);
+}
+
+void CollectURLs::threadMain()
+{
+    try {
+        createDatabase();
+        if (!MyDB) {
+            m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
+            flush(true);
+            m_running = false;
+            return;
+        }
+        std::vector<URLQueue> arrived;
+        while (takeWork(arrived)) {
+            recordResults(arrived);
+            if (m_stop) {
+                StopMe();
+                return;
+            }
+            if (!m_paused && !MyQueue.empty()) {
+                // Newest first: the page fetched last is scanned first.
+                const URLQueue item = std::move(MyQueue.back());
+                MyQueue.pop_back();
+                FindLinks(item);
+                ++m_finished;
+                if (m_stop) {
+                    StopMe();
+                    return;
+                }
+            }
+            flush(false);
+        }
+        flush(true);
+        MyDB->CloseDB();
+    } catch (...) {
+        // Nothing may leave the thread: the exception goes to the main
+        // thread's handler and the scan ends as after a stop.
+        UnhandledException::post(std::current_exception());
+        m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
+        flush(true);
+        if (MyDB)
+            MyDB->CloseDB();
+    }
+    m_running = false;
+}
+
+void CollectURLs::createDatabase()
+{
+    auto db = std::make_unique<SiteURLS>();
+    db->setNotifier(m_notifier);
+    db->NewDB(QFileInfo(SiteFolder).fileName(), SiteFolder);
+    if (db->LastErrorCode != 0) {
+        // The database has shown why; a scan without its file cannot go on.
+        return;
+    }
+    db->mMessage = m_batch.get();
+    db->VarsToStrip = Settings.varsToStrip;
+    const qsizetype www = m_baseURL.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
+    db->SetWWWOption(www >= 0 && www < 9);
+    db->AddOption(QStringLiteral("CurrentURL"), m_baseURL);
+    db->AddBaseURL(m_baseURL);
+    m_tagTable = std::make_unique<LinkExtraction::TagTable>();
+    for (const auto &tag : std::as_const(Settings.tagsToScan))
+        m_tagTable->add(tag.first, tag.second);
+    db->UpdateSQLWhere = UpdateSQL;
+    db->WriteOptionsToDB();
+    MyDB = std::move(db);
+    m_batch->ReceiveMessage(CrawlMessages::kDBCreated, MyDB->DataBaseFile);
+    flush(true);
+}
+
+bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
+{
+    arrived.clear();
+    QMutexLocker lock(&m_mutex);
+    auto hasWork = [this] { return m_quit || m_stop || !m_inbox.empty() || (!MyQueue.empty() && !m_paused); };
+    if (!hasWork()) {
+        lock.unlock();
+        flush(true);
+        lock.relock();
+        m_waiting = true;
+        while (!hasWork())
+            m_wake.wait(&m_mutex);
+        m_waiting = false;
+    }
+    if (m_quit)
+        return false;
+    arrived.swap(m_inbox);
+    return true;
+}
+
+void CollectURLs::recordResults(std::vector<URLQueue> &arrived)
+{
+    for (URLQueue &item : arrived) {
+        MyDB->SETCheckedURL(item.OriginalURL, item.HTTPStatus, item.MyDate);
+        if (item.Content.isEmpty())
+            ++m_finished;
+        else
+            MyQueue.push_back(std::move(item));
+    }
+    arrived.clear();
+}
+
+void CollectURLs::FindLinks(const URLQueue &item)
+{
+    if (!item.Content.isEmpty()) {
+        const QString address = LinkExtraction::pageAddress(item.actualURL, item.OriginalURL);
+        if (!iWebFeedScanned && isiWebSite(item.Content)) {
+            MyDB->AddURLToCheck(mURLs::ResolveRelativeURL(QStringLiteral("feed.xml"), address), address, 0);
+            iWebFeedScanned = true;
+        }
+        const LinkExtraction::PageLinks found = LinkExtraction::FindLinks(item.Content, address, *m_tagTable, &m_stop);
+        for (const auto &link : found.links) {
+            if (m_stop)
+                break;
+            MyDB->AddURLToCheck(link.url, address, link.position);
+        }
+        Iterations += found.counted;
+        if (found.refresh && !m_stop) {
+            if (mURLs::IsSameURL(address, m_baseURL) && !found.refreshTarget.isEmpty())
+                m_baseURL = found.refreshTarget;
+            MyDB->SETCheckedURL(item.OriginalURL, ResultCodes::kMetaRefresh, QString());
+        }
+        qCDebug(lcCrawl) << "SCANNING-DONE:" << address;
+    }
+    countWork(1);
+}
+
+void CollectURLs::countWork(qint64 units)
+{
+    Iterations += units;
+    if (Iterations >= kCommitEvery) {
+        Iterations = 0;
+        MyDB->CommitDB();
+    }
+}
+
+void CollectURLs::StopMe()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        std::vector<URLQueue> late;
+        late.swap(m_inbox);
+        lock.unlock();
+        recordResults(late);
+    }
+    m_finished += qint64(MyQueue.size());
+    MyQueue.clear();
+    MyDB->CloseDB();
+    m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
+    flush(true);
+    m_running = false;
+}
+
+void CollectURLs::flush(bool force)
+{
+    if (m_batch->reports.empty() && m_finished == 0)
+        return;
+    if (!force && m_batch->sinceFlush.isValid() && m_batch->sinceFlush.elapsed() < kFlushAfterMs &&
+        m_batch->reports.size() < kFlushAfterReports) {
+        QMutexLocker lock(&m_mutex);
+        if (!m_inbox.empty() || !MyQueue.empty())
+            return;
+    }
+    std::vector<Report> reports;
+    reports.swap(m_batch->reports);
+    const qint64 finished = std::exchange(m_finished, 0);
+    m_batch->sinceFlush.start();
+    QMetaObject::invokeMethod(
+        this, [this, reports = std::move(reports), finished] { deliver(reports, finished); }, Qt::QueuedConnection);
+}
+
+void CollectURLs::deliver(const std::vector<Report> &reports, qint64 finished)
+{
+    // A handler may release this object; stop delivering when it does.
+    QPointer<CollectURLs> self(this);
+    for (const Report &report : reports) {
+        if (report.error)
+            m_receiver->SendErrorURL(report.url, report.referrer, report.code, report.message);
+        else if (report.count > 0)
+            m_receiver->ReceiveCount(report.name, report.count);
+        else
+            m_receiver->ReceiveMessage(report.name, report.url);
+        if (!self)
+            return;
+    }
+    m_pending -= finished;
+    Q_EMIT progressed();
+}

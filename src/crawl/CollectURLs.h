@@ -1,0 +1,125 @@
+#pragma once
+
+// The crawl worker of one scan. It owns the scan's site database connection:
+// the first run creates the database and stores the start URL; after that
+// every fetch result handed over by AddQueue is recorded, and pages with text
+// are scanned for links, newest first, with a commit every 1,000 links and
+// pages.
+//
+// Threads: the object lives on the main thread and runs its work on a thread
+// of its own. Results cross to the worker through a locked inbox; reports
+// come back to the receiver on the main thread in batches, in the order they
+// were made, each batch also saying how many handed-over results it finished.
+// So IsScanning(), answered on the main thread, is exact: it is true while a
+// result is handed over and not finished. Pause is a flag and a wait
+// condition. The destructor stops, wakes and joins the thread, which commits
+// and closes the database on its way out.
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include "CrawlSettings.h"
+#include "core/GLOBALS.h"
+#include "LinkCondition.h"
+#include "URLQueue.h"
+
+namespace LinkExtraction
+{
+class TagTable;
+}
+class MessageReceiver;
+class SiteURLS;
+class UserNotifier;
+
+class CollectURLs final : public QObject, public CollectThreadBase
+{
+    Q_OBJECT
+public:
+    // Reports go to receiver on this object's (the main) thread; message boxes
+    // to notifier, which must accept calls from any thread.
+    CollectURLs(MessageReceiver *receiver, UserNotifier *notifier, QObject *parent = nullptr);
+    ~CollectURLs() override;
+
+    // Set before Run.
+    QString BaseURL;
+    QString SiteFolder;
+    LinkConditions UpdateSQL;
+    CrawlSettings Settings;
+
+    // Starts the worker; its first act creates the site database and reports
+    // "DBCreated" with the file's path (or "KillThread" when it cannot).
+    void Run();
+    // Main thread: hands over one fetch result.
+    void AddQueue(const URLQueue &item);
+    // Main thread: results handed over and not yet finished.
+    bool IsScanning() const override { return m_pending > 0; }
+    qint64 pending() const { return m_pending; }
+    // Ends the scan on the worker's side: queued pages are dropped (their
+    // results stay recorded), the database is closed, "KillThread" follows.
+    void requestStop();
+    bool isRunning() const;
+    void Suspend();
+    void Resume();
+    bool isSuspended() const { return m_paused; }
+
+    static bool isiWebSite(const QString &text);
+
+Q_SIGNALS:
+    // A batch of reports was delivered and results were finished.
+    void progressed();
+
+public:
+    // Link units between two commits.
+    static constexpr qint64 kCommitEvery = 1000;
+
+private:
+    struct Report;
+    class BatchReceiver;
+
+    void threadMain();
+    void createDatabase();
+    bool takeWork(std::vector<URLQueue> &arrived);
+    void recordResults(std::vector<URLQueue> &arrived);
+    void FindLinks(const URLQueue &item);
+    void StopMe();
+    void countWork(qint64 units);
+    bool waitWhilePaused();
+    void flush(bool force);
+    void deliver(const std::vector<Report> &reports, qint64 finished);
+
+    MessageReceiver *m_receiver;
+    UserNotifier *m_notifier;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<SiteURLS> MyDB;
+    std::unique_ptr<BatchReceiver> m_batch;
+
+    // Shared with the worker, under m_mutex.
+    mutable QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::vector<URLQueue> m_inbox;
+    bool m_quit = false;
+    bool m_waiting = false;
+
+    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_paused {false};
+    std::atomic<bool> m_running {false};
+
+    // Worker-only state.
+    std::vector<URLQueue> MyQueue;
+    std::unique_ptr<LinkExtraction::TagTable> m_tagTable;
+    qint64 Iterations = 0;
+    bool iWebFeedScanned = false;
+    qint64 m_finished = 0;
+    QString m_baseURL;
+
+    // Main-thread state.
+    qint64 m_pending = 0;
+};

@@ -1,0 +1,339 @@
+#include "SiteURLS.h"
+
+#include <QDate>
+
+#include "MessageReceiver.h"
+#include "core/DateModule.h"
+#include "mURLs.h"
+#include "UserNotifier.h"
+#include "crash/RuntimeException.h"
+#include "crash/RuntimeExceptionPlus.h"
+
+namespace
+{
+const QString kFindLink =
+    QStringLiteral("SELECT _rowid FROM linksinfo WHERE link COLLATE NOCASE IN (?, ?, ?, ?) LIMIT 1");
+const QString kInsertLink = QStringLiteral(
+    "INSERT INTO linksinfo (link, checked, referringURL, filename, parentdir, typeid, modified, priority, frequency) "
+    "VALUES (?, 0, ?, ?, ?, ?, '0', '0', '0')");
+const QString kExclude = QStringLiteral("UPDATE linksinfo SET checked = -1,resultcode=200 WHERE _rowID=? AND ");
+// The NOCASE term lets the link index find the candidates; the second keeps
+// the comparison exact.
+const QString kRecordResult = QStringLiteral("UPDATE linksinfo SET checked = 2, resultcode = ?1, "
+                                             "modified = COALESCE(?2, modified) "
+                                             "WHERE link = ?3 COLLATE NOCASE AND link = ?3");
+const QString kReferrer =
+    QStringLiteral("SELECT referringURL FROM linksinfo WHERE link = ?1 COLLATE NOCASE AND link = ?1 LIMIT 1");
+
+// The host part of a URL without its scheme: up to the first "/" or "?".
+QStringView hostOf(QStringView bare)
+{
+    qsizetype end = bare.size();
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        if (bare[i] == u'/' || bare[i] == u'?') {
+            end = i;
+            break;
+        }
+    }
+    return bare.left(end);
+}
+} // namespace
+
+MessageReceiver &SiteURLS::receiver() const
+{
+    if (!mMessage)
+        throw NilObjectException(QStringLiteral("The link table has no receiver for its reports."));
+    return *mMessage;
+}
+
+QString SiteURLS::storedForm(const QString &url)
+{
+    QString stored = url;
+    stored.replace(QLatin1Char('\''), QLatin1Char('\\'));
+    return stored;
+}
+
+QString SiteURLS::sqlDateFromHTTP(const QString &text)
+{
+    const QDate date = DateModule::ParseHTTPDate(text);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void SiteURLS::AddBaseURL(const QString &startURL)
+{
+    try {
+        Domain = mURLs::GetBaseName(startURL);
+        m_startFolder = mURLs::GetCurrentDirectoryPath(startURL);
+        DomainFilter = Domain + m_startFolder;
+        addURLToCheck(mURLs::AddWWWToURL(startURL), QString());
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.AddBaseURL"));
+    }
+}
+
+void SiteURLS::AddURLToCheck(const QString &url, const QString &referrer, qint64)
+{
+    try {
+        addURLToCheck(url, referrer);
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.AddURLToCheck"));
+    }
+}
+
+bool SiteURLS::isInSite(const QString &bare) const
+{
+    const QStringView host = hostOf(bare);
+    // Exact equality first: it is the common case and much cheaper.
+    if (host != Domain && host.compare(Domain, Qt::CaseInsensitive) != 0) {
+        const bool subdomain = host.size() > Domain.size() + 1 && host.endsWith(Domain, Qt::CaseInsensitive) &&
+            host[host.size() - Domain.size() - 1] == u'.';
+        if (!subdomain)
+            return false;
+    }
+    if (m_startFolder.isEmpty())
+        return true;
+    const QStringView path = QStringView(bare).mid(host.size());
+    return path.startsWith(m_startFolder) || path.startsWith(m_startFolder, Qt::CaseInsensitive);
+}
+
+namespace
+{
+// The key of the in-memory duplicate test: the stored form (apostrophes as
+// backslashes) folded as SQLite's NOCASE folds, ASCII letters only.
+QString linkKey(QStringView bare)
+{
+    QString key(bare.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QChar c : bare) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u == u'\'' ? u'\\' : (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return key;
+}
+} // namespace
+
+void SiteURLS::NewDB(const QString &name, const QString &folder)
+{
+    cDB::NewDB(name, folder);
+    m_knownLinks.clear();
+    m_knowsAllLinks = LastErrorCode == 0;
+}
+
+void SiteURLS::NewDB(const QString &file)
+{
+    cDB::NewDB(file);
+    m_knownLinks.clear();
+    m_knowsAllLinks = false;
+}
+
+qint64 SiteURLS::findDuplicate(const QString &bare)
+{
+    if (m_knowsAllLinks)
+        return m_knownLinks.contains(linkKey(bare)) ? 1 : 0;
+    const QString stored = storedForm(bare);
+    Sqlite::Statement *query = prepared(kFindLink);
+    if (!query)
+        return 0;
+    query->bind(1, QStringLiteral("http://") + stored)
+        .bind(2, QStringLiteral("https://") + stored)
+        .bind(3, QStringLiteral("http://www.") + stored)
+        .bind(4, QStringLiteral("https://www.") + stored);
+    const qint64 rowID = query->step() ? query->integer(0) : 0;
+    query->reset();
+    return rowID;
+}
+
+qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, qint64 typeID)
+{
+    ensureTransaction();
+    Sqlite::Statement *insert = prepared(kInsertLink);
+    const QString parentDir = mURLs::GetURLParentDir(normalised);
+    if (insert) {
+        insert->bind(1, storedForm(normalised))
+            .bind(2, referrer)
+            .bind(3, mURLs::GetURLFileName(normalised))
+            .bind(5, typeID);
+        if (parentDir.contains(QLatin1String("://")))
+            insert->bindNull(4);
+        else
+            insert->bind(4, parentDir);
+        insert->exec();
+    }
+    noteResult();
+    if (!insert || LastErrorCode != 0) {
+        DisplayError();
+        return 0;
+    }
+    if (m_knowsAllLinks)
+        m_knownLinks.insert(linkKey(mURLs::StripURLPrefix(normalised)));
+    return LastRowID();
+}
+
+SiteURLS::Exclusion SiteURLS::applyExclusion(qint64 rowID)
+{
+    const QString statement = kExclude + LinkConditionSql::whereText(UpdateSQLWhere);
+    Sqlite::Statement *update = prepared(statement);
+    if (update) {
+        update->bind(1, rowID);
+        int index = 2;
+        for (const QString &value : LinkConditionSql::boundValues(UpdateSQLWhere))
+            update->bind(index++, value);
+        update->exec();
+    }
+    noteResult();
+    if (!update || LastErrorCode != 0) {
+        notifier()->showMessage(LinksDb->lastError() + QLatin1Char('\n') + statement);
+        notifier()->beep();
+        return Exclusion::Failed;
+    }
+    return RowsAffected() > 0 ? Exclusion::Excluded : Exclusion::Kept;
+}
+
+void SiteURLS::addURLToCheck(const QString &url, const QString &referrer)
+{
+    const qint64 typeID = mURLs::GetURLTypeID(url);
+    const bool secure = mURLs::isSecureURL(url);
+    // A UTF-16 unit takes at most 3 UTF-8 bytes, so short URLs need no count.
+    if (url.size() * 3 > kMaxURLBytes && url.toUtf8().size() > kMaxURLBytes) {
+        receiver().SendErrorURL(url, referrer, ResultCodes::kURLTooLong, QStringLiteral("Long URL"));
+        return;
+    }
+    const QString clean = mURLs::StripVariables(mURLs::StripAnchors(url), VarsToStrip);
+    const QString bare = mURLs::StripURLPrefix(clean);
+    if (!isInSite(bare))
+        return;
+    QString carried;
+    if (findDuplicate(bare) > 0) {
+        receiver().ReceiveMessage(CrawlMessages::kURLChecked, clean);
+        carried = clean;
+    } else if (typeID == 1) {
+        const QString normalised =
+            QLatin1String(secure ? "https://" : "http://") + QLatin1String(UseWWW ? "www." : "") + bare;
+        const qint64 rowID = insertLink(normalised, referrer, typeID);
+        if (rowID <= 0)
+            return;
+        const Exclusion exclusion = UpdateSQLWhere.isEmpty() ? Exclusion::Kept : applyExclusion(rowID);
+        if (exclusion == Exclusion::Kept)
+            receiver().ReceiveMessage(CrawlMessages::kUniqueURLAdded, normalised);
+        else if (exclusion == Exclusion::Excluded)
+            receiver().SendErrorURL(
+                normalised, referrer, ResultCodes::kExcludedByFilter, QStringLiteral("Excluded By Filter"));
+        carried = normalised;
+    } else {
+        return;
+    }
+    if (typeID == 1)
+        receiver().ReceiveMessage(CrawlMessages::kURLAdded, carried);
+}
+
+void SiteURLS::recordResult(const QString &storedURL, qint64 code, const QString &modified)
+{
+    ensureTransaction();
+    Sqlite::Statement *update = prepared(kRecordResult);
+    if (!update)
+        return;
+    update->bind(1, code);
+    if (modified.isEmpty())
+        update->bindNull(2);
+    else
+        update->bind(2, modified);
+    update->bind(3, storedURL);
+    update->exec();
+}
+
+QString SiteURLS::referrerOf(const QString &storedURL)
+{
+    Sqlite::Statement *query = prepared(kReferrer);
+    if (!query)
+        return {};
+    query->bind(1, storedURL);
+    const QString referrer = query->step() ? query->text(0) : QString();
+    query->reset();
+    return referrer;
+}
+
+void SiteURLS::SETCheckedURL(const QString &url, qint64 code, const QString &lastModified)
+{
+    try {
+        const QString modified = sqlDateFromHTTP(lastModified);
+        const QString stored = storedForm(url);
+        recordResult(stored, code, modified);
+        if (stored.endsWith(QLatin1Char('/')))
+            recordResult(stored.chopped(1), code, modified);
+        if (mURLs::WorkingSite(code)) {
+            if (code != 302 && code != 303)
+                receiver().ReceiveMessage(CrawlMessages::kUniqueURLChecked, url);
+            return;
+        }
+        receiver().SendErrorURL(url, referrerOf(stored), code, QString::number(code));
+        receiver().ReceiveMessage(CrawlMessages::kUniqueErrorURLChecked, url);
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.SETCheckedURL"));
+    }
+}
+
+std::optional<QList<FilterRow>> SiteURLS::ReadFilters()
+{
+    try {
+        Sqlite::Statement *query =
+            SQLSelect(QStringLiteral("SELECT actionID, filterID, filterString, columnName, actionString FROM filters"));
+        if (!query) {
+            noteResult();
+            DisplayError();
+            return std::nullopt;
+        }
+        QList<FilterRow> rows;
+        while (query->step())
+            rows.append({query->integer(0), query->integer(1), query->text(2), query->text(3), query->text(4)});
+        if (!query->ok()) {
+            noteResult();
+            DisplayError();
+            query->reset();
+            return std::nullopt;
+        }
+        query->reset();
+        LastErrorCode = 0;
+        return rows;
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.ReadFilters"));
+    }
+}
+
+bool SiteURLS::SaveFilters(const QList<FilterRow> *filters)
+{
+    try {
+        if (!filters)
+            return false;
+        SQLExecute(QStringLiteral("DELETE from filters"));
+        if (LastErrorCode != 0)
+            return false;
+        for (const FilterRow &row : *filters) {
+            InsertRecord(QStringLiteral("filters"),
+                {{QStringLiteral("actionID"), row.actionID}, {QStringLiteral("filterID"), row.filterID},
+                    {QStringLiteral("filterString"), row.filterString}, {QStringLiteral("columnName"), row.columnName},
+                    {QStringLiteral("actionString"), row.actionString}});
+            if (LastErrorCode != 0)
+                return false;
+        }
+        return true;
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.SaveFilters"));
+    }
+}
+
+void SiteURLS::RemoveURL(const QString &url)
+{
+    m_knowsAllLinks = false;
+    const QString bare = mURLs::StripURLPrefix(mURLs::StripVariables(mURLs::StripAnchors(url), VarsToStrip));
+    const QString stored = storedForm(bare);
+    ensureTransaction();
+    Sqlite::Statement *remove =
+        prepared(QStringLiteral("DELETE FROM linksinfo WHERE link COLLATE NOCASE IN (?, ?, ?, ?)"));
+    if (!remove)
+        return;
+    remove->bind(1, QStringLiteral("http://") + stored)
+        .bind(2, QStringLiteral("https://") + stored)
+        .bind(3, QStringLiteral("http://www.") + stored)
+        .bind(4, QStringLiteral("https://www.") + stored);
+    remove->exec();
+}

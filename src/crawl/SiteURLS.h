@@ -1,0 +1,98 @@
+#pragma once
+
+// The link logic of one open site database: which URLs a scan keeps and in
+// which state. Every link the crawler finds is cleaned, tested against the
+// site, tested for duplicates, stored, possibly excluded by the site's
+// filters, and reported to the receiver; every fetch result is recorded.
+//
+// Departures, each to avoid lost or wrong data:
+// - The duplicate test compares exactly with the stored variants of a URL
+//   (http/https, with and without "www."), ignoring ASCII case, through the
+//   link index. A LIKE '%...' search took "%" and "_" as wildcards and other
+//   hosts' URLs as duplicates.
+// - The in-site test wants the host to be the site's domain or a subdomain of
+//   it ("myexample.com" is not "example.com") and the path to lie within the
+//   start folder.
+// - The exclusion condition is a list of condition objects with bound values,
+//   never stored SQL text.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "LinkCondition.h"
+#include "cDB.h"
+
+class MessageReceiver;
+
+// One row of the filters table.
+struct FilterRow {
+    qint64 actionID = 0;
+    qint64 filterID = 0;
+    QString filterString;
+    QString columnName;
+    QString actionString;
+
+    bool operator==(const FilterRow &) const = default;
+};
+
+class SiteURLS : public cDB
+{
+public:
+    // Creates (or empties) the file; the object then knows every link of its
+    // table, so the duplicate test runs in memory.
+    void NewDB(const QString &name, const QString &folder) override;
+    void NewDB(const QString &file) override;
+
+    // The start URL's host without a leading "www" label.
+    QString Domain;
+    // Domain followed by the start URL's directory path.
+    QString DomainFilter;
+    // Receives every report; must be set before links or results arrive.
+    MessageReceiver *mMessage = nullptr;
+    // The exclusion condition: the site's exclusion filters, joined with OR.
+    LinkConditions UpdateSQLWhere;
+    // Every stored link gets "www." before its host.
+    bool UseWWW = false;
+    // The query variables removed from every link (the setting "Var_Strip_List").
+    QStringList VarsToStrip;
+
+    virtual void AddBaseURL(const QString &startURL);
+    // Handles one found link. The position is the link's place in its page,
+    // kept for callers; the link table does not use it.
+    virtual void AddURLToCheck(const QString &url, const QString &referrer, qint64 position = 0);
+    virtual void SETCheckedURL(const QString &url, qint64 code, const QString &lastModified);
+    virtual std::optional<QList<FilterRow>> ReadFilters();
+    virtual bool SaveFilters(const QList<FilterRow> *filters);
+    virtual void RemoveURL(const QString &url);
+    virtual void SetWWWOption(bool value) { UseWWW = value; }
+
+    // The form in which the link column holds a URL: apostrophes become
+    // backslashes.
+    static QString storedForm(const QString &url);
+    // The SQL date text of a Last-Modified header, or an empty text.
+    static QString sqlDateFromHTTP(const QString &text);
+
+    // Longest URL kept, in UTF-8 bytes.
+    static constexpr qsizetype kMaxURLBytes = 2048;
+
+private:
+    MessageReceiver &receiver() const;
+    void addURLToCheck(const QString &url, const QString &referrer);
+    bool isInSite(const QString &bare) const;
+    qint64 findDuplicate(const QString &bare);
+    // Stores a new link; the row id, or 0 after a failed insert.
+    qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);
+    enum class Exclusion { Kept, Excluded, Failed };
+    Exclusion applyExclusion(qint64 rowID);
+    void recordResult(const QString &storedURL, qint64 code, const QString &modified);
+    QString referrerOf(const QString &storedURL);
+
+    QString m_startFolder;
+    // The links of a table this object created and alone filled, in the
+    // duplicate test's form (stored, bare, ASCII case folded). Only consulted
+    // while m_knowsAllLinks holds.
+    QSet<QString> m_knownLinks;
+    bool m_knowsAllLinks = false;
+};

@@ -1,0 +1,18 @@
+#include "UserNotifier.h"
+
+#include "crash/RuntimeExceptionPlus.h"
+
+namespace
+{
+class LogNotifier final : public UserNotifier
+{
+public:
+    void showMessage(const QString &text) override { RuntimeExceptionPlus::DebugLog(text); }
+};
+} // namespace
+
+UserNotifier *UserNotifier::fallback()
+{
+    static LogNotifier notifier;
+    return &notifier;
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "RecordingReceiver.h"
+#include "TestSupport.h"
+#include "crawl/CollectURLs.h"
+
+namespace
+{
+class CrawlWorker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("site")));
+        m_worker = std::make_unique<CollectURLs>(&m_receiver, &m_notifier);
+        m_worker->BaseURL = QStringLiteral("http://example.com/");
+        m_worker->SiteFolder = m_dir.filePath(QStringLiteral("site"));
+        m_worker->Settings = CrawlSettings::defaults();
+        m_worker->Run();
+        ASSERT_TRUE(
+            TestSupport::waitFor([this] { return !m_worker->isRunning() || has(QStringLiteral("DBCreated")); }));
+        ASSERT_TRUE(has(QStringLiteral("DBCreated")));
+        m_reports.clear();
+    }
+    bool has(const QString &prefix)
+    {
+        m_reports << m_receiver.take();
+        for (const QString &report : std::as_const(m_reports)) {
+            if (report.startsWith(prefix))
+                return true;
+        }
+        return false;
+    }
+    QStringList reportsNamed(const QString &name)
+    {
+        m_reports << m_receiver.take();
+        QStringList found;
+        for (const QString &report : std::as_const(m_reports)) {
+            if (report.startsWith(name + QLatin1Char(' ')))
+                found << report.mid(name.size() + 1);
+        }
+        return found;
+    }
+    static URLQueue page(const QString &url, const QString &html, qint64 status = 200)
+    {
+        URLQueue item;
+        item.OriginalURL = url;
+        item.HTTPStatus = status;
+        item.Content = html;
+        return item;
+    }
+    bool idle()
+    {
+        return TestSupport::waitFor([this] { return !m_worker->IsScanning(); });
+    }
+
+    QTemporaryDir m_dir;
+    RecordingReceiver m_receiver;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<CollectURLs> m_worker;
+    QStringList m_reports;
+};
+
+TEST_F(CrawlWorker, RecordsResultsAndFollowsLinksOfPagesWithText)
+{
+    EXPECT_TRUE(m_worker->IsScanning() == false);
+    m_worker->AddQueue(page(QStringLiteral("http://example.com/"),
+        QStringLiteral("<html><a href=\"a.html\">A</a> <a href='b.html'>B</a><br> <img src=\"x.png\"></html>")));
+    URLQueue head;
+    head.OriginalURL = QStringLiteral("http://example.com/x.png");
+    head.HTTPStatus = 404;
+    m_worker->AddQueue(head);
+    EXPECT_TRUE(m_worker->IsScanning());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLAdded")),
+        (QStringList {QStringLiteral("http://example.com/a.html"), QStringLiteral("http://example.com/b.html")}));
+    EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLChecked")), QStringList {QStringLiteral("http://example.com/")});
+    EXPECT_EQ(reportsNamed(QStringLiteral("UniqueErrorURLChecked")),
+        QStringList {QStringLiteral("http://example.com/x.png")});
+}
+
+TEST_F(CrawlWorker, ScansTheNewestPageFirst)
+{
+    m_worker->Suspend();
+    for (const char *name : {"one", "two", "three"}) {
+        const QString file = QString::fromLatin1(name);
+        m_worker->AddQueue(page(QStringLiteral("http://example.com/") + file + QStringLiteral(".html"),
+            QStringLiteral("<a href=\"from-") + file + QStringLiteral(".html\">x</a>")));
+    }
+    ASSERT_TRUE(TestSupport::waitFor([this] { return reportsNamed(QStringLiteral("UniqueURLChecked")).size() == 3; }));
+    EXPECT_TRUE(m_worker->IsScanning());
+    EXPECT_TRUE(reportsNamed(QStringLiteral("UniqueURLAdded")).isEmpty());
+    m_worker->Resume();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLAdded")),
+        (QStringList {QStringLiteral("http://example.com/from-three.html"),
+            QStringLiteral("http://example.com/from-two.html"), QStringLiteral("http://example.com/from-one.html")}));
+}
+
+TEST_F(CrawlWorker, MetaRefreshRecordsTheRedirect)
+{
+    m_worker->AddQueue(page(QStringLiteral("http://example.com/"),
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=next.html\"><a href=\"ignored.html\">x</a>")));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(
+        reportsNamed(QStringLiteral("UniqueURLAdded")), QStringList {QStringLiteral("http://example.com/next.html")});
+}
+
+TEST_F(CrawlWorker, StopDropsQueuedPagesAndReportsOnce)
+{
+    m_worker->Suspend();
+    for (int i = 0; i < 5; ++i)
+        m_worker->AddQueue(page(
+            QStringLiteral("http://example.com/p%1.html").arg(i), QStringLiteral("<a href=\"q%1.html\">x</a>").arg(i)));
+    m_worker->requestStop();
+    ASSERT_TRUE(TestSupport::waitFor([this] { return has(QStringLiteral("KillThread")); }));
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(m_worker->isRunning());
+    EXPECT_EQ(reportsNamed(QStringLiteral("KillThread")).size(), 1);
+    // Results handed over before the stop are recorded; no link is followed.
+    EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLChecked")).size(), 5);
+    EXPECT_TRUE(reportsNamed(QStringLiteral("UniqueURLAdded")).isEmpty());
+    m_worker->AddQueue(page(QStringLiteral("http://example.com/late.html"), QStringLiteral("x")));
+    EXPECT_FALSE(m_worker->IsScanning());
+}
+
+TEST(CrawlWorkerStart, ADatabaseThatCannotBeCreatedEndsTheScan)
+{
+    RecordingReceiver receiver;
+    RecordingNotifier notifier;
+    CollectURLs worker(&receiver, &notifier);
+    worker.BaseURL = QStringLiteral("http://example.com/");
+    worker.SiteFolder = QStringLiteral("/nonexistent/velmora/site");
+    worker.Run();
+    QStringList reports;
+    ASSERT_TRUE(TestSupport::waitFor([&] {
+        reports << receiver.take();
+        return !reports.isEmpty();
+    }));
+    EXPECT_EQ(reports, QStringList {QStringLiteral("KillThread ")});
+}
+} // namespace
