@@ -80,7 +80,7 @@ void SiteURLS::AddURLToCheck(const QString &url, const QString &referrer, qint64
     }
 }
 
-bool SiteURLS::isInSite(const QString &bare) const
+bool SiteURLS::isInSite(QStringView bare) const
 {
     const QStringView host = hostOf(bare);
     // Exact equality first: it is the common case and much cheaper.
@@ -92,25 +92,9 @@ bool SiteURLS::isInSite(const QString &bare) const
     }
     if (m_startFolder.isEmpty())
         return true;
-    const QStringView path = QStringView(bare).mid(host.size());
+    const QStringView path = bare.mid(host.size());
     return path.startsWith(m_startFolder) || path.startsWith(m_startFolder, Qt::CaseInsensitive);
 }
-
-namespace
-{
-// The key of the in-memory duplicate test: the stored form (apostrophes as
-// backslashes) folded as SQLite's NOCASE folds, ASCII letters only.
-QString linkKey(QStringView bare)
-{
-    QString key(bare.size(), Qt::Uninitialized);
-    QChar *out = key.data();
-    for (const QChar c : bare) {
-        const char16_t u = c.unicode();
-        *out++ = QChar(u == u'\'' ? u'\\' : (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u);
-    }
-    return key;
-}
-} // namespace
 
 void SiteURLS::NewDB(const QString &name, const QString &folder)
 {
@@ -126,11 +110,11 @@ void SiteURLS::NewDB(const QString &file)
     m_knowsAllLinks = false;
 }
 
-qint64 SiteURLS::findDuplicate(const QString &bare)
+qint64 SiteURLS::findDuplicate(QStringView bare)
 {
     if (m_knowsAllLinks)
-        return m_knownLinks.contains(linkKey(bare)) ? 1 : 0;
-    const QString stored = storedForm(bare);
+        return m_knownLinks.contains(bare) ? 1 : 0;
+    const QString stored = storedForm(bare.toString());
     Sqlite::Statement *query = prepared(kFindLink);
     if (!query)
         return 0;
@@ -165,7 +149,7 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
         return 0;
     }
     if (m_knowsAllLinks)
-        m_knownLinks.insert(linkKey(mURLs::StripURLPrefix(normalised)));
+        m_knownLinks.insert(mURLs::bareURL(normalised));
     return LastRowID();
 }
 
@@ -199,7 +183,8 @@ void SiteURLS::addURLToCheck(const QString &url, const QString &referrer)
         return;
     }
     const QString clean = mURLs::StripVariables(mURLs::StripAnchors(url), VarsToStrip);
-    const QString bare = mURLs::StripURLPrefix(clean);
+    // A view into `clean`: a link already known allocates nothing more.
+    const QStringView bare = mURLs::bareURL(clean);
     if (!isInSite(bare))
         return;
     QString carried;

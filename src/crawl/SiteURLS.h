@@ -17,11 +17,11 @@
 //   never stored SQL text.
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "LinkCondition.h"
+#include "LinkKeySet.h"
 #include "cDB.h"
 
 class MessageReceiver;
@@ -80,8 +80,8 @@ public:
 private:
     MessageReceiver &receiver() const;
     void addURLToCheck(const QString &url, const QString &referrer);
-    bool isInSite(const QString &bare) const;
-    qint64 findDuplicate(const QString &bare);
+    bool isInSite(QStringView bare) const;
+    qint64 findDuplicate(QStringView bare);
     // Stores a new link; the row id, or 0 after a failed insert.
     qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);
     enum class Exclusion { Kept, Excluded, Failed };
@@ -93,6 +93,6 @@ private:
     // The links of a table this object created and alone filled, in the
     // duplicate test's form (stored, bare, ASCII case folded). Only consulted
     // while m_knowsAllLinks holds.
-    QSet<QString> m_knownLinks;
+    LinkKeySet m_knownLinks;
     bool m_knowsAllLinks = false;
 };

@@ -14,7 +14,23 @@ QStringList s_varsToStrip;
 
 bool startsWith(QStringView text, QStringView prefix)
 {
-    return text.startsWith(prefix, Qt::CaseInsensitive);
+    if (text.size() < prefix.size())
+        return false;
+    // ASCII against ASCII folds as Qt folds; anything else goes to Qt, whose
+    // folding maps some other letters onto ASCII ones.
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t t = text[i].unicode();
+        char16_t p = prefix[i].unicode();
+        if (t >= 128 || p >= 128)
+            return text.startsWith(prefix, Qt::CaseInsensitive);
+        if (t >= u'A' && t <= u'Z')
+            t += u'a' - u'A';
+        if (p >= u'A' && p <= u'Z')
+            p += u'a' - u'A';
+        if (t != p)
+            return false;
+    }
+    return true;
 }
 
 qsizetype indexOf(QStringView text, QStringView what, qsizetype from = 0)
@@ -420,7 +436,13 @@ QString GetFileExtension(const QString &url)
 
 QString StripURLPrefix(const QString &url)
 {
-    return removeLeadingWWW(afterScheme(url));
+    return bareURL(url).toString();
+}
+
+QStringView bareURL(QStringView url)
+{
+    const QStringView text = afterScheme(url);
+    return startsWith(text, u"www.") ? text.mid(4) : text;
 }
 
 QString GetURLParentDir(const QString &url)

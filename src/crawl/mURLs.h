@@ -63,6 +63,8 @@ QString AddWWWToURL(const QString &url);
 QString GetCurrentDirectoryPath(const QString &url);
 QString GetFileExtension(const QString &url);
 QString StripURLPrefix(const QString &url);
+// StripURLPrefix as a view into `url`.
+QStringView bareURL(QStringView url);
 QString GetURLParentDir(const QString &url);
 QString StripAnchors(const QString &url);
 QString StripVariables(const QString &url, const QStringList &names);
