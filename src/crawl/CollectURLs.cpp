@@ -43,23 +43,40 @@ class CollectURLs::BatchReceiver final : public MessageReceiver
 public:
     QVariant ReceiveMessage(const QString &name, const QVariant &value) override
     {
-        // The receiver only counts these two; a run of them travels as one entry.
-        if (name == CrawlMessages::kURLAdded || name == CrawlMessages::kURLChecked) {
-            if (!reports.empty() && reports.back().count > 0 && reports.back().name == name)
-                ++reports.back().count;
-            else
-                reports.push_back({false, 1, name, {}, {}, 0, {}});
+        // The receiver only counts these two, and every found link makes two
+        // of them: a run of them travels as one entry for each name.
+        if (name == CrawlMessages::kURLAdded) {
+            ++m_added;
             return {};
         }
+        if (name == CrawlMessages::kURLChecked) {
+            ++m_checked;
+            return {};
+        }
+        takeCounts();
         reports.push_back({false, 0, name, value.toString(), {}, 0, {}});
         return {};
     }
     void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) override
     {
+        takeCounts();
         reports.push_back({true, 0, {}, url, referrer, code, message});
     }
+    // Ends the current run of counted reports.
+    void takeCounts()
+    {
+        if (m_checked > 0)
+            reports.push_back({false, std::exchange(m_checked, 0), CrawlMessages::kURLChecked, {}, {}, 0, {}});
+        if (m_added > 0)
+            reports.push_back({false, std::exchange(m_added, 0), CrawlMessages::kURLAdded, {}, {}, 0, {}});
+    }
+    bool isEmpty() const { return reports.empty() && m_added == 0 && m_checked == 0; }
     std::vector<Report> reports;
     QElapsedTimer sinceFlush;
+
+private:
+    qint64 m_added = 0;
+    qint64 m_checked = 0;
 };
 
 CollectURLs::CollectURLs(MessageReceiver *receiver, UserNotifier *notifier, QObject *parent)
@@ -289,7 +306,7 @@ void CollectURLs::StopMe()
 
 void CollectURLs::flush(bool force)
 {
-    if (m_batch->reports.empty() && m_finished == 0)
+    if (m_batch->isEmpty() && m_finished == 0)
         return;
     if (!force && m_batch->sinceFlush.isValid() && m_batch->sinceFlush.elapsed() < kFlushAfterMs &&
         m_batch->reports.size() < kFlushAfterReports) {
@@ -297,6 +314,7 @@ void CollectURLs::flush(bool force)
         if (!m_inbox.empty() || !MyQueue.empty())
             return;
     }
+    m_batch->takeCounts();
     std::vector<Report> reports;
     reports.swap(m_batch->reports);
     const qint64 finished = std::exchange(m_finished, 0);

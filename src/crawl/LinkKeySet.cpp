@@ -2,7 +2,7 @@
 
 namespace
 {
-// A quarter of the slots stay empty at most, so probe runs stay short.
+// At least a quarter of the slots stay empty, so probe runs stay short.
 constexpr std::size_t kFirstSlots = 1024;
 } // namespace
 
@@ -23,13 +23,11 @@ std::uint64_t LinkKeySet::hashOf(QStringView bare)
     return h;
 }
 
-bool LinkKeySet::equals(std::uint32_t entry, QStringView bare) const
+bool LinkKeySet::equals(const Slot &slot, QStringView bare) const
 {
-    const std::size_t start = m_starts[entry - 1];
-    const std::size_t end = entry < m_starts.size() ? m_starts[entry] : m_keys.size();
-    if (end - start != std::size_t(bare.size()))
+    if (slot.length - 1 != std::size_t(bare.size()))
         return false;
-    const char16_t *key = m_keys.data() + start;
+    const char16_t *key = m_keys.data() + slot.start;
     for (qsizetype i = 0; i < bare.size(); ++i) {
         if (key[i] != fold(bare[i].unicode()))
             return false;
@@ -42,7 +40,7 @@ std::size_t LinkKeySet::find(QStringView bare, std::uint64_t hash) const
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
-        if (slot.entry == 0 || (slot.hash == hash && equals(slot.entry, bare)))
+        if (slot.length == 0 || (slot.hash == hash && equals(slot, bare)))
             return i;
     }
 }
@@ -51,22 +49,23 @@ bool LinkKeySet::contains(QStringView bare) const
 {
     if (m_slots.empty())
         return false;
-    return m_slots[find(bare, hashOf(bare))].entry != 0;
+    return m_slots[find(bare, hashOf(bare))].length != 0;
 }
 
 bool LinkKeySet::insert(QStringView bare)
 {
-    if ((m_starts.size() + 1) * 4 > m_slots.size() * 3)
+    if (std::size_t(m_size + 1) * 4 > m_slots.size() * 3)
         grow();
     const std::uint64_t hash = hashOf(bare);
     Slot &slot = m_slots[find(bare, hash)];
-    if (slot.entry != 0)
+    if (slot.length != 0)
         return false;
-    m_starts.push_back(m_keys.size());
+    slot.hash = hash;
+    slot.start = std::uint32_t(m_keys.size());
+    slot.length = std::uint32_t(bare.size() + 1);
     for (const QChar c : bare)
         m_keys.push_back(fold(c.unicode()));
-    slot.hash = hash;
-    slot.entry = std::uint32_t(m_starts.size());
+    ++m_size;
     return true;
 }
 
@@ -77,10 +76,10 @@ void LinkKeySet::grow()
     m_slots.assign(old.empty() ? kFirstSlots : old.size() * 2, Slot());
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot &slot : old) {
-        if (slot.entry == 0)
+        if (slot.length == 0)
             continue;
         std::size_t i = slot.hash & mask;
-        while (m_slots[i].entry != 0)
+        while (m_slots[i].length != 0)
             i = (i + 1) & mask;
         m_slots[i] = slot;
     }
@@ -90,5 +89,5 @@ void LinkKeySet::clear()
 {
     m_slots.clear();
     m_keys.clear();
-    m_starts.clear();
+    m_size = 0;
 }

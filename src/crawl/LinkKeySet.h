@@ -8,6 +8,7 @@
 //
 // Keys live one after another in one buffer and the table holds a full hash
 // beside each entry, so a miss rarely touches a key and a hit compares one.
+// Keys total less than 4 G UTF-16 units (a scan's links are a few million).
 
 #include <cstdint>
 #include <vector>
@@ -21,25 +22,27 @@ public:
     bool insert(QStringView bare);
     bool contains(QStringView bare) const;
     void clear();
-    qsizetype size() const { return qsizetype(m_starts.size()); }
+    qsizetype size() const { return m_size; }
 
     // The key of a bare URL as the set keeps it.
     static char16_t fold(char16_t c) { return c == u'\'' ? u'\\' : (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
 
 private:
+    // The key's place sits in the slot, so a look-up reads the slot and,
+    // when the hash matches, the key: two places in memory.
     struct Slot {
         std::uint64_t hash = 0;
-        // Index into m_starts plus one; 0 for an empty slot.
-        std::uint32_t entry = 0;
+        std::uint32_t start = 0;
+        // The key's length plus one; 0 for an empty slot.
+        std::uint32_t length = 0;
     };
     static std::uint64_t hashOf(QStringView bare);
     // The slot that holds the key, or the empty slot where it would go.
     std::size_t find(QStringView bare, std::uint64_t hash) const;
-    bool equals(std::uint32_t entry, QStringView bare) const;
+    bool equals(const Slot &slot, QStringView bare) const;
     void grow();
 
     std::vector<Slot> m_slots;
     std::vector<char16_t> m_keys;
-    // Where each key starts in m_keys; one more element marks the end.
-    std::vector<std::size_t> m_starts;
+    qsizetype m_size = 0;
 };

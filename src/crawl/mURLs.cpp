@@ -200,27 +200,24 @@ QString removeDotSegments(QStringView input)
     return output;
 }
 
-QString mergePaths(const UrlParts &base, QStringView refPath)
+// Appends `head` followed by `tail` with dot segments removed. `head` is empty
+// or ends with "/", so `tail` begins a segment and the two can be tested apart.
+void appendPath(QString &out, QStringView head, QStringView tail)
 {
-    if (base.hasAuthority && base.path.isEmpty())
-        return u'/' + refPath.toString();
-    return base.path.left(base.path.lastIndexOf(u'/') + 1).toString() + refPath;
+    if (hasDotSegment(head) || hasDotSegment(tail)) {
+        out += removeDotSegments(QString(head + tail));
+        return;
+    }
+    out += head;
+    out += tail;
 }
 
-QString recompose(QStringView scheme, bool hasScheme, QStringView authority, bool hasAuthority, const QString &path,
-    QStringView query, bool hasQuery, QStringView fragment, bool hasFragment)
+// The directory of the base path that a relative path is merged into (RFC 3986 5.2.3).
+QStringView mergeHead(const UrlParts &base)
 {
-    QString result;
-    if (hasScheme)
-        result += scheme + u':';
-    if (hasAuthority)
-        result += u"//" + authority;
-    result += path;
-    if (hasQuery)
-        result += u'?' + query;
-    if (hasFragment)
-        result += u'#' + fragment;
-    return result;
+    if (base.hasAuthority && base.path.isEmpty())
+        return u"/";
+    return base.path.left(base.path.lastIndexOf(u'/') + 1);
 }
 
 bool isVariableValueChar(QChar c)
@@ -265,27 +262,37 @@ QString ResolveRelativeURL(const QString &link, const QString &base)
 
     const UrlParts b = splitUrl(base, true);
     const UrlParts r = splitUrl(link, false);
-    // RFC 3986 5.2.2 for a reference without a scheme.
-    if (r.hasAuthority) {
-        return recompose(b.scheme, b.hasScheme, r.authority, true, removeDotSegments(r.path), r.query, r.hasQuery,
-            r.fragment, r.hasFragment);
-    }
-    QString path;
+    // RFC 3986 5.2.2 for a reference without a scheme, written straight into
+    // one string: this runs for every link of every page.
+    QString result;
+    result.reserve(base.size() + link.size() + 4);
+    if (b.hasScheme)
+        result += b.scheme + u':';
     QStringView query = r.query;
     bool hasQuery = r.hasQuery;
-    if (r.path.isEmpty()) {
-        path = b.path.toString();
-        if (!r.hasQuery) {
-            query = b.query;
-            hasQuery = b.hasQuery;
-        }
-    } else if (r.path.startsWith(u'/')) {
-        path = removeDotSegments(r.path);
+    if (r.hasAuthority) {
+        result += u"//" + r.authority;
+        appendPath(result, {}, r.path);
     } else {
-        path = removeDotSegments(mergePaths(b, r.path));
+        if (b.hasAuthority)
+            result += u"//" + b.authority;
+        if (r.path.isEmpty()) {
+            result += b.path;
+            if (!r.hasQuery) {
+                query = b.query;
+                hasQuery = b.hasQuery;
+            }
+        } else if (r.path.startsWith(u'/')) {
+            appendPath(result, {}, r.path);
+        } else {
+            appendPath(result, mergeHead(b), r.path);
+        }
     }
-    return recompose(
-        b.scheme, b.hasScheme, b.authority, b.hasAuthority, path, query, hasQuery, r.fragment, r.hasFragment);
+    if (hasQuery)
+        result += u'?' + query;
+    if (r.hasFragment)
+        result += u'#' + r.fragment;
+    return result;
 }
 
 qint64 GetURLTypeID(const QString &url)
