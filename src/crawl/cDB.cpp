@@ -97,6 +97,11 @@ bool cDB::openConnection(bool create)
     if (!LinksDb->exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return false;
     LinksDb->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A scan commits every 1,000 units and rewrites the same index pages in
+    // many commits; checkpointing less often copies each page back once
+    // instead of many times and syncs the file fewer times. Durability is
+    // unchanged: WAL commits are not synced under NORMAL either way.
+    LinksDb->exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     return true;
 }
 
