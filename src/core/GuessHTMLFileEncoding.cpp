@@ -5,23 +5,48 @@
 #include "FileCommands.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <QByteArrayView>
 
 #include "Encodings.h"
 #include "platform/TextCompare.h"
 
 namespace
 {
+// Tabs and line ends, which count as blanks.
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The first "<meta" from `from`, in any letter case; -1 when there is none.
+qsizetype findMeta(const QByteArray &html, qsizetype from)
+{
+    for (qsizetype at = html.indexOf('<', from); at >= 0; at = html.indexOf('<', at + 1)) {
+        if (at + 5 <= html.size() && QByteArrayView(html).sliced(at + 1, 4).compare("meta", Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
+}
+
 // The attributes of one tag, keyed by folded name: tabs and line ends count as
 // blanks and blanks around every "=" are dropped first, values in quotes or
 // up to the next blank.
 QHash<QString, QString> parseTag(const QString &tagText)
 {
-    static const QRegularExpression blanks(QStringLiteral("[\\t\\r\\n]"));
-    static const QRegularExpression aroundEquals(QStringLiteral(" *= *"));
-    QString tag = tagText;
-    tag.replace(blanks, QStringLiteral(" "));
-    tag.replace(aroundEquals, QStringLiteral("="));
+    QString tag;
+    tag.reserve(tagText.size());
+    for (qsizetype i = 0; i < tagText.size(); ++i) {
+        const QChar c = tagText[i];
+        if (c == u'=') {
+            while (tag.endsWith(u' '))
+                tag.chop(1);
+            tag += c;
+            while (i + 1 < tagText.size() && (tagText[i + 1] == u' ' || isBlank(tagText[i + 1])))
+                ++i;
+        } else {
+            tag += isBlank(c) ? QChar(u' ') : c;
+        }
+    }
     if (tag.startsWith(u'<'))
         tag.remove(0, 1);
     if (tag.endsWith(u'>'))
@@ -65,12 +90,16 @@ namespace FileCommands
 QByteArray GuessHTMLFileEncoding(const QByteArray &html, const QByteArray &defaultEncoding)
 {
     const QByteArray fallback = defaultEncoding.isEmpty() ? Encodings::SystemDefault() : defaultEncoding;
-    static const QRegularExpression metaTag(QStringLiteral("<meta[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    // Latin-1 keeps every byte at its place; charset names are ASCII.
-    const QString text = QString::fromLatin1(html);
-    QRegularExpressionMatchIterator it = metaTag.globalMatch(text);
-    while (it.hasNext()) {
-        const QHash<QString, QString> attributes = parseTag(it.next().captured(0));
+    // Each "<meta" up to the next ">", the tags taken one after another. A
+    // plain scan of the bytes: this runs on every page a scan fetches.
+    for (qsizetype start = findMeta(html, 0); start >= 0;) {
+        const qsizetype end = html.indexOf('>', start + 5);
+        if (end < 0)
+            break;
+        // Latin-1 keeps every byte at its place; charset names are ASCII.
+        const QHash<QString, QString> attributes =
+            parseTag(QString::fromLatin1(QByteArrayView(html).sliced(start, end - start + 1)));
+        start = findMeta(html, end + 1);
         if (!TextCompare::equals(attributes.value(QStringLiteral("http-equiv")), u"Content-Type"))
             continue;
         const QString charset = attributes.value(QStringLiteral("content")).section(u'=', 1, 1);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/Encodings.h"
@@ -170,6 +171,45 @@ TEST(FileCommands, GuessHTMLFileEncoding)
     for (int i = 0; i < 20000; ++i)
         many += "<meta name=\"x\" content=\"y\">";
     EXPECT_EQ(FileCommands::GuessHTMLFileEncoding(many, fallback), fallback);
+}
+
+// The tag search is a plain byte scan; it must find the tags that the
+// expression "<meta[^>]*>" (any letter case) finds.
+TEST(FileCommands, GuessHTMLFileEncodingFindsMetaTagsLikeTheExpression)
+{
+    const auto reference = [](const QByteArray &html, const QByteArray &fallback) {
+        static const QRegularExpression metaTag(
+            QStringLiteral("<meta[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        QRegularExpressionMatchIterator it = metaTag.globalMatch(QString::fromLatin1(html));
+        while (it.hasNext()) {
+            const QString tag = it.next().captured(0);
+            // Every deciding tag below names a known charset, so the first tag
+            // whose own answer is not the fallback decides.
+            const QByteArray alone = FileCommands::GuessHTMLFileEncoding(tag.toLatin1(), fallback);
+            if (alone != fallback)
+                return alone;
+        }
+        return fallback;
+    };
+    const QByteArray fallback = "ISO-8859-2";
+    const char *const pages[] = {
+        "<META HTTP-EQUIV=content-type CONTENT='text/html; charset=koi8-r'>",
+        "<MeTa\thttp-equiv = \"Content-Type\"\r\n content =\"text/html; charset=windows-1251\">",
+        "<meta",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"",
+        "<met http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">",
+        "<<meta>><meta http-equiv=Content-Type content=text/html;charset=koi8-r>",
+        "<meta name=a content=\"<meta http-equiv=Content-Type content=text/html;charset=koi8-r>\">",
+        "<p title='x>'><meta http-equiv = Content-Type content = \"a=koi8-r\"><meta>",
+        "<\xb5"
+        "eta http-equiv=Content-Type content=text/html;charset=koi8-r>",
+        "<meta\xe9"
+        " http-equiv=Content-Type content=text/html;charset=koi8-r>",
+    };
+    for (const char *page : pages) {
+        const QByteArray html(page);
+        EXPECT_EQ(FileCommands::GuessHTMLFileEncoding(html, fallback), reference(html, fallback)) << page;
+    }
 }
 
 TEST(Encodings, LookupAndDecode)

@@ -47,6 +47,8 @@ Engine::~Engine()
     for (Transfer *transfer : active)
         transfer->abort();
     curl_multi_cleanup(m_multi);
+    // The notifiers are children of the engine and go with it.
+    qDeleteAll(m_idleWatches);
 }
 
 Engine *Engine::instance()
@@ -128,19 +130,29 @@ void Engine::watchSocket(curl_socket_t socket, int what, SocketWatch *watch)
 {
     if (what == CURL_POLL_REMOVE) {
         if (watch) {
-            // The notifier may be the one whose signal is running now.
+            // libcurl lets go of a kept-alive connection between two requests
+            // and takes it up again for the next: the notifiers stay, disabled,
+            // for the next socket of that number. Never deleted here: one may
+            // be the notifier whose signal is running now.
             for (QSocketNotifier *n : {watch->read, watch->write}) {
-                if (n) {
+                if (n)
                     n->setEnabled(false);
-                    n->deleteLater();
-                }
             }
-            delete watch;
+            if (SocketWatch *stale = m_idleWatches.take(socket)) {
+                for (QSocketNotifier *n : {stale->read, stale->write}) {
+                    if (n)
+                        n->deleteLater();
+                }
+                delete stale;
+            }
+            m_idleWatches.insert(socket, watch);
         }
         return;
     }
     if (!watch) {
-        watch = new SocketWatch;
+        watch = m_idleWatches.take(socket);
+        if (!watch)
+            watch = new SocketWatch;
         curl_multi_assign(m_multi, socket, watch);
     }
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;

@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -55,5 +56,7 @@ private:
     QList<Transfer *> m_active;
     QList<QPointer<Transfer>> m_pending;
     bool m_dispatchQueued = false;
+    // Watches of sockets libcurl does not watch now, by socket number.
+    QHash<curl_socket_t, SocketWatch *> m_idleWatches;
 };
 } // namespace Http
