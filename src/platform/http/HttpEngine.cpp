@@ -47,6 +47,8 @@ Engine::~Engine()
     for (Transfer *transfer : active)
         transfer->abort();
     curl_multi_cleanup(m_multi);
+    for (CURL *easy : std::as_const(m_spareHandles))
+        curl_easy_cleanup(easy);
     // The notifiers are children of the engine and go with it.
     qDeleteAll(m_idleWatches);
 }
@@ -69,6 +71,32 @@ Engine *Engine::instance()
 int Engine::activeCount() const
 {
     return int(m_active.size());
+}
+
+namespace
+{
+// Enough for every connection of a scan; more only hold memory.
+constexpr qsizetype kMaxSpareHandles = 32;
+} // namespace
+
+CURL *Engine::takeHandle()
+{
+    if (!m_spareHandles.isEmpty())
+        return m_spareHandles.takeLast();
+    return curl_easy_init();
+}
+
+void Engine::giveBackHandle(CURL *easy)
+{
+    if (m_spareHandles.size() >= kMaxSpareHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // Every option back to its default. Kept with the handle: its live
+    // connections and caches of names and TLS sessions, which the multi
+    // handle shares among its transfers anyway.
+    curl_easy_reset(easy);
+    m_spareHandles.append(easy);
 }
 
 bool Engine::add(Transfer *transfer)

@@ -39,6 +39,11 @@ private:
     friend class Transfer;
     struct SocketWatch;
 
+    // An easy handle with every option at its default: one given back
+    // before, or a new one; nullptr when libcurl cannot make one.
+    CURL *takeHandle();
+    // Takes back a handle that is in no multi handle.
+    void giveBackHandle(CURL *easy);
     bool add(Transfer *transfer);
     void remove(Transfer *transfer);
     void schedule(Transfer *transfer);
@@ -58,5 +63,8 @@ private:
     bool m_dispatchQueued = false;
     // Watches of sockets libcurl does not watch now, by socket number.
     QHash<curl_socket_t, SocketWatch *> m_idleWatches;
+    // Handles of finished transfers, reset, for the next ones: making and
+    // freeing one per request costs more than resetting it.
+    QList<CURL *> m_spareHandles;
 };
 } // namespace Http

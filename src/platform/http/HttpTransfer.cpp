@@ -139,7 +139,7 @@ bool Transfer::setup()
             return false;
         }
     }
-    m_easy = curl_easy_init();
+    m_easy = m_engine->takeHandle();
     if (!m_easy) {
         fail(Error::Internal, QStringLiteral("libcurl could not make a transfer."));
         return false;
@@ -278,7 +278,10 @@ void Transfer::complete(CURLcode code)
 void Transfer::releaseHandle()
 {
     if (m_easy) {
-        curl_easy_cleanup(m_easy);
+        if (m_engine)
+            m_engine->giveBackHandle(m_easy);
+        else
+            curl_easy_cleanup(m_easy);
         m_easy = nullptr;
     }
     if (m_headerList) {
