@@ -188,6 +188,39 @@ TEST_F(HttpEngineTest, RedirectsAreReportedUnlessFollowingIsAsked)
     EXPECT_EQ(followed.headerStatus, 200);
 }
 
+// Finished transfers hand their libcurl handles on to the next ones: what
+// one request asked for must not carry over to the one after it.
+TEST_F(HttpEngineTest, NothingCarriesOverToTheNextTransfer)
+{
+    server.route("/old", Reply::redirect(301, "/new"));
+    server.route("/new", Reply::text("new place"));
+    for (int round = 0; round < 3; ++round) {
+        Http::Request first = get(server.url(QStringLiteral("/old")));
+        first.method = Http::Method::Head;
+        first.followRedirects = true;
+        first.userAgent = "Agent/1.0";
+        first.headers.append(field("X-Extra", "value"));
+        Exchange firstRun(first);
+        EXPECT_EQ(firstRun.wait().httpStatus, 200);
+
+        Exchange plain(get(server.url(QStringLiteral("/old"))));
+        const Http::Result &r = plain.wait();
+        EXPECT_EQ(r.httpStatus, 301);
+        EXPECT_EQ(Http::headerValue(r.headers, "Location"), "/new");
+
+        Exchange body(get(server.url(QStringLiteral("/new"))));
+        EXPECT_EQ(body.wait().body, "new place");
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 12);
+    for (int i = 0; i < requests.size(); i += 4) {
+        EXPECT_EQ(requests.at(i + 2).method, "GET");
+        EXPECT_TRUE(requests.at(i + 2).header("X-Extra").isEmpty());
+        EXPECT_NE(requests.at(i + 2).header("User-Agent"), "Agent/1.0");
+        EXPECT_EQ(requests.at(i + 3).method, "GET");
+    }
+}
+
 TEST_F(HttpEngineTest, RedirectChainStopsAfterTen)
 {
     for (int i = 0; i < 12; ++i)
