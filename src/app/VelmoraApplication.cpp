@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "crash/UnhandledException.h"
 
@@ -39,6 +40,11 @@ void VelmoraApplication::setupSignalHandlers()
         char byte;
         [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
         terminating = true;
+        // Start-up may still open message boxes after this one: keep closing
+        // them until the program has ended.
+        auto *closer = new QTimer(QCoreApplication::instance());
+        connect(closer, &QTimer::timeout, [] { QApplication::closeAllWindows(); });
+        closer->start(50);
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
