@@ -1,20 +1,21 @@
 #include "FileTypes.h"
 
-#include "crash/RuntimeException.h"
-
 namespace
 {
+FileTypeSet &set()
+{
+    static FileTypeSet types(QStringLiteral("FileTypes"));
+    return types;
+}
+
 QList<FileType> &all()
 {
-    static QList<FileType> types;
-    return types;
+    return set().types();
 }
 
 const FileType &at(qsizetype index)
 {
-    if (index >= all().size())
-        throw NilObjectException(QStringLiteral("FileTypes used before start-up made them"));
-    return all().at(index);
+    return set().at(index);
 }
 } // namespace
 

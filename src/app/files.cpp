@@ -2,21 +2,22 @@
 
 #include <QStringList>
 
-#include "crash/RuntimeException.h"
-
 namespace
 {
+FileTypeSet &set()
+{
+    static FileTypeSet types(QStringLiteral("files"));
+    return types;
+}
+
 QList<FileType> &all()
 {
-    static QList<FileType> types;
-    return types;
+    return set().types();
 }
 
 const FileType &at(qsizetype index)
 {
-    if (index >= all().size())
-        throw NilObjectException(QStringLiteral("files used before start-up made them"));
-    return all().at(index);
+    return set().at(index);
 }
 
 FileType make(const QString &name, const QString &extension, const QString &macType)
