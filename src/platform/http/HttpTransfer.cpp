@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QMetaMethod>
 
 #include "platform/http/HttpEngine.h"
 
@@ -11,6 +12,9 @@ namespace Http
 namespace
 {
 constexpr QByteArrayView kSystemCaPath = "/etc/ssl/certs";
+// The most a declared Content-Length reserves for the body at once; a larger
+// body still grows as it arrives.
+constexpr qint64 kMaxBodyReserve = 8 * 1024 * 1024;
 
 bool validFieldText(QByteArrayView text)
 {
@@ -165,9 +169,13 @@ void Transfer::setupOptions()
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::prereqCallback);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::progressCallback);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    // The progress callback only reports uploads: other requests go without
+    // libcurl calling it on every pass.
+    if (m_request.method == Method::Post) {
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::progressCallback);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    }
 
     // Certificates and host names are always verified.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -391,12 +399,20 @@ size_t Transfer::onWrite(const char *data, size_t length)
             return 0;
         }
     } else {
+        if (m_result.body.isEmpty() && m_contentLength > len)
+            m_result.body.reserve(qsizetype(
+                qMin(m_request.maxBodySize > 0 ? qMin(m_contentLength, m_request.maxBodySize) : m_contentLength,
+                    kMaxBodyReserve)));
         m_result.body.append(data, len);
     }
     m_result.bytesReceived += len;
-    m_pendingData.append(data, len);
-    if (m_engine)
-        m_engine->schedule(this);
+    // The chunks are copied and reported only when someone listens for them.
+    static const QMetaMethod dataSignal = QMetaMethod::fromSignal(&Transfer::dataReceived);
+    if (isSignalConnected(dataSignal)) {
+        m_pendingData.append(data, len);
+        if (m_engine)
+            m_engine->schedule(this);
+    }
     return length;
 }
 
