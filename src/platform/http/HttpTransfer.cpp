@@ -158,7 +158,9 @@ void Transfer::setupOptions()
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
     curl_easy_setopt(e, CURLOPT_URL, m_request.url.toEncoded().constData());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    if (qEnvironmentVariableIsSet("VELMORA_CURL_VERBOSE"))
+    // Read once: looking the environment up takes a lock on every request.
+    static const bool verbose = qEnvironmentVariableIsSet("VELMORA_CURL_VERBOSE");
+    if (verbose)
         curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
