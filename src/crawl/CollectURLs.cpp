@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "CollectURLsSocket.h"
 #include "MessageReceiver.h"
 #include "SiteURLS.h"
 #include "LinkExtraction.h"
@@ -244,6 +245,10 @@ bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
 void CollectURLs::recordResults(std::vector<URLQueue> &arrived)
 {
     for (URLQueue &item : arrived) {
+        if (!item.Body.isEmpty()) {
+            item.Content = CollectURLsSocket::decodePage(item.Body, item.BodyCharset);
+            item.Body.clear();
+        }
         MyDB->SETCheckedURL(item.OriginalURL, item.HTTPStatus, item.MyDate);
         if (item.Content.isEmpty())
             ++m_finished;

@@ -155,8 +155,10 @@ void CollectURLsSocket::Event_PageReceived(const Http::Result &result)
     item.OriginalURL = MyURL;
     item.HTTPStatus = result.httpStatus;
     item.MyDate = QString::fromLatin1(Http::headerValue(result.headers, "Last-Modified"));
-    if (!result.body.isEmpty())
-        item.Content = decodePage(result.body, contenttype);
+    if (!result.body.isEmpty()) {
+        item.Body = result.body;
+        item.BodyCharset = contenttype;
+    }
     item.actualURL = redirectedURL;
     ScanWebsite(item);
     release();
