@@ -22,10 +22,24 @@ bool isBlank(QChar c)
 qsizetype findMeta(const QByteArray &html, qsizetype from)
 {
     for (qsizetype at = html.indexOf('<', from); at >= 0; at = html.indexOf('<', at + 1)) {
-        if (at + 5 <= html.size() && QByteArrayView(html).sliced(at + 1, 4).compare("meta", Qt::CaseInsensitive) == 0)
+        if (at + 5 <= html.size() && (html[at + 1] | 0x20) == 'm' &&
+            QByteArrayView(html).sliced(at + 1, 4).compare("meta", Qt::CaseInsensitive) == 0)
             return at;
     }
     return -1;
+}
+
+// Whether the tag's bytes hold "http-equiv" in any letter case. Only ASCII
+// letters fold to ASCII letters, so a tag without it has no such attribute
+// and need not be taken apart (most pages' only meta tag names a charset).
+bool mentionsHttpEquiv(QByteArrayView tag)
+{
+    constexpr QByteArrayView kName = "http-equiv";
+    for (qsizetype at = 0; at + kName.size() <= tag.size(); ++at) {
+        if ((tag[at] | 0x20) == 'h' && tag.sliced(at, kName.size()).compare(kName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The attributes of one tag, keyed by folded name: tabs and line ends count as
@@ -96,10 +110,12 @@ QByteArray GuessHTMLFileEncoding(const QByteArray &html, const QByteArray &defau
         const qsizetype end = html.indexOf('>', start + 5);
         if (end < 0)
             break;
-        // Latin-1 keeps every byte at its place; charset names are ASCII.
-        const QHash<QString, QString> attributes =
-            parseTag(QString::fromLatin1(QByteArrayView(html).sliced(start, end - start + 1)));
+        const QByteArrayView tag = QByteArrayView(html).sliced(start, end - start + 1);
         start = findMeta(html, end + 1);
+        if (!mentionsHttpEquiv(tag))
+            continue;
+        // Latin-1 keeps every byte at its place; charset names are ASCII.
+        const QHash<QString, QString> attributes = parseTag(QString::fromLatin1(tag));
         if (!TextCompare::equals(attributes.value(QStringLiteral("http-equiv")), u"Content-Type"))
             continue;
         const QString charset = attributes.value(QStringLiteral("content")).section(u'=', 1, 1);

@@ -173,6 +173,30 @@ TEST(FileCommands, GuessHTMLFileEncoding)
     EXPECT_EQ(FileCommands::GuessHTMLFileEncoding(many, fallback), fallback);
 }
 
+// Meta tags without an http-equiv attribute are passed over unparsed; one
+// that only mentions the word elsewhere, or in another name, still is not it.
+TEST(FileCommands, GuessHTMLFileEncodingPassesOverOtherMetaTags)
+{
+    const QByteArray fallback = "ISO-8859-2";
+    struct Case {
+        const char *html;
+        const char *expected; // nullptr: the fallback
+    };
+    const Case cases[] = {
+        {R"(<meta charset="utf-8"><meta name=viewport content=x><meta HTTP-Equiv="Content-Type" content="text/html; charset=koi8-r">)",
+            "koi8-r"},
+        {R"(<meta name="http-equiv" content="text/html; charset=koi8-r"><meta http-equiv=Content-Type content="text/html; charset=windows-1251">)",
+            "windows-1251"},
+        {R"(<meta data-http-equiv="Content-Type" content="text/html; charset=koi8-r">)", nullptr},
+        {R"(<meta http-equi="Content-Type" content="text/html; charset=koi8-r">)", nullptr},
+        {"<meta http-equiv", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QByteArray got = FileCommands::GuessHTMLFileEncoding(QByteArray(c.html), fallback);
+        EXPECT_EQ(got, c.expected ? QByteArray(c.expected) : fallback) << c.html;
+    }
+}
+
 // The tag search is a plain byte scan; it must find the tags that the
 // expression "<meta[^>]*>" (any letter case) finds.
 TEST(FileCommands, GuessHTMLFileEncodingFindsMetaTagsLikeTheExpression)
