@@ -391,6 +391,60 @@ TEST_F(HttpEngineTest, TransferDeletedInItsOwnSlot)
     EXPECT_EQ(next.wait().body, "a");
 }
 
+// One transfer, reused from its own slots: from finished for the next page,
+// from headers while a body is still coming (that body never arrives), and
+// while running (the first request's signals never come).
+TEST_F(HttpEngineTest, ReusedTransferRunsEachRequestOnce)
+{
+    server.route("/one", Reply::text("one"));
+    server.route("/two", Reply::text("two"));
+    Reply slow = Reply::text("slow");
+    slow.delayMs = 300;
+    server.route("/slow", slow);
+    Http::Request head = get(server.url(QStringLiteral("/two")));
+    head.method = Http::Method::Head;
+    const QList<Http::Request> plan {
+        get(server.url(QStringLiteral("/two"))), head, get(server.url(QStringLiteral("/one")))};
+
+    Http::Transfer transfer(get(server.url(QStringLiteral("/one"))));
+    QList<QByteArray> bodies;
+    QList<int> statuses;
+    int headers = 0;
+    qsizetype next = 0;
+    QObject::connect(&transfer, &Http::Transfer::headersReceived, [&] {
+        // The third request is replaced as soon as its headers arrive.
+        if (++headers == 4) {
+            transfer.reuse(get(server.url(QStringLiteral("/two"))));
+            transfer.start();
+        }
+    });
+    QObject::connect(&transfer, &Http::Transfer::finished, [&](const Http::Result &r) {
+        bodies << r.body;
+        statuses << r.httpStatus;
+        if (next < plan.size()) {
+            transfer.reuse(plan.at(next++));
+            transfer.start();
+        }
+    });
+    transfer.start();
+    // /one, /two, the HEAD, /one again (replaced at its headers), then /two.
+    ASSERT_TRUE(waitFor([&] { return bodies.size() == 4; }));
+    EXPECT_EQ(bodies, (QList<QByteArray> {"one", "two", "", "two"}));
+    EXPECT_EQ(statuses, (QList<int> {200, 200, 200, 200}));
+
+    transfer.reuse(get(server.url(QStringLiteral("/slow"))));
+    transfer.start();
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 6; }));
+    transfer.reuse(get(server.url(QStringLiteral("/one"))));
+    transfer.start();
+    ASSERT_TRUE(waitFor([&] { return bodies.size() == 5; }));
+    EXPECT_EQ(bodies.last(), "one");
+    EXPECT_FALSE(waitFor([&] { return bodies.size() > 5; }, std::chrono::milliseconds(600)));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 7);
+    EXPECT_EQ(requests.at(2).method, "HEAD");
+}
+
 class HttpEngineTlsTest : public ::testing::Test
 {
 protected:

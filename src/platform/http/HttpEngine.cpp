@@ -13,6 +13,10 @@ namespace Http
 {
 namespace
 {
+// How often transfers with a stall limit are looked at: a stall ends within
+// this much of its limit.
+constexpr int kStallCheckMs = 250;
+
 void initCurlOnce()
 {
     static std::once_flag once;
@@ -39,6 +43,8 @@ Engine::Engine(QObject *parent) : QObject(parent)
     curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_NOTHING));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
+    m_stallCheck.setInterval(kStallCheckMs);
+    connect(&m_stallCheck, &QTimer::timeout, this, &Engine::checkStalls);
 }
 
 Engine::~Engine()
@@ -78,6 +84,27 @@ namespace
 // Enough for every connection of a scan; more only hold memory.
 constexpr qsizetype kMaxSpareHandles = 32;
 } // namespace
+
+void Engine::watchStall()
+{
+    if (!m_stallCheck.isActive())
+        m_stallCheck.start();
+}
+
+void Engine::checkStalls()
+{
+    bool watched = false;
+    const auto active = m_active;
+    for (Transfer *transfer : active) {
+        if (!m_active.contains(transfer) || transfer->request().stallTimeoutSec <= 0)
+            continue;
+        watched = true;
+        transfer->checkStall();
+    }
+    if (!watched)
+        m_stallCheck.stop();
+    dispatch();
+}
 
 CURL *Engine::takeHandle()
 {

@@ -48,6 +48,9 @@ private:
     void remove(Transfer *transfer);
     void schedule(Transfer *transfer);
     void scheduleDispatch();
+    // Starts the stall check, which runs while a transfer with a stall limit does.
+    void watchStall();
+    void checkStalls();
 
     static int socketCallback(CURL *easy, curl_socket_t socket, int what, void *engine, void *watch) noexcept;
     static int timerCallback(CURLM *multi, long timeoutMs, void *engine) noexcept;
@@ -58,6 +61,9 @@ private:
 
     CURLM *m_multi = nullptr;
     QTimer m_timer;
+    // One check for every transfer: a timer per request costs more than the
+    // few looks at the clock it saves.
+    QTimer m_stallCheck;
     QList<Transfer *> m_active;
     QList<QPointer<Transfer>> m_pending;
     bool m_dispatchQueued = false;

@@ -53,8 +53,6 @@ bool hasHeader(const HeaderList &headers, QByteArrayView name)
 Transfer::Transfer(Request request, QObject *parent, Engine *engine)
     : QObject(parent), m_request(std::move(request)), m_engine(engine)
 {
-    m_stallTimer.setSingleShot(true);
-    connect(&m_stallTimer, &QTimer::timeout, this, &Transfer::checkStall);
 }
 
 Transfer::~Transfer()
@@ -78,22 +76,18 @@ void Transfer::start()
     }
     if (m_request.stallTimeoutSec > 0) {
         m_activity.start();
-        m_stallTimer.start(m_request.stallTimeoutSec * 1000);
+        m_engine->watchStall();
     }
 }
 
-// The callbacks only note the time of the last byte; the timer looks at it
-// when the period is up and waits on for the rest when something arrived.
+// The callbacks only note the time of the last byte; the engine's stall check
+// looks at it now and then.
 void Transfer::checkStall()
 {
-    if (m_state != State::Running)
+    if (m_state != State::Running || m_request.stallTimeoutSec <= 0)
         return;
-    const qint64 limit = qint64(m_request.stallTimeoutSec) * 1000;
-    const qint64 quiet = m_activity.elapsed();
-    if (quiet < limit) {
-        m_stallTimer.start(int(limit - quiet));
+    if (m_activity.elapsed() < qint64(m_request.stallTimeoutSec) * 1000)
         return;
-    }
     if (m_engine)
         m_engine->remove(this);
     fail(Error::Timeout,
@@ -106,7 +100,6 @@ void Transfer::abort()
 {
     if (m_state == State::Running && m_engine)
         m_engine->remove(this);
-    m_stallTimer.stop();
     releaseHandle();
     if (m_file)
         m_file->close();
@@ -114,6 +107,27 @@ void Transfer::abort()
         m_state = State::Aborted;
     m_pendingConnected = m_pendingHeaders = m_pendingUpload = m_pendingFinished = false;
     m_pendingData.clear();
+}
+
+void Transfer::reuse(Request request)
+{
+    abort();
+    ++m_generation;
+    m_request = std::move(request);
+    m_result = Result();
+    m_state = State::Idle;
+    m_file.reset();
+    m_errorBuffer[0] = '\0';
+    m_blockStatus = 0;
+    m_blockHeaders.clear();
+    m_headersFinal = false;
+    m_blockWaiting = false;
+    m_redirectsSeen = 0;
+    m_contentLength = -1;
+    m_writeFailure = Error::None;
+    m_connectedSent = false;
+    m_uploadNow = 0;
+    m_uploadTotal = 0;
 }
 
 bool Transfer::setup()
@@ -230,7 +244,6 @@ void Transfer::setupOptions()
 
 void Transfer::fail(Error error, const QString &text)
 {
-    m_stallTimer.stop();
     releaseHandle();
     if (m_file)
         m_file->close();
@@ -246,7 +259,6 @@ void Transfer::fail(Error error, const QString &text)
 
 void Transfer::complete(CURLcode code)
 {
-    m_stallTimer.stop();
     if (m_engine)
         m_engine->remove(this);
     if (code == CURLE_OK && m_blockWaiting && !m_headersFinal)
@@ -303,7 +315,8 @@ void Transfer::releaseHandle()
 void Transfer::deliver()
 {
     const QPointer<Transfer> self(this);
-    const auto gone = [&] { return !self || m_state == State::Aborted; };
+    const quint64 generation = m_generation;
+    const auto gone = [&] { return !self || m_state == State::Aborted || m_generation != generation; };
     if (m_pendingConnected) {
         m_pendingConnected = false;
         Q_EMIT connected();

@@ -5,8 +5,9 @@
 // Signals come in this order: connected (the connection is made, the request
 // is about to be sent), headersReceived (the final response's header; 1xx
 // answers and redirects that are followed are not reported), dataReceived and
-// uploadProgress as the transfer goes, finished. A transfer is used once.
-// Slots may abort or destroy (deleteLater) the transfer or start others.
+// uploadProgress as the transfer goes, finished. A transfer runs one request
+// at a time; reuse() readies it for the next with its connections kept.
+// Slots may abort, reuse or destroy (deleteLater) the transfer or start others.
 
 #include <curl/curl.h>
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include "platform/http/HttpRequest.h"
 
@@ -39,6 +39,9 @@ public:
     void start();
     // Ends the transfer silently: no signal follows. Harmless when idle or done.
     void abort();
+    // Takes the next request: a running one is aborted first, and no signal
+    // of the one before follows. start() sends it.
+    void reuse(Request request);
 
     bool isRunning() const { return m_state == State::Running; }
     bool isFinished() const { return m_state == State::Finished; }
@@ -77,13 +80,14 @@ private:
 
     Request m_request;
     Result m_result;
+    // Counts reuses, so a delivery running when the transfer was reused stops.
+    quint64 m_generation = 0;
     QPointer<Engine> m_engine;
     State m_state = State::Idle;
     CURL *m_easy = nullptr;
     curl_slist *m_headerList = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     std::unique_ptr<QFile> m_file;
-    QTimer m_stallTimer;
     QElapsedTimer m_activity;
 
     // Header block being read, and the one waiting to be reported.
