@@ -8,6 +8,7 @@
 // --robots the site's /robots.txt is fetched first and obeyed.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +42,32 @@ qint64 peakRssKiB()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double cpuSeconds(const timeval &user, const timeval &system)
+{
+    return double(user.tv_sec + system.tv_sec) + double(user.tv_usec + system.tv_usec) / 1e6;
+}
+
+// CPU seconds the running thread of that name has used; -1 when there is none.
+double threadCpuSeconds(const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the name in brackets: state, then utime and stime as the 12th and 13th fields.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return -1;
 }
 
 // Rows the sitemap would get: fetched with a result from 200 to 299.
@@ -122,12 +150,20 @@ int main(int argc, char **argv)
     QString databaseFile;
     QObject::connect(&engine, &ScanEngine::DBCreated, [&](const QString &file) { databaseFile = file; });
     QObject::connect(&engine, &ScanEngine::GoToNextPanel, &app, [] { QCoreApplication::exit(0); });
+    double workerCpu = -1;
+    engine.ListSiteDetails = [&](bool) {
+        workerCpu = threadCpuSeconds("CollectURLs");
+        engine.releaseWorker();
+        return true;
+    };
     engine.CurrentURL = url;
     engine.SiteMapFolder = folder;
     engine.StartCheck();
     QTimer::singleShot(0, &engine, [&] { engine.ReceiveMessage(QStringLiteral("GotRobots"), robots); });
     app.exec();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    rusage mainUsage {};
+    getrusage(RUSAGE_THREAD, &mainUsage);
 
     const auto &totals = engine.totals();
     QJsonObject figures;
@@ -137,6 +173,8 @@ int main(int argc, char **argv)
     figures[QStringLiteral("wall_seconds")] = seconds;
     figures[QStringLiteral("pages_per_second")] = seconds > 0 ? double(totals.requests) / seconds : 0.0;
     figures[QStringLiteral("peak_rss_mb")] = double(peakRssKiB()) / 1024.0;
+    figures[QStringLiteral("main_cpu_seconds")] = cpuSeconds(mainUsage.ru_utime, mainUsage.ru_stime);
+    figures[QStringLiteral("worker_cpu_seconds")] = workerCpu;
     figures[QStringLiteral("database")] = databaseFile;
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     return databaseFile.isEmpty() ? 1 : 0;

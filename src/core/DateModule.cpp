@@ -1,5 +1,7 @@
 #include "DateModule.h"
 
+#include <optional>
+
 #include <QRegularExpression>
 
 #include "platform/TextCompare.h"
@@ -64,6 +66,30 @@ QDate dateOf(int year, int month, int day)
     const QDate date(year, month, day);
     return date.isValid() ? date : QDate();
 }
+bool isDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The form nearly every server sends, "Sun, 06 Nov 1994 08:49:37 GMT", read
+// without the expressions below; nullopt for any other text.
+std::optional<QDate> imfFixdate(QStringView t)
+{
+    if (t.size() != 29 || t[3] != u',' || t[4] != u' ' || t[7] != u' ' || t[11] != u' ' || t[16] != u' ' ||
+        t[19] != u':' || t[22] != u':' || t[25] != u' ' || t.mid(26) != u"GMT")
+        return std::nullopt;
+    if (!isDigits(t.mid(5, 2)) || !isDigits(t.mid(12, 4)) || !isDigits(t.mid(17, 2)) || !isDigits(t.mid(20, 2)) ||
+        !isDigits(t.mid(23, 2)) || !isWeekday(t.left(3)))
+        return std::nullopt;
+    const int month = monthNumber(t.mid(8, 3));
+    if (month == 0)
+        return QDate();
+    return dateOf(t.mid(12, 4).toInt(), month, t.mid(5, 2).toInt());
+}
 } // namespace
 
 namespace DateModule
@@ -79,6 +105,8 @@ QDate ParseHTTPDate(const QString &text)
 {
     if (text.size() > kMaxDateText)
         return {};
+    if (const std::optional<QDate> date = imfFixdate(text))
+        return *date;
     // weekday? , ? day month year  (IMF-fixdate; also without comma)
     static const QRegularExpression imf(QStringLiteral(
         R"re(^\s*(?:([A-Za-z]+)\s*,?\s+)?(\d{1,2})\s+([A-Za-z]+)\s+(\d{4})(?:\s+\d{1,2}:\d{2}(?::\d{2})?)?(?:\s+\S+)?\s*$)re"));

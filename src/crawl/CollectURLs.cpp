@@ -116,14 +116,22 @@ bool CollectURLs::isRunning() const
     return m_running;
 }
 
-void CollectURLs::AddQueue(const URLQueue &item)
+void CollectURLs::AddQueue(const URLQueue &item, qsizetype wakeAt)
 {
     if (!m_running)
         return;
     QMutexLocker lock(&m_mutex);
     m_inbox.push_back(item);
+    m_inboxSize.store(qsizetype(m_inbox.size()), std::memory_order_release);
     ++m_pending;
-    if (m_waiting)
+    if (m_waiting && qsizetype(m_inbox.size()) >= wakeAt)
+        m_wake.wakeAll();
+}
+
+void CollectURLs::wake()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_waiting && !m_inbox.empty())
         m_wake.wakeAll();
 }
 
@@ -225,6 +233,10 @@ void CollectURLs::createDatabase()
 bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
 {
     arrived.clear();
+    // The main thread hands results over all the time: while pages wait here
+    // and nothing new arrived, the lock is left to it.
+    if (!MyQueue.empty() && !m_paused && !m_stop && !m_quit && m_inboxSize.load(std::memory_order_acquire) == 0)
+        return true;
     QMutexLocker lock(&m_mutex);
     auto hasWork = [this] { return m_quit || m_stop || !m_inbox.empty() || (!MyQueue.empty() && !m_paused); };
     if (!hasWork()) {
@@ -239,6 +251,7 @@ bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
     if (m_quit)
         return false;
     arrived.swap(m_inbox);
+    m_inboxSize.store(0, std::memory_order_relaxed);
     return true;
 }
 
@@ -267,6 +280,11 @@ void CollectURLs::FindLinks(const URLQueue &item)
             iWebFeedScanned = true;
         }
         const LinkExtraction::PageLinks found = LinkExtraction::FindLinks(item.Content, address, *m_tagTable, &m_stop);
+        std::vector<QStringView> urls;
+        urls.reserve(size_t(found.links.size()));
+        for (const auto &link : found.links)
+            urls.push_back(link.url);
+        MyDB->PrefetchLinks(urls);
         for (const auto &link : found.links) {
             if (m_stop)
                 break;
@@ -298,6 +316,7 @@ void CollectURLs::StopMe()
         QMutexLocker lock(&m_mutex);
         std::vector<URLQueue> late;
         late.swap(m_inbox);
+        m_inboxSize.store(0, std::memory_order_relaxed);
         lock.unlock();
         recordResults(late);
     }
@@ -315,8 +334,7 @@ void CollectURLs::flush(bool force)
         return;
     if (!force && m_batch->sinceFlush.isValid() && m_batch->sinceFlush.elapsed() < kFlushAfterMs &&
         m_batch->reports.size() < kFlushAfterReports) {
-        QMutexLocker lock(&m_mutex);
-        if (!m_inbox.empty() || !MyQueue.empty())
+        if (!MyQueue.empty() || m_inboxSize.load(std::memory_order_acquire) > 0)
             return;
     }
     m_batch->takeCounts();

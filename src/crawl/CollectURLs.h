@@ -57,8 +57,12 @@ public:
     // Starts the worker; its first act creates the site database and reports
     // "DBCreated" with the file's path (or "KillThread" when it cannot).
     void Run();
-    // Main thread: hands over one fetch result.
-    void AddQueue(const URLQueue &item);
+    // Main thread: hands over one fetch result. A sleeping worker is woken
+    // once wakeAt results wait for it; a caller that batches its hand-overs
+    // this way calls wake() when it needs the worker's answer.
+    void AddQueue(const URLQueue &item, qsizetype wakeAt = 1);
+    // Main thread: wakes a sleeping worker when results wait for it.
+    void wake();
     // Main thread: results handed over and not yet finished.
     bool IsScanning() const override { return m_pending > 0; }
     qint64 pending() const { return m_pending; }
@@ -105,7 +109,9 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
     std::vector<URLQueue> m_inbox;
-    bool m_quit = false;
+    // The inbox's size, for looks without the lock.
+    std::atomic<qsizetype> m_inboxSize {0};
+    std::atomic<bool> m_quit {false};
     bool m_waiting = false;
 
     std::atomic<bool> m_stop {false};

@@ -88,8 +88,13 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
     request.stallTimeoutSec = m_stallSeconds;
     request.maxBodySize = kMaxBodyBytes;
     request.followRedirects = false;
-    Disconnect();
     m_status = 0;
+    if (m_transfer) {
+        // One transfer a socket, reused: a request costs no objects, connections or deferred deletes.
+        m_transfer->reuse(request);
+        m_transfer->start();
+        return;
+    }
     auto *transfer = new Http::Transfer(request, this);
     m_transfer = transfer;
     // No exception may leave a slot: what escapes goes to the unhandled path
@@ -110,11 +115,8 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
 
 void CollectURLsSocket::Disconnect()
 {
-    if (m_transfer) {
+    if (m_transfer)
         m_transfer->abort();
-        m_transfer->deleteLater();
-        m_transfer.clear();
-    }
 }
 
 void CollectURLsSocket::release()

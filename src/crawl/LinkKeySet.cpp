@@ -52,6 +52,24 @@ bool LinkKeySet::contains(QStringView bare) const
     return m_slots[find(bare, hashOf(bare))].length != 0;
 }
 
+void LinkKeySet::prefetch(const std::vector<QStringView> &bares) const
+{
+    if (m_slots.empty())
+        return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(bares.size());
+    for (const QStringView bare : bares) {
+        hashes.push_back(hashOf(bare));
+        __builtin_prefetch(&m_slots[hashes.back() & mask]);
+    }
+    for (const std::uint64_t hash : hashes) {
+        const Slot &slot = m_slots[hash & mask];
+        if (slot.length != 0 && slot.hash == hash)
+            __builtin_prefetch(m_keys.data() + slot.start);
+    }
+}
+
 bool LinkKeySet::insert(QStringView bare)
 {
     if (std::size_t(m_size + 1) * 4 > m_slots.size() * 3)

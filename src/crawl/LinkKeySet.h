@@ -21,6 +21,10 @@ public:
     // True when the key of `bare` was not in the set before.
     bool insert(QStringView bare);
     bool contains(QStringView bare) const;
+    // Brings the slots, then the keys, of these bare URLs into the cache
+    // ahead of their look-ups. A page's links are looked up one after
+    // another, and each look-up would otherwise wait for memory twice.
+    void prefetch(const std::vector<QStringView> &bares) const;
     void clear();
     qsizetype size() const { return m_size; }
 

@@ -21,6 +21,11 @@ constexpr int kIdleTickMs = 5;
 // No request starts while this many results wait for the worker: the worker
 // sets the pace, and pages waiting for it would only fill memory.
 constexpr qint64 kMaxBacklog = 256;
+// While URLs wait to be fetched, results reach a sleeping worker this many at
+// a time: each wake-up is a system call and a trip through the scheduler. The
+// worker is woken at once when the fetches would run dry without it, and by
+// every tick of the link timer.
+constexpr qsizetype kWakeBatch = 16;
 
 // Carries message boxes the worker asks for to the main thread.
 class WorkerNotifier final : public UserNotifier
@@ -214,8 +219,10 @@ void ScanEngine::dbCreated(const QString &file)
 
 void ScanEngine::handOver(const URLQueue &item)
 {
-    if (m_worker)
-        m_worker->AddQueue(item);
+    if (!m_worker)
+        return;
+    const bool urgent = URLsToCheck.size() < qsizetype(m_linkTimer.Sockets.size());
+    m_worker->AddQueue(item, urgent ? 1 : kWakeBatch);
 }
 
 void ScanEngine::killThread()
@@ -226,6 +233,8 @@ void ScanEngine::killThread()
 
 void ScanEngine::TMR_Action()
 {
+    if (m_worker)
+        m_worker->wake();
     if (m_settings.delayMs <= 0)
         handOut();
     else
@@ -245,8 +254,14 @@ void ScanEngine::handOut()
 bool ScanEngine::handOutOne()
 {
     CollectURLsSocket *socket = m_linkTimer.GetNextAvailableSocket();
-    if (!socket || (m_worker && m_worker->pending() >= kMaxBacklog))
+    if (!socket)
         return false;
+    if (m_worker && (URLsToCheck.isEmpty() || m_worker->pending() >= kMaxBacklog)) {
+        // Only the worker can go on from here.
+        m_worker->wake();
+        if (m_worker->pending() >= kMaxBacklog)
+            return false;
+    }
     const QString url = URLsToCheck.isEmpty() ? QString() : URLsToCheck.takeLast();
     if (url.isEmpty()) {
         if (!IsScanning() && m_linkTimer.AllSocketsDone())

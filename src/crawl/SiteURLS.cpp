@@ -80,6 +80,19 @@ void SiteURLS::AddURLToCheck(const QString &url, const QString &referrer, qint64
     }
 }
 
+void SiteURLS::PrefetchLinks(const std::vector<QStringView> &urls) const
+{
+    if (!m_knowsAllLinks)
+        return;
+    // Links rarely carry an anchor or variables to strip: their bare form is
+    // close enough for a hint, and a wrong one only costs a wasted fetch.
+    std::vector<QStringView> bares;
+    bares.reserve(urls.size());
+    for (const QStringView url : urls)
+        bares.push_back(mURLs::bareURL(url));
+    m_knownLinks.prefetch(bares);
+}
+
 bool SiteURLS::isInSite(QStringView bare) const
 {
     const QStringView host = hostOf(bare);

@@ -62,6 +62,9 @@ public:
     // Handles one found link. The position is the link's place in its page,
     // kept for callers; the link table does not use it.
     virtual void AddURLToCheck(const QString &url, const QString &referrer, qint64 position = 0);
+    // A hint before a run of AddURLToCheck calls for these links: the
+    // duplicate test's memory is fetched for all of them at once.
+    void PrefetchLinks(const std::vector<QStringView> &urls) const;
     virtual void SETCheckedURL(const QString &url, qint64 code, const QString &lastModified);
     virtual std::optional<QList<FilterRow>> ReadFilters();
     virtual bool SaveFilters(const QList<FilterRow> *filters);
