@@ -56,7 +56,19 @@ QString SiteURLS::storedForm(const QString &url)
 QString SiteURLS::sqlDateFromHTTP(const QString &text)
 {
     const QDate date = DateModule::ParseHTTPDate(text);
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    // Written out by hand: a format string goes through the locale machinery
+    // for every fetched page.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return {};
+    QString sql(10, u'-');
+    const auto put = [&sql](qsizetype at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            sql[at + i] = QChar(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    return sql;
 }
 
 void SiteURLS::AddBaseURL(const QString &startURL)

@@ -445,6 +445,26 @@ TEST_F(HttpEngineTest, ReusedTransferRunsEachRequestOnce)
     EXPECT_EQ(requests.at(2).method, "HEAD");
 }
 
+// Kept-alive connections stay open between bursts of parallel requests,
+// also when the burst before ended with a single transfer running.
+TEST_F(HttpEngineTest, ConnectionsAreKeptBetweenBursts)
+{
+    Reply slow = Reply::text("slow");
+    slow.delayMs = 100;
+    server.route("/slow", slow);
+    for (int burst = 0; burst < 3; ++burst) {
+        std::vector<std::unique_ptr<Exchange>> runs;
+        for (int i = 0; i < 8; ++i) {
+            runs.push_back(std::make_unique<Exchange>(get(server.url(QStringLiteral("/slow")))));
+            runs.back()->start();
+        }
+        for (auto &run : runs)
+            EXPECT_EQ(run->wait().body, "slow");
+    }
+    EXPECT_EQ(server.requests().size(), 24);
+    EXPECT_EQ(server.connectionCount(), 8);
+}
+
 class HttpEngineTlsTest : public ::testing::Test
 {
 protected:

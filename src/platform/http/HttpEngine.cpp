@@ -16,6 +16,7 @@ namespace
 // How often transfers with a stall limit are looked at: a stall ends within
 // this much of its limit.
 constexpr int kStallCheckMs = 250;
+constexpr long kMaxIdleConnections = 32;
 
 void initCurlOnce()
 {
@@ -41,6 +42,11 @@ Engine::Engine(QObject *parent) : QObject(parent)
     // Parallel requests to one host each get their own connection at once,
     // instead of waiting to learn whether the first one could multiplex.
     curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_NOTHING));
+    // libcurl's own limit is four idle connections per transfer running at
+    // the moment a connection comes free: a scan whose fetches pause for the
+    // worker would close most of its kept-alive connections and open them
+    // again a moment later.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, kMaxIdleConnections);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
     m_stallCheck.setInterval(kStallCheckMs);

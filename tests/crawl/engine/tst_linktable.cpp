@@ -213,10 +213,10 @@ TEST_F(LinkTable, FetchResultsAreRecordedAndReported)
     add(QStringLiteral("http://example.com/dir"));
 
     m_db.SETCheckedURL(
-        QStringLiteral("http://example.com/ok.html"), 200, QStringLiteral("Wed, 21 Oct 2015 07:28:00 GMT"));
+        QStringLiteral("http://example.com/ok.html"), 200, QStringLiteral("Sun, 06 Sep 2015 07:28:00 GMT"));
     EXPECT_EQ(m_receiver.take(), QStringList {QStringLiteral("UniqueURLChecked http://example.com/ok.html")});
     EXPECT_EQ(row(QStringLiteral("http://example.com/ok.html")),
-        QStringLiteral("http://example.com/ok.html|2|200|2015-10-21"));
+        QStringLiteral("http://example.com/ok.html|2|200|2015-09-06"));
 
     m_db.SETCheckedURL(QStringLiteral("http://example.com/moved.html"), 302, QStringLiteral("not a date"));
     EXPECT_TRUE(m_receiver.take().isEmpty());
@@ -234,7 +234,7 @@ TEST_F(LinkTable, FetchResultsAreRecordedAndReported)
     EXPECT_EQ(row(QStringLiteral("http://example.com/dir")), QStringLiteral("http://example.com/dir|2|0|0"));
     m_db.SETCheckedURL(QStringLiteral("http://example.com/OK.html"), 500, QString());
     EXPECT_EQ(row(QStringLiteral("http://example.com/ok.html")),
-        QStringLiteral("http://example.com/ok.html|2|200|2015-10-21"));
+        QStringLiteral("http://example.com/ok.html|2|200|2015-09-06"));
 }
 
 TEST_F(LinkTable, FiltersAreSavedAndReadBack)
