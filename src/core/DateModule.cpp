@@ -66,6 +66,7 @@ QDate dateOf(int year, int month, int day)
     const QDate date(year, month, day);
     return date.isValid() ? date : QDate();
 }
+
 bool isDigits(QStringView text)
 {
     for (const QChar c : text) {
