@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "net/http/HTTPSettings.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "FileType.h"
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 
 const FileType &FileTypeSet::at(qsizetype index) const
 {

@@ -9,8 +9,8 @@
 
 #include <QScopeGuard>
 
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "crash/ui/CrashReporting.h"
 
 namespace

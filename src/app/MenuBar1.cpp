@@ -7,7 +7,7 @@
 #include "MICheckForUpdate.h"
 #include "RecentItem.h"
 #include "core/mLocalization.h"
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "platform/gui/FrameworkMenuItems.h"
 
 namespace

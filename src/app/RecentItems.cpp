@@ -7,8 +7,8 @@
 #include <QSaveFile>
 
 #include "RecentItem.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TextCompare.h"
 #include "platform/gui/MenuDispatcher.h"

@@ -9,7 +9,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "crash/UnhandledException.h"
+#include "platform/UnhandledException.h"
 
 namespace
 {

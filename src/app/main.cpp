@@ -1,6 +1,6 @@
 #include "Startup.h"
 #include "VelmoraApplication.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 int main(int argc, char *argv[])
 {

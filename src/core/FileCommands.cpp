@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "LocalizedText.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
 
 namespace

@@ -14,8 +14,8 @@
 #include "TransportableDouble.h"
 #include "TransportableInteger.h"
 #include "TransportableString.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
 
 namespace

@@ -12,8 +12,8 @@
 #include "TransportableFolderItem.h"
 #include "TransportableInteger.h"
 #include "TransportableString.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "TransportManager.h"
 #include "TransportableString.h"
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
 
 TransportableArray::TransportableArray(const QDomNode &node)

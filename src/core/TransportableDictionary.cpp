@@ -1,7 +1,7 @@
 #include "TransportableDictionary.h"
 
 #include "TransportManager.h"
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
 
 TransportableDictionary::TransportableDictionary(const QDomNode &node)

@@ -12,8 +12,8 @@
 #include "LinkExtraction.h"
 #include "mURLs.h"
 #include "UserNotifier.h"
-#include "crash/RuntimeExceptionPlus.h"
-#include "crash/UnhandledException.h"
+#include "platform/RuntimeExceptionPlus.h"
+#include "platform/UnhandledException.h"
 
 // The system debug log of the crawl: one line per scanned page, off unless
 // QT_LOGGING_RULES asks for "velmora.crawl.debug=true".

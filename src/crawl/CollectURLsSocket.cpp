@@ -6,9 +6,9 @@
 #include "core/Encodings.h"
 #include "core/FileCommands.h"
 #include "mURLs.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
-#include "crash/UnhandledException.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
+#include "platform/UnhandledException.h"
 #include "platform/http/HttpTransfer.h"
 
 const QByteArray CollectURLsSocket::kUserAgent = QByteArrayLiteral(

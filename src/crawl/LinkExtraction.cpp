@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "HTMLParse.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "mURLs.h"
 #include "platform/TextCompare.h"
 

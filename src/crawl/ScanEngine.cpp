@@ -6,8 +6,8 @@
 #include "HTTPRobots.h"
 #include "mURLs.h"
 #include "UserNotifier.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
 
 void SitemapParser::LoadFile(const QString &path)

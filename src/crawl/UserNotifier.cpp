@@ -1,6 +1,6 @@
 #include "UserNotifier.h"
 
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "AppFixture.h"
 #include "app/App.h"
 #include "app/GlobalMethods.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace
 {

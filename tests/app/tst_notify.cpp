@@ -7,9 +7,9 @@
 
 #include "TestSupport.h"
 #include "app/VelmoraApplication.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
-#include "crash/UnhandledException.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
+#include "platform/UnhandledException.h"
 
 TEST(UnhandledException, AnExceptionFromASlotReachesTheHandlerWithItsTrace)
 {

@@ -7,8 +7,8 @@
 #include "app/AboutWindow.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/main/WNDMain.h"
 

@@ -10,7 +10,7 @@
 #include "core/Encodings.h"
 #include "core/FileCommands.h"
 #include "core/RBAlias.h"
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
 
 namespace

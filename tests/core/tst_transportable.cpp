@@ -16,8 +16,8 @@
 #include "core/TransportableFolderItem.h"
 #include "core/TransportableInteger.h"
 #include "core/TransportableString.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace
 {

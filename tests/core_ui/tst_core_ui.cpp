@@ -16,8 +16,8 @@
 #include "core/ui/Resources.h"
 #include "core/ui/SemanticColors.h"
 #include "core/ui/StringFunctions.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace
 {

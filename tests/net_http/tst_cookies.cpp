@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "net/http/CookieList.h"
 #include "net/http/HTTPCookie.h"
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 
 namespace GeneralAppMethods
 {

@@ -9,8 +9,8 @@
 
 #include "core/Endpoints.h"
 #include "core/FileCommands.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "core/kZezerConstants.h"
 #include "CrashWindowParts.h"
 #include "crash/CrashReportSocket.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/http/HttpError.h"
 
 namespace

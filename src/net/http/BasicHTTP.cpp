@@ -6,7 +6,7 @@
 #include <QSslSocket>
 
 #include "core/NumberText.h"
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "net/http/CookieList.h"
 #include "net/http/HTTPModule.h"
 #include "net/http/TimeoutBHTTP.h"

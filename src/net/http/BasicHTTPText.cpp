@@ -2,7 +2,7 @@
 
 #include "BasicHTTP.h"
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "CookieList.h"
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 
 CookieList::~CookieList() = default;
 

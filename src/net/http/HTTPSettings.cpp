@@ -1,7 +1,7 @@
 #include "HTTPSettings.h"
 
 #include "core/Preferences.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace HTTPSettings
 {

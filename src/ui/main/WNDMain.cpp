@@ -10,7 +10,7 @@
 
 #include "TBMain.h"
 #include "core/Preferences.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
 #include "platform/gui/AnchorLayout.h"
 #include "platform/gui/MenuBar.h"

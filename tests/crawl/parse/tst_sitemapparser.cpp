@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "crash/RuntimeException.h"
+#include "platform/RuntimeException.h"
 #include "crawl/HTTPCharset.h"
 #include "crawl/MetaStorage.h"
 #include "crawl/SitemapParser.h"

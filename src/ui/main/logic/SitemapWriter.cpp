@@ -15,8 +15,8 @@
 #include "SitemapReporter.h"
 #include "core/Endpoints.h"
 #include "core/GLOBALS.h"
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "crawl/mURLs.h"
 #include "platform/SqliteDb.h"
 

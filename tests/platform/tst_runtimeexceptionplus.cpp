@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "crash/RuntimeException.h"
-#include "crash/RuntimeExceptionPlus.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 using namespace RuntimeExceptionPlus;
 
