@@ -89,7 +89,7 @@ QString xmllintErrors(const QString &file, const QString &schema = {})
     if (!schema.isEmpty()) {
         const QString xsd = kSchemaDir + u'/' + schema;
         if (!QFileInfo::exists(xsd))
-            return u"Sitemaps schema missing: " + xsd + u" (the shared schemas must lie beside the repository)";
+            return u"Sitemaps schema missing: " + xsd;
         arguments << QStringLiteral("--schema") << xsd;
     }
     arguments << file;
@@ -179,12 +179,12 @@ protected:
     RecordingReporter m_reporter;
 };
 
-TEST(SitemapSchemas, AreBesideTheRepository)
+TEST(SitemapSchemas, AreInTheRepository)
 {
     for (const char *name : {"sitemap.xsd", "siteindex.xsd"})
         EXPECT_TRUE(QFileInfo::exists(kSchemaDir + u'/' + QLatin1String(name)))
             << "missing " << qPrintable(kSchemaDir) << "/" << name
-            << ": the shared schemas must lie in ../shared/schemas beside the repository";
+            << ": the schemas are test data under tests/data/schemas";
 }
 
 // One file: which rows go in and in what order, which elements each gets, and
