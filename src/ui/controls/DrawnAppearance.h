@@ -1,0 +1,15 @@
+#pragma once
+
+// The appearance question the drawn controls ask while they paint: does the
+// system show its dark appearance? The answer is taken once per run, as the
+// application object does, unless the application (or a test) installs its
+// own query.
+
+#include <functional>
+
+namespace DrawnAppearance
+{
+bool isDark();
+// Replaces the query; an empty function puts the default back.
+void setDarkModeQuery(std::function<bool()> query);
+} // namespace DrawnAppearance
