@@ -19,6 +19,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "DrawnControlArtwork.h"
+
 namespace
 {
 // All pictures are drawn on a 128-unit canvas and scaled.
@@ -141,6 +143,7 @@ int main(int argc, char *argv[])
         ok = savePicture(folder, name + QStringLiteral(".png"), picture.size, picture.draw) && ok;
         ok = savePicture(folder, name + QStringLiteral("@2x.png"), picture.size * 2, picture.draw) && ok;
     }
+    ok = saveDrawnControlArtwork(folder) && ok;
     if (!ok)
         std::fprintf(stderr, "velmora_resource_tool: could not write every file into %s\n", qPrintable(folder));
     return ok ? 0 : 1;
