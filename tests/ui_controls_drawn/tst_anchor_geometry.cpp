@@ -86,6 +86,17 @@ TEST(WindowGeometry, RegistryKeepsOrderKindsContainersAndPages)
     EXPECT_EQ(AnchorLayout::controls(&window).size(), 7);
 }
 
+TEST(WindowGeometry, ControlsMadeBeforeTheirWindowJoinItWhenEnteredAgain)
+{
+    QWidget window;
+    auto *loose = new QWidget;
+    AnchorLayout::registerControl(loose, ControlKind::Canvas);
+    loose->setParent(&window);
+    EXPECT_TRUE(AnchorLayout::controls(&window).isEmpty());
+    AnchorLayout::registerControl(loose, ControlKind::Canvas);
+    EXPECT_EQ(AnchorLayout::controls(&window), QList<QWidget *> {loose});
+}
+
 TEST(WindowGeometry, LocksAreRecordedByTheAnchorHelper)
 {
     QWidget window;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 
 #include "DrawnTestSupport.h"
@@ -267,7 +268,7 @@ TEST_F(TabBar, PictureButtonsInsideATab)
     EXPECT_EQ(bar->ActiveTabIndex(), 1);
 }
 
-TEST_F(TabBar, FixedModeOverflowDrawsTwoTabsFillerAndArrow)
+TEST_F(TabBar, FixedModeOverflowDrawsTwoTabsFillerAndArrowTwoX)
 {
     DrawnTest::BuiltResources resources;
     Tabs withArrow(&window);
@@ -281,7 +282,7 @@ TEST_F(TabBar, FixedModeOverflowDrawsTwoTabsFillerAndArrow)
     for (int i = 0; i < 3; ++i)
         withArrow.AppendTab(std::make_shared<TabData>());
     ASSERT_FALSE(withArrow.ArrowPic.isNull());
-    const QImage image = DrawnTest::render(&withArrow);
+    const QImage image = DrawnTest::render(&withArrow, qApp->devicePixelRatio());
     EXPECT_EQ(DrawnTest::at(image, 75, 11), kOn);
     EXPECT_EQ(DrawnTest::at(image, 225, 11), kDefault);
     EXPECT_EQ(DrawnTest::at(image, 320, 11), kBack);

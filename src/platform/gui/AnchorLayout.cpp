@@ -220,6 +220,9 @@ void AnchorLayout::registerControl(QWidget *control, ControlKind kind, int page)
 {
     control->setProperty(kKindProperty, int(kind == ControlKind::Other ? kindFromClass(control) : kind));
     control->setProperty(kPageProperty, page);
+    // A control without a window yet joins a list when entered again later.
+    if (control->window() == control)
+        return;
     ControlRegistry *registry = registryOf(control->window(), true);
     if (!registry->entries.contains(control))
         registry->entries.append(control);

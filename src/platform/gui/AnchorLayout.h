@@ -59,8 +59,9 @@ public:
 
     // Enters a designed control into its window's ordered control list with
     // its kind (Other: worked out from its Qt class) and the page of the
-    // tab or page panel it lies on. The control must already sit in its
-    // window. Entering it again only updates kind and page.
+    // tab or page panel it lies on. A control that has no window yet is
+    // entered into its window's list when it is entered again after being
+    // placed; entering it again otherwise only updates kind and page.
     static void registerControl(QWidget *control, ControlKind kind = ControlKind::Other, int page = 0);
     // The window's designed controls in the order they were entered, those
     // inside containers included; deleted ones drop out.

@@ -50,6 +50,8 @@ void ActionBar::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::Canvas, AnchorLayout::page(this));
     isRetina = GeneralAppMethods::ScalingFactor(window()) > 1.0f;
     ActionBarBackground = isRetina ? DrawnControlPictures::ActionBarPic2x() : DrawnControlPictures::ActionBarPic();
     Q_EMIT Open();

@@ -41,6 +41,8 @@ void CanvasSmartSplitterDebugger::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::SmartSplitterDebugger, AnchorLayout::page(this));
     AnchorLayout::setLocks(this, AnchorLayout::LockAll);
     AnchorLayout::setWindowRect(this, {0, 0, window()->width(), window()->height()});
     raise();

@@ -73,6 +73,8 @@ void SmartSplitter::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::SmartSplitter, AnchorLayout::page(this));
     opening = true;
     isVertical = width() < height();
     maxLimitPropSet = MaxLimit != 0;

@@ -41,6 +41,8 @@ void Splitter::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::Splitter, AnchorLayout::page(this));
     if (DrawTransparent) {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         setAttribute(Qt::WA_NoSystemBackground);

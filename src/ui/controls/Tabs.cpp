@@ -35,6 +35,8 @@ void Tabs::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::Canvas, AnchorLayout::page(this));
     Q_EMIT RecreateTabPictures();
     Q_EMIT Open();
     if (FlexTabs()) {

@@ -58,6 +58,8 @@ void bevelButtonReplacement::open()
     if (m_opened)
         return;
     m_opened = true;
+    // Placed by now: make sure the window lists it.
+    AnchorLayout::registerControl(this, ControlKind::Canvas, AnchorLayout::page(this));
     Q_EMIT Open();
 }
 
