@@ -185,6 +185,19 @@ TEST_F(SmartSplitterTest, WarningsNameTheMisuse)
     EXPECT_TRUE(messages.last().contains(QStringLiteral("All controls should be attached BEFORE")));
 }
 
+TEST_F(SmartSplitterTest, ResetKeepsTheDistanceToALockedEdge)
+{
+    AnchorLayout::setLocks(bar, AnchorLayout::LockTop | AnchorLayout::LockRight);
+    bar->open();
+    bar->setPosition(150);
+    window.resize(1000, 600);
+    bar->resetPosition();
+    EXPECT_EQ(bar->x(), 400);
+    AnchorLayout::setLocks(bar, AnchorLayout::LockTop);
+    bar->resetPosition();
+    EXPECT_EQ(bar->x(), 200);
+}
+
 TEST_F(SmartSplitterTest, ConcealedBarIgnoresPresses)
 {
     bar->open();
@@ -358,6 +371,10 @@ TEST(DebugOverlay, MarksTheSplitterAndItsControls)
     EXPECT_TRUE(overlay.drawnBox().contains(QPoint(60, 200)));
     bar.setDebug(false);
     EXPECT_FALSE(overlay.debug);
+    // The overlay keeps covering the window.
+    window.show();
+    window.resize(500, 350);
+    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 500, 350));
     SmartSplitter::setMessageBox({});
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "CanvasSmartSplitterDebugger.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -45,8 +46,17 @@ void CanvasSmartSplitterDebugger::open()
     AnchorLayout::registerControl(this, ControlKind::SmartSplitterDebugger, AnchorLayout::page(this));
     AnchorLayout::setLocks(this, AnchorLayout::LockAll);
     AnchorLayout::setWindowRect(this, {0, 0, window()->width(), window()->height()});
+    if (window() != this)
+        window()->installEventFilter(this);
     raise();
     boxHeight = 11;
+}
+
+bool CanvasSmartSplitterDebugger::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::Resize)
+        AnchorLayout::setWindowRect(this, {0, 0, window()->width(), window()->height()});
+    return false;
 }
 
 QRect CanvasSmartSplitterDebugger::drawnBox() const

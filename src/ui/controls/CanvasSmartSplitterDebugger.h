@@ -41,6 +41,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Follows the window's size, as its four edge locks ask.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool alreadyWarned = false;
