@@ -180,6 +180,27 @@ TEST_F(ActionBarTest, CollectsControlsInTheBandBesideIt)
     EXPECT_EQ(bar->registeredControls().at(1), &besideBar);
 }
 
+TEST_F(ActionBarTest, GripCursorOnlyWithTheGrip)
+{
+    bar->IncludeResizer = true;
+    bar->SetResizerPic(solid(16, 22, Qt::darkGray));
+    bar->open();
+    EXPECT_TRUE(bar->IncludeResizer);
+    bar->Event_MouseMove(190, 10);
+    EXPECT_EQ(bar->cursor().shape(), Qt::SplitHCursor);
+    bar->Event_MouseMove(100, 10);
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+    bar->Event_MouseMove(190, 10);
+    bar->Event_MouseExit();
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+    // The grip keeps its 16 points free of right-aligned buttons.
+    auto rightButton = button(20, Qt::red, QStringLiteral("r"), 1);
+    bar->AddButton(rightButton);
+    const QImage image = DrawnTest::render(bar);
+    EXPECT_EQ(rightButton->Left(), 184 - 20 + 5);
+    EXPECT_EQ(DrawnTest::at(image, 190, 10), QColor(Qt::darkGray));
+}
+
 TEST_F(ActionBarTest, AGripWithoutPictureIsDropped)
 {
     bar->IncludeResizer = true;

@@ -31,6 +31,19 @@ public:
     using SmartSplitter::SmartSplitter;
 };
 
+// Counts how often an outer bar asks it to place itself again.
+class CountingSplitter : public SmartSplitter
+{
+public:
+    using SmartSplitter::SmartSplitter;
+    void behave() override
+    {
+        ++behaved;
+        SmartSplitter::behave();
+    }
+    int behaved = 0;
+};
+
 class SmartSplitterTest : public ::testing::Test
 {
 protected:
@@ -196,6 +209,31 @@ TEST_F(SmartSplitterTest, ResetKeepsTheDistanceToALockedEdge)
     AnchorLayout::setLocks(bar, AnchorLayout::LockTop);
     bar->resetPosition();
     EXPECT_EQ(bar->x(), 200);
+}
+
+TEST_F(SmartSplitterTest, NestedBarsOfTheSameOrientationPlaceThemselvesAfterADrag)
+{
+    auto *sameWay = new CountingSplitter(&window);
+    sameWay->setGeometry(212, 100, 8, 200);
+    auto *otherWay = new CountingSplitter(&window);
+    otherWay->setGeometry(212, 150, 300, 8);
+    right->setGeometry(220, 100, 292, 200);
+    sameWay->open();
+    otherWay->open();
+    QObject::connect(bar, &SmartSplitter::Open, bar, [this, sameWay, otherWay] {
+        bar->attach(sameWay);
+        bar->attach(otherWay);
+    });
+    bar->open();
+    EXPECT_FALSE(bar->attachedControlShouldResize.at(0));
+    EXPECT_TRUE(bar->attachedControlShouldResize.at(1));
+    bar->Event_MouseDown(4, 50);
+    dragTo(180);
+    EXPECT_EQ(sameWay->behaved, 1);
+    EXPECT_EQ(otherWay->behaved, 0);
+    EXPECT_EQ(otherWay->width(), 320);
+    bar->setProportion(0.5); // proportional: nested bars are left alone
+    EXPECT_EQ(sameWay->behaved, 1);
 }
 
 TEST_F(SmartSplitterTest, ConcealedBarIgnoresPresses)
