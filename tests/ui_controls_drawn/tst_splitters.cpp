@@ -236,6 +236,17 @@ TEST_F(SmartSplitterTest, NestedBarsOfTheSameOrientationPlaceThemselvesAfterADra
     EXPECT_EQ(sameWay->behaved, 1);
 }
 
+TEST_F(SmartSplitterTest, ClosingDetachesBeforeItTellsTheWindow)
+{
+    bar->open();
+    qsizetype attachedAtClose = -1;
+    QObject::connect(
+        bar, &SmartSplitter::Close, bar, [this, &attachedAtClose] { attachedAtClose = bar->attachedControl.size(); });
+    bar->Event_Close();
+    EXPECT_EQ(attachedAtClose, 0);
+    EXPECT_EQ(bar->minAttachedControl, nullptr);
+}
+
 TEST_F(SmartSplitterTest, ConcealedBarIgnoresPresses)
 {
     bar->open();

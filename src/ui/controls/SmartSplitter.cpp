@@ -130,11 +130,11 @@ void SmartSplitter::OpenSmartSplitter()
 
 void SmartSplitter::closeEvent(QCloseEvent *event)
 {
-    close();
+    Event_Close();
     QWidget::closeEvent(event);
 }
 
-void SmartSplitter::close()
+void SmartSplitter::Event_Close()
 {
     if (m_closed)
         return;

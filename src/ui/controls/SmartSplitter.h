@@ -32,8 +32,8 @@ public:
 
     // The opening, once: the first show runs it when the host did not.
     void open();
-    // The framework's Close: detaches everything and drops the overlay.
-    void close();
+    // The Close of the bar: detaches everything and drops the overlay.
+    void Event_Close();
 
     virtual void attach(QWidget *control);
     virtual void attachNearbyControls();
