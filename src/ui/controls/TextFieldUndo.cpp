@@ -113,13 +113,15 @@ void TextFieldUndo::focusInEvent(QFocusEvent *event)
 
 void TextFieldUndo::focusOutEvent(QFocusEvent *event)
 {
+    // Qt drops the selection itself but leaves the insertion point at its end.
+    const int start = hasSelectedText() ? selectionStart() : -1;
     QLineEdit::focusOutEvent(event);
     // A menu popping up over the field does not take the focus from it.
     if (event->reason() == Qt::PopupFocusReason)
         return;
     m_hasFocus = false;
-    if (hasSelectedText())
-        setCursorPosition(selectionStart());
+    if (start >= 0)
+        setCursorPosition(start);
     Q_EMIT LostFocus();
 }
 
