@@ -297,6 +297,29 @@ TEST_F(TextAreaUndoTest, OneLineAreaDropsOneLineEndPerChange)
     }
 }
 
+TEST_F(TextAreaUndoTest, LosingTheFocusCollapsesTheSelectionBeforeTheOwnerHears)
+{
+    QWidget window;
+    auto *area = new TextAreaUndo(&window);
+    auto *other = new QLineEdit(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    area->setPlainText(u"abcdef"_qs);
+    area->setFocus();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return area->HasFocus(); }));
+    area->setSelection(1, 3);
+    qsizetype lengthWhenHeard = -1;
+    qsizetype startWhenHeard = -1;
+    QObject::connect(area, &TextAreaUndo::LostFocus, [&] {
+        lengthWhenHeard = area->selectionLength();
+        startWhenHeard = area->selectionStart();
+    });
+    other->setFocus();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !area->HasFocus(); }));
+    EXPECT_EQ(lengthWhenHeard, 0);
+    EXPECT_EQ(startWhenHeard, 1);
+}
+
 TEST_F(TextAreaUndoTest, ReturnActsOnlyWhenOneLineAndStillReachesKeyDown)
 {
     for (const bool multiline : {false, true}) {

@@ -1,8 +1,7 @@
 #include "SpeechOutput.h"
 
-#include <memory>
-
 #include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QTextToSpeech>
 
@@ -11,7 +10,8 @@
 namespace
 {
 struct State {
-    std::unique_ptr<QTextToSpeech> engine;
+    // Owned by the application object, so it goes before the plugins unload.
+    QPointer<QTextToSpeech> engine;
     QString engineName;
     bool engineMade = false;
     bool told = false;
@@ -30,12 +30,13 @@ QTextToSpeech *engine()
     State &s = state();
     if (!s.engineMade) {
         s.engineMade = true;
+        QObject *owner = QCoreApplication::instance();
         if (s.engineName.isEmpty())
-            s.engine = std::make_unique<QTextToSpeech>();
+            s.engine = new QTextToSpeech(owner);
         else
-            s.engine = std::make_unique<QTextToSpeech>(s.engineName);
+            s.engine = new QTextToSpeech(s.engineName, owner);
     }
-    return s.engine.get();
+    return s.engine.data();
 }
 
 bool hasVoice(QTextToSpeech *tts)
@@ -96,7 +97,7 @@ void SetReporter(Reporter reporter)
 void ResetForTesting(const QString &engineName)
 {
     State &s = state();
-    s.engine.reset();
+    delete s.engine.data();
     s.engineMade = false;
     s.engineName = engineName;
     s.told = false;
