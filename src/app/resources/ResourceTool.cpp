@@ -1,7 +1,7 @@
 // Makes the resource folder's files at build time: the user guide as a PDF
 // from its Markdown text, and the program's pictures, drawn here (the
-// product picture and the two toolbar pictures, each with its
-// double-resolution variant).
+// product picture, the two toolbar pictures and the +/- pair's pictures,
+// each with its double-resolution variant).
 //
 // Usage: velmora_resource_tool <guide.md> <output folder>
 
@@ -20,6 +20,7 @@
 #include <QTextDocument>
 
 #include "DrawnControlArtwork.h"
+#include "ControlArtwork.h"
 
 namespace
 {
@@ -144,6 +145,7 @@ int main(int argc, char *argv[])
         ok = savePicture(folder, name + QStringLiteral("@2x.png"), picture.size * 2, picture.draw) && ok;
     }
     ok = saveDrawnControlArtwork(folder) && ok;
+    ok = ControlArtwork::save(folder) && ok;
     if (!ok)
         std::fprintf(stderr, "velmora_resource_tool: could not write every file into %s\n", qPrintable(folder));
     return ok ? 0 : 1;
