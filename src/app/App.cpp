@@ -16,6 +16,7 @@
 #include "core/Preferences.h"
 #include "core/kCommonStrings.h"
 #include "core/ui/Resources.h"
+#include "filters/FilterDecoders.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
@@ -88,6 +89,8 @@ void App::Event_Open()
 
         step = 2;
         try {
+            // Filter presets are read by decoders of their own folder.
+            FilterDecoders::registerAll();
             Preferences::Load();
         } catch (...) {
             // The rest of start-up does not depend on the file; it runs on defaults.
