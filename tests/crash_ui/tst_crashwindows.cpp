@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include "HttpFixture.h"
 #include "TestSupport.h"
@@ -35,6 +34,7 @@
 
 using namespace CrashReportSubmission;
 using namespace CrashReporterMessages;
+using TestSupport::queryValue;
 using TestSupport::waitFor;
 
 namespace
@@ -84,12 +84,6 @@ QStringList windowMenuEntries()
         }
     }
     return titles;
-}
-
-QString queryValue(const QByteArray &target, const QString &key)
-{
-    const QUrl url = QUrl::fromEncoded("https://x" + target);
-    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
 }
 
 // The report area shows CR LF as one line break.
@@ -375,7 +369,7 @@ TEST_F(CrashWindows, AFailedSendSaysSoAndOffersTheMailClient)
         ASSERT_EQ(m_opened.size(), 1);
         EXPECT_EQ(m_opened.first().scheme(), QStringLiteral("mailto"));
         EXPECT_EQ(m_opened.first().path(), kDefaultSupportAddress);
-        EXPECT_EQ(QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+        EXPECT_EQ(queryValue(m_opened.first(), QStringLiteral("body")),
             QStringLiteral("message:a & b\n50%\n\nreport: ") + w->reportText());
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->arwBusy()->isVisible());
@@ -562,13 +556,8 @@ TEST_F(CrashWindows, AnExceptionThrownFromASlotReachesTheReporter)
     });
     whenShown<wndCrashQuit>([](wndCrashQuit *w) { QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton); });
 
-    QTimer::singleShot(0, [] {
-        try {
-            throw IOException(QStringLiteral("upload with password=hunter2 refused"), 550);
-        } catch (RuntimeException &e) {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDFTPUpload.Timer_Action"));
-        }
-    });
+    TestSupport::throwFromSlot(IOException(QStringLiteral("upload with password=hunter2 refused"), 550),
+        QStringLiteral("WNDFTPUpload.Timer_Action"));
     ASSERT_TRUE(waitFor([&] { return handled; }));
     // The program goes on after Keep Open.
     bool afterwards = false;
@@ -626,13 +615,8 @@ TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindow
         keptOpen = true;
     });
 
-    QTimer::singleShot(0, [] {
-        try {
-            throw IOException(QStringLiteral("upload with password=hunter2 refused"), 550);
-        } catch (RuntimeException &e) {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDFTPUpload.Timer_Action"));
-        }
-    });
+    TestSupport::throwFromSlot(IOException(QStringLiteral("upload with password=hunter2 refused"), 550),
+        QStringLiteral("WNDFTPUpload.Timer_Action"));
     ASSERT_TRUE(waitFor([&] { return keptOpen; }));
     // Keep Open: the program goes on, ready to report the next error.
     bool afterwards = false;
@@ -654,13 +638,4 @@ TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindow
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_forceQuits, 0);
-}
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSupport::PrivateHome home;
-    VelmoraApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
