@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FitCheck.h"
 #include "HttpFixture.h"
 #include "TestSupport.h"
 #include "app/GlobalMethods.h"
@@ -91,6 +92,9 @@ QString lineBreaksAsShown(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
+
+// A font in which the crash windows' designed geometry fits its text.
+constexpr qreal kDesignPointSize = 7;
 
 ReportFacts sampleFacts()
 {
@@ -189,6 +193,17 @@ protected:
 };
 } // namespace
 
+TEST_F(CrashWindows, EveryTextFitsAtTheUsualAndALargerFont)
+{
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] {
+        auto *w = new wndCrashReporter(CrashReporting::services());
+        w->setReport(kHandlerReport, sampleFacts());
+        return w;
+    }),
+        QStringList());
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] { return new wndCrashQuit; }), QStringList());
+}
+
 TEST_F(CrashWindows, ReporterOpensWithTheRememberedDetailsAndTheMaskedReport)
 {
     for (const bool stored : {false, true}) {
@@ -197,6 +212,8 @@ TEST_F(CrashWindows, ReporterOpensWithTheRememberedDetailsAndTheMaskedReport)
             m_settings.insert(kNameKey, QStringLiteral("Ann"));
             m_settings.insert(kEmailKey, QStringLiteral("ann@example.com"));
         }
+        // A font small enough for the design, which then holds exactly.
+        FitCheck::ScopedFont designFont(kDesignPointSize);
         wndCrashReporter w(CrashReporting::services());
         w.setReport(kHandlerReport, sampleFacts());
         EXPECT_FALSE(w.isVisible());
@@ -233,6 +250,7 @@ TEST_F(CrashWindows, OpeningEvensOutTheDesignedControls)
     const auto page = [](int left, int top, int width, int height) {
         return QRect(left - 98, top - 118, width, height);
     };
+    FitCheck::ScopedFont designFont(kDesignPointSize);
     wndCrashReporter reporter(CrashReporting::services());
     wndCrashQuit quit;
     const struct {
@@ -637,5 +655,50 @@ TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindow
     EXPECT_EQ(m_questions, QStringList {refusedQuestion(404, QStringLiteral("The requested URL could not be found."))});
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_forceQuits, 0);
+}
+
+TEST_F(CrashWindows, ASecondErrorWhileTheWindowsAreUpGoesIntoTheOpenReport)
+{
+    Startup::_NewAppInstance();
+    Startup::InstallCrashHandling();
+    auto cleanUp = qScopeGuard([] {
+        UnhandledException::setHandler({});
+        Startup::Release();
+    });
+
+    QString reportAfterSecond;
+    bool stillShown = false;
+    bool keptOpen = false;
+    whenShown<wndCrashReporter>([&](wndCrashReporter *w) {
+        // A timer of the running program fails while the reporter is up.
+        TestSupport::throwFromSlot(RuntimeException(QStringLiteral("second failure")), QStringLiteral("Timer.Action"));
+        QPointer<wndCrashReporter> reporter = w;
+        whenTrue([reporter] { return reporter && reporter->reportText().contains(QStringLiteral("second failure")); },
+            [&, reporter] {
+                reportAfterSecond = reporter->reportText();
+                stillShown = reporter->isVisible();
+                QTest::keyClick(reporter->txtEMail(), Qt::Key_Escape);
+            });
+    });
+    whenShown<wndCrashQuit>([&](wndCrashQuit *w) {
+        QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton);
+        keptOpen = true;
+    });
+
+    TestSupport::throwFromSlot(IOException(QStringLiteral("first failure"), 5), QStringLiteral("WNDMain.Timer"));
+    ASSERT_TRUE(waitFor([&] { return keptOpen; }));
+    bool afterwards = false;
+    QTimer::singleShot(0, [&] { afterwards = true; });
+    ASSERT_TRUE(waitFor([&] { return afterwards; }));
+
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("Error Message: first failure")));
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("A further error while this report was open:")));
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("Error Message: second failure")));
+    // The report carries the program's build date, the one the About window shows.
+    EXPECT_TRUE(reportAfterSecond.startsWith(
+        QStringLiteral("Build Date: ") + QLocale().toString(QDate(2025, 5, 2), QLocale::LongFormat) + u'\n'))
+        << reportAfterSecond.left(60).toStdString();
     EXPECT_EQ(m_forceQuits, 0);
 }

@@ -196,6 +196,18 @@ QStringList problemsAt(double scale, const std::function<QWidget *()> &make)
     return found;
 }
 
+ScopedFont::ScopedFont(qreal pointSize) : m_saved(QApplication::font())
+{
+    QFont font = m_saved;
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+}
+
+ScopedFont::~ScopedFont()
+{
+    QApplication::setFont(m_saved);
+}
+
 QStringList problemsAtEveryScale(const std::function<QWidget *()> &make)
 {
     return problemsAt(1.0, make) + problemsAt(1.5, make);

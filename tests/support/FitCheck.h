@@ -13,7 +13,10 @@
 
 #include <functional>
 
+#include <QFont>
 #include <QStringList>
+
+#include "QtPrinters.h" // readable problem lists in test failures
 
 class QWidget;
 
@@ -30,4 +33,18 @@ QStringList problemsAt(double scale, const std::function<QWidget *()> &make);
 
 // problemsAt() at the usual font and at 1.5 times that size.
 QStringList problemsAtEveryScale(const std::function<QWidget *()> &make);
+
+// Sets the application font to `pointSize` points for as long as it lives,
+// for tests of a designed geometry that must hold where the text fits.
+class ScopedFont final
+{
+public:
+    explicit ScopedFont(qreal pointSize);
+    ~ScopedFont();
+    ScopedFont(const ScopedFont &) = delete;
+    ScopedFont &operator=(const ScopedFont &) = delete;
+
+private:
+    QFont m_saved;
+};
 } // namespace FitCheck

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -52,6 +53,11 @@ TEST_F(MainWindow, TheToolbarIsBuiltWithFourItemsAndTheWindowDropsTheSearchItem)
     WNDMain *main = WNDMain::instance();
     EXPECT_EQ(WNDMain::instance(), main);
     EXPECT_EQ(itemNames(*main->TBMain1()), QStringList({u"ToolItem1"_qs, u"ToolItem2"_qs, u"ToolItem3"_qs}));
+}
+
+TEST_F(MainWindow, EveryTextFitsAtTheUsualAndALargerFont)
+{
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] { return WNDMain::instance(); }), QStringList());
 }
 
 TEST_F(MainWindow, ToolbarButtonsAddASiteOrAskForAFile)
