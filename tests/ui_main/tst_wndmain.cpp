@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QFileInfo>
 #include <QListWidget>
 
@@ -72,6 +75,39 @@ TEST_F(MainWindow, ToolbarButtonsAddASiteOrAskForAFile)
     // Without a menu bar the command cannot be found by name.
     main->TBMain1()->ToolItem2()->trigger();
     EXPECT_EQ(opens, 0);
+}
+
+TEST_F(MainWindow, ANewSiteRowLeftEmptyGoesAway)
+{
+    WNDMain *main = WNDMain::instance();
+    const int rows = main->siteRowCount();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        const char *typed;
+        bool stays;
+    } cases[] = {
+        {"Esc", Qt::Key_Escape, "", false},
+        {"Enter without an address", Qt::Key_Return, "", false},
+        {"Enter with an address", Qt::Key_Return, "example.com", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->AddnewWebsite(QString());
+        auto *field = main->LSTWebSites()->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        QApplication::setActiveWindow(main);
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        QTest::keyClick(field, c.key);
+        // The delegate closes the editor from the event loop, and the row is looked at after that.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->siteRowCount(), rows + (c.stays ? 1 : 0));
+    }
+    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://example.com"_qs);
 }
 
 TEST_F(MainWindow, OpensWhereItWasAndRemembersItsPlaceWhenClosed)

@@ -12,6 +12,7 @@
 
 class QAction;
 class QListWidget;
+class QListWidgetItem;
 class TBMain;
 
 class WNDMain final : public SmoothWindow
@@ -48,6 +49,9 @@ private:
     void TBMain1_Action(QAction *item);
     bool _FilePublishVerificationFile_Action();
 
+    void newSiteEditorClosed();
+
     QListWidget *m_sites = nullptr;
+    QListWidgetItem *m_newSite = nullptr; // the row New Sitemap is editing
     TBMain *m_toolbar = nullptr;
 };
