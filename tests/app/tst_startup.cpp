@@ -59,6 +59,8 @@ TEST_F(StartUp, RunsInItsFixedOrderAndOpensTheMainWindowWithTheLoadedSettings)
     }
     EXPECT_EQ(menus.size(), 5) << "File, Edit, Results, Window, Help; the untitled menu is not shown";
     EXPECT_EQ(shown, menus) << "the main window shows the application's own bar";
+    for (const QAction *menu : shown)
+        EXPECT_TRUE(menu->text().contains(u'&')) << "a mnemonic for " << menu->text().toStdString();
 }
 
 TEST_F(StartUp, TheMenuBarHoldsItsMenusAndFixedItemsInOrder)

@@ -259,3 +259,18 @@ TEST(AnchorLayout, ResizingTheContainerMovesLockedControls)
     EXPECT_EQ(grow->geometry(), QRect(10, 10, 150, 120));
     EXPECT_EQ(stick->geometry(), QRect(350, 270, 80, 20));
 }
+
+TEST_F(Dispatcher, RedoEnablesWhenTheFocusedFieldCanRedo)
+{
+    auto *redo = addItem(menu, new MenuItem, QStringLiteral("EditRedo"), {}, false);
+    MenuDispatcher::enablePass();
+    EXPECT_FALSE(redo->isEnabled());
+    field->insert(QStringLiteral("typed"));
+    field->undo();
+    MenuDispatcher::enablePass();
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(MenuDispatcher::invoke(QStringLiteral("EditRedo")));
+    EXPECT_EQ(field->text(), QStringLiteral("typed"));
+    MenuDispatcher::enablePass();
+    EXPECT_FALSE(redo->isEnabled());
+}

@@ -56,6 +56,8 @@ TEST_F(MainWindow, TheToolbarIsBuiltWithFourItemsAndTheWindowDropsTheSearchItem)
     WNDMain *main = WNDMain::instance();
     EXPECT_EQ(WNDMain::instance(), main);
     EXPECT_EQ(itemNames(*main->TBMain1()), QStringList({u"ToolItem1"_qs, u"ToolItem2"_qs, u"ToolItem3"_qs}));
+    // No context menu whose one unlabeled item would hide the toolbar.
+    EXPECT_EQ(static_cast<QMainWindow *>(main)->createPopupMenu(), nullptr);
 }
 
 TEST_F(MainWindow, EveryTextFitsAtTheUsualAndALargerFont)

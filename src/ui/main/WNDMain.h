@@ -13,6 +13,7 @@
 class QAction;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class TBMain;
 
 class WNDMain final : public SmoothWindow
@@ -41,6 +42,8 @@ protected:
     void Open() override;
     void EnableMenuItems() override;
     void closeEvent(QCloseEvent *event) override;
+    // No toolbar menu: its only item would hide the toolbar for good.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 private:
     WNDMain();
