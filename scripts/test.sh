@@ -14,7 +14,7 @@ for arg in "$@"; do
     esac
 done
 "$top/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)} # JOBS=n for a shared machine
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() {
