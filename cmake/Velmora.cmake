@@ -42,14 +42,17 @@ function(velmora_add_library name)
     endif()
 endfunction()
 
-# velmora_add_test(<name> [GUI|OWN_MAIN] LABEL core|gui|peer SOURCES ... LIBS ... [TIMEOUT s])
-# GUI tests get a QApplication, the others a QCoreApplication; both run in a
-# private home (see tests/support).
+# velmora_add_test(<name> [GUI|APP_MAIN|OWN_MAIN] LABEL core|gui|peer SOURCES ... LIBS ... [TIMEOUT s])
+# GUI tests get a QApplication, APP_MAIN tests the program's own application
+# object, the others a QCoreApplication; all run in a private home (see
+# tests/support). OWN_MAIN tests bring their own main().
 function(velmora_add_test name)
-    cmake_parse_arguments(ARG "GUI;OWN_MAIN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;APP_MAIN;OWN_MAIN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_OWN_MAIN)
         set(test_main velmora_test_support)
+    elseif(ARG_APP_MAIN)
+        set(test_main velmora_test_main_app)
     elseif(ARG_GUI)
         set(test_main velmora_test_main_gui)
     else()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -28,10 +29,24 @@ QPointer<AboutWindow> &theWindow()
 
 constexpr int kWidth = 284;
 constexpr int kHeightWithCredits = 335;
-constexpr int kHeightCompact = 187;
-constexpr int kCopyrightTopWithCredits = 280;
-constexpr int kCopyrightTopCompact = 132;
 constexpr int kCreditsPointSize = 12;
+// The designed rows, top to bottom; a row grows when its text needs more.
+constexpr int kNameTop = 86;
+constexpr int kNameHeight = 16;
+constexpr int kVersionGap = 10;
+constexpr int kVersionHeight = 12;
+constexpr int kCreditsGap = 8;
+constexpr int kCreditsHeight = 140;
+constexpr int kCopyrightGap = 8;
+constexpr int kCopyrightHeight = 30;
+constexpr int kBottomMargin = 25;
+
+// The height a label needs for its text at its width, at least `designed`.
+int rowHeight(const QLabel *label, int designed)
+{
+    const int needs = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    return qMax(designed, needs);
+}
 
 const QPixmap &productPicture(qreal ratio)
 {
@@ -148,15 +163,24 @@ void AboutWindow::_CreateControls0()
     m_credits->setAcceptRichText(true);
     m_credits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_credits->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_credits->setStyleSheet(QStringLiteral("QTextEdit { background: white; }"));
     QFont creditsFont = m_credits->font();
     creditsFont.setPointSize(kCreditsPointSize);
     m_credits->setFont(creditsFont);
-    auto *anchors = new AnchorLayout(this);
-    anchors->add(m_credits, AnchorLayout::LockAll);
+    m_anchors = new AnchorLayout(this);
+    m_anchors->add(m_credits, AnchorLayout::LockAll);
 
     m_copyright = makeLabel(this, QStringLiteral("StatAppCopyright"), {20, 280, 244, 30}, 10, false);
     m_copyright->setWordWrap(true);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes it like any dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AboutWindow::AddMenuHandlers()
@@ -190,16 +214,26 @@ void AboutWindow::SetupWindow()
 {
     m_name->setText(QStringLiteral("Velmora"));
     m_copyright->setText(AboutWinConstants::kAppCopyright());
+    // The designed rows, each grown to its text in the fonts of this desktop.
+    // The window takes its size first: its anchors must not move them after.
+    const int nameHeight = rowHeight(m_name, kNameHeight);
+    const int versionTop = kNameTop + nameHeight + kVersionGap;
+    const int versionHeight = rowHeight(m_version, kVersionHeight);
+    const int creditsTop = versionTop + versionHeight + kCreditsGap;
+    const int copyrightTop = UseCredits ? creditsTop + kCreditsHeight + kCopyrightGap : creditsTop;
+    const int copyrightHeight = rowHeight(m_copyright, kCopyrightHeight);
+    setFixedSize(kWidth, copyrightTop + copyrightHeight + kBottomMargin);
+    m_name->setGeometry(m_name->x(), kNameTop, m_name->width(), nameHeight);
+    m_version->setGeometry(m_version->x(), versionTop, m_version->width(), versionHeight);
     if (UseCredits) {
         SetCreditsFieldText(QString(), true);
-        m_copyright->move(m_copyright->x(), kCopyrightTopWithCredits);
+        m_credits->setGeometry(0, creditsTop, kWidth, kCreditsHeight);
         m_credits->show();
-        setFixedSize(kWidth, kHeightWithCredits);
     } else {
         m_credits->hide();
-        m_copyright->move(m_copyright->x(), kCopyrightTopCompact);
-        setFixedSize(kWidth, kHeightCompact);
     }
+    m_copyright->setGeometry(m_copyright->x(), copyrightTop, m_copyright->width(), copyrightHeight);
+    m_anchors->capture();
 }
 
 void AboutWindow::SetCreditsFieldText(const QString &text, bool useMarkup)

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class AnchorLayout;
+class QKeyEvent;
 class QLabel;
 class QTextEdit;
 
@@ -35,6 +37,9 @@ public:
     QTextEdit *EditAppCredits() const { return m_credits; }
     QLabel *StatAppCopyright() const { return m_copyright; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     AboutWindow();
     void _CreateControls0();
@@ -47,4 +52,5 @@ private:
     QLabel *m_version = nullptr;
     QTextEdit *m_credits = nullptr;
     QLabel *m_copyright = nullptr;
+    AnchorLayout *m_anchors = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "App.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QUrl>
@@ -16,6 +18,7 @@
 #include "core/Preferences.h"
 #include "core/kCommonStrings.h"
 #include "core/ui/Resources.h"
+#include "filters/FilterDecoders.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
@@ -41,6 +44,31 @@ const QString kUpdateHostDefault = QStringLiteral("www.quenbysoft.com");
 QString pair(const QString &title, const QString &explanation)
 {
     return title + kEol + kEol + explanation;
+}
+
+// The first bytes of every SQLite database file.
+constexpr QByteArrayView kSqliteHeader("SQLite format 3\0", 16);
+
+// Why a file handed to the program cannot be opened, or empty when it can: it
+// must be a readable file that is a site database (SQLite, or still empty) or
+// a sitemap or URL list to import (.xml, .txt).
+QString whyNotOpenable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("It does not exist.");
+    if (info.isDir())
+        return QStringLiteral("It is a folder, not a site or sitemap file.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("It cannot be read: %1.").arg(file.errorString());
+    const QString suffix = info.suffix();
+    if (suffix.compare(u"xml", Qt::CaseInsensitive) == 0 || suffix.compare(u"txt", Qt::CaseInsensitive) == 0)
+        return {};
+    const QByteArray head = file.read(kSqliteHeader.size());
+    if (head.isEmpty() || head == kSqliteHeader)
+        return {};
+    return QStringLiteral("It is neither a Velmora site nor a sitemap or URL list (.xml or .txt).");
 }
 
 } // namespace
@@ -88,6 +116,8 @@ void App::Event_Open()
 
         step = 2;
         try {
+            // Filter presets are read by decoders of their own folder.
+            FilterDecoders::registerAll();
             Preferences::Load();
         } catch (...) {
             // The rest of start-up does not depend on the file; it runs on defaults.
@@ -155,6 +185,15 @@ void App::OpenDocument(const QString &item)
 void App::Event_OpenDocument(const QString &item)
 {
     try {
+        // A file that cannot be opened gets no row and leaves Open Recent.
+        if (const QString why = whyNotOpenable(item); !why.isEmpty()) {
+            QString text = QStringLiteral("\u201C%1\u201D could not be opened.").arg(QDir::toNativeSeparators(item)) +
+                kEol + kEol + why;
+            if (RecentItems::Remove(item))
+                text += QStringLiteral(" It has been removed from Open Recent.");
+            AppHooks::hooks().message(text);
+            return;
+        }
         WNDMain *main = WNDMain::instance();
         bool matched = false;
         for (int row = 0; row <= main->siteRowCount() - 1; ++row) {
@@ -215,7 +254,7 @@ bool App::_Fileopen_Action()
 
 bool App::_FileOpenURLList_Action()
 {
-    OpenSiteMapFile();
+    OpenSiteMapFile(OpenKind::UrlList);
     return false;
 }
 
@@ -298,22 +337,33 @@ void App::OpenHelp()
         TextCompare::replaceFirst(kCommonStrings::kCantFindHelpExpl(), u"^0", program)));
 }
 
-void App::OpenSiteMapFile()
+void App::OpenSiteMapFile(OpenKind kind)
 {
     const QString sites = QDir(SpecialFolders::documents()).filePath(GLOBALS::kSiteMapsFolderName());
     const QString start = QFileInfo(sites).isDir() ? sites : QString();
-    const QString chosen = AppHooks::hooks().chooseFile(GLOBALS::kOpenSitePrompt(), start);
+    // The likely files first; any file can still be chosen.
+    const QString allFiles = QStringLiteral("All files (*)");
+    const QString listsAndSitemaps = QStringLiteral("URL lists and sitemaps (*.txt *.xml)");
+    const bool urlList = kind == OpenKind::UrlList;
+    const QString prompt = urlList ? QStringLiteral("Select a URL list or sitemap file") : GLOBALS::kOpenSitePrompt();
+    const QStringList filters = urlList
+        ? QStringList {listsAndSitemaps, allFiles}
+        : QStringList {QStringLiteral("Velmora sites (*%1)").arg(GLOBALS::kProfile()), listsAndSitemaps, allFiles};
+    const QString chosen = AppHooks::hooks().chooseFile(prompt, start, filters);
     if (!chosen.isEmpty())
         OpenDocument(chosen);
 }
 
 void App::ShowInWeb(const QString &url, const QString &message)
 {
-    const QUrl address(url, QUrl::StrictMode);
+    // Crawled addresses may hold blanks or "|": tolerant parsing encodes them.
+    const QUrl address(url.trimmed(), QUrl::TolerantMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != u"http" && scheme != u"https") || address.host().isEmpty()) {
         // Only web pages go to the browser; anything else could start another program.
         RuntimeExceptionPlus::DebugLog(QStringLiteral("ShowInWeb: not a web address: ") + url);
+        AppHooks::hooks().message(QStringLiteral("This address cannot be opened in a web browser:") + kEol + kEol +
+            url + kEol + kEol + QStringLiteral("Only http and https addresses are opened."));
         return;
     }
     const QString question = message.isEmpty() ? kCommonStrings::kOpenInWebMsg() : message;

@@ -9,7 +9,11 @@
 // Departures: a failed settings load does not skip the later start-up steps
 // (the settings store has moved the bad file aside and told the user); the
 // sites folder must be a folder (a plain file of that name is a failure to
-// create it); and ShowInWeb opens only http and https addresses.
+// create it); ShowInWeb opens only http and https addresses (blanks and
+// other characters a crawled address may hold are encoded) and says so when
+// it refuses one; a document that is missing, a folder, unreadable or neither
+// a site nor a sitemap gets a message, no row and no Open Recent entry; the
+// open dialog offers the likely file types first.
 
 #include <exception>
 
@@ -69,7 +73,9 @@ public:
     bool GetDarkModeStatus();
     bool OKToDownloadUpdate(const QString &version);
     void OpenHelp();
-    void OpenSiteMapFile();
+    // Open... looks for sites first, Open URL List... for lists and sitemaps.
+    enum class OpenKind { Site, UrlList };
+    void OpenSiteMapFile(OpenKind kind = OpenKind::Site);
     void ShowInWeb(const QString &url, const QString &message);
     void ShowPreferences();
 

@@ -35,8 +35,8 @@ AppHooks::Hooks defaults()
         return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes;
     };
-    h.chooseFile = [](const QString &prompt, const QString &folder) {
-        return QFileDialog::getOpenFileName(nullptr, prompt, folder);
+    h.chooseFile = [](const QString &prompt, const QString &folder, const QStringList &filters) {
+        return QFileDialog::getOpenFileName(nullptr, prompt, folder, filters.join(QStringLiteral(";;")));
     };
     h.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     h.launchFile = [](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };

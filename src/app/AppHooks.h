@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace AppHooks
@@ -32,7 +33,8 @@ struct Hooks {
     // The desktop.
     std::function<void(const QString &text)> message;
     std::function<bool(const QString &text)> askYesNo;
-    std::function<QString(const QString &prompt, const QString &folder)> chooseFile;
+    // Filters as "Name (*.ext *.ext)", the first one selected.
+    std::function<QString(const QString &prompt, const QString &folder, const QStringList &filters)> chooseFile;
     std::function<bool(const QUrl &url)> openUrl;
     std::function<bool(const QString &file)> launchFile;
     // Seconds on the clock that "Last_Update_Check" is stamped with.

@@ -92,8 +92,13 @@ QString CrashReportText(std::exception_ptr error)
 
 bool HandleException(std::exception_ptr error)
 {
-    if (crashed)
-        return false;
+    if (crashed) {
+        // The windows of the first error are up, with nested event loops
+        // under them: declining would end those loops and the program with
+        // the report half written. The error goes into the open report.
+        CrashReporting::addToOpenReport(CrashReportText(error));
+        return true;
+    }
     crashed = true;
     // Reset on every way out, a failure of the crash windows included.
     auto reset = qScopeGuard([] { crashed = false; });

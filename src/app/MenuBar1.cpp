@@ -133,7 +133,7 @@ void MenuBar1::EditMenu()
 void MenuBar1::ResultsMenu()
 {
     const QString m = s("ResultsMenu");
-    add(new MenuItem, {}, {}, m, s("Results"), {}, true);
+    add(new MenuItem, {}, {}, m, s("&Results"), {}, true);
     add(new MenuItem, m, {}, s("ResultsAddNewLink"), s("Add New Link..."), s("Ctrl++"), true);
     add(new MenuItem, m, {}, s("ResultsEditSelectedLinks"), s("Edit Selected Links..."), s("Ctrl+I"), true);
     add(new MenuItem, m, {}, s("UntitledSeparator0"), s("-"), {}, true);
@@ -149,7 +149,7 @@ void MenuBar1::ResultsMenu()
 void MenuBar1::WindowMenu()
 {
     const QString m = s("WindowMenu");
-    add(new MenuItem, {}, {}, m, s("Window"), {}, false);
+    add(new MenuItem, {}, {}, m, s("&Window"), {}, false);
     add(new MenuItem, m, {}, s("WindowMinimize"), s("Minimize"), s("Ctrl+M"), false);
     add(new MenuItem, m, {}, s("WindowZoom"), s("Zoom"), {}, false);
     add(new MenuItem, m, {}, s("UntitledMenu1"), s("-"), {}, false);
@@ -161,7 +161,7 @@ void MenuBar1::WindowMenu()
 void MenuBar1::HelpMenu()
 {
     const QString m = s("HelpMenu");
-    add(new MenuItem, {}, {}, m, s("Help"), {}, true);
+    add(new MenuItem, {}, {}, m, s("&Help"), {}, true);
     add(new MenuItem, m, {}, s("HelpVelmora"), s("Velmora Help"), s("Ctrl+?"), true);
     add(new MenuItem, m, {}, s("UntitledSeparator3"), s("-"), {}, true);
     add(new MenuItem, m, {}, s("HelpOnline"), s("Online Discussion Forum"), {}, true);

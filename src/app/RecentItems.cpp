@@ -78,6 +78,19 @@ void Add(const QString &file)
     items.insert(0, new RecentItem(path, true));
 }
 
+bool Remove(const QString &file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    QList<RecentItem *> &items = Items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (TextCompare::equals(QFileInfo(items.at(i)->File).absoluteFilePath(), path)) {
+            removeEntry(items.takeAt(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 void ClearMenu()
 {
     QList<RecentItem *> &items = Items();

@@ -26,6 +26,8 @@ constexpr auto kFileName = "Velmora Recent Items";
 
 QList<RecentItem *> &Items();
 void Add(const QString &file);
+// Takes the file's entry out of the list; true when there was one.
+bool Remove(const QString &file);
 void ClearMenu();
 bool HasItems();
 void LoadItems();

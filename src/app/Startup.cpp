@@ -12,6 +12,7 @@
 #include "RecentItems.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
+#include "crash/CrashReportSubmission.h"
 #include "crash/ui/CrashReporting.h"
 #include "files.h"
 #include "net/http/mServer.h"
@@ -53,6 +54,11 @@ void InstallCrashHandling()
         return application ? application->Event_UnhandledException(error) : false;
     });
     CrashReporting::services().statusText = [](int status) { return mServer::ReturnSocketError(status); };
+    // The report shows the build date the About window and the version data know.
+    CrashReporting::services().buildDate = [] {
+        const App *application = App::instance();
+        return application ? application->BuildDate().date() : CrashReportSubmission::buildDate();
+    };
 }
 
 void _EarlyStartup()

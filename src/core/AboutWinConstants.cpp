@@ -6,7 +6,7 @@ namespace
 {
 QString aboutCopyrightText()
 {
-    return QStringLiteral("Copyright \u00A9 Quenbysoft. All rights reserved.");
+    return QStringLiteral("Copyright \u00A9 2025 Quenby Software. All rights reserved.");
 }
 } // namespace
 

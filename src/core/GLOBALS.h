@@ -4,10 +4,9 @@
 // crawl worker, and the two crawl lists with built-in defaults.
 //
 // The tag table is a constant built into the program, so nothing at start-up
-// (a failed settings load among others) can leave it empty. STOPThreads is
-// atomic: the worker reads it while the main thread writes it.
-
-#include <atomic>
+// (a failed settings load among others) can leave it empty. There is no
+// global stop flag: each crawl worker has its own (CollectURLs::requestStop),
+// so stopping one scan can never stop another.
 
 #include <QHash>
 #include <QString>
@@ -25,11 +24,11 @@ public:
 
 namespace GLOBALS
 {
-// The crawl worker of the scan in progress, or null. Main thread only; the
-// main window sets it when it starts a worker and clears it afterwards.
+// The crawl worker of the scan in progress, or null. Main thread only. The
+// code that starts a scan's worker stores it here and clears it when the
+// scan's results are listed; until the scan control does so it stays null
+// and IsScanning() answers false.
 inline CollectThreadBase *CollectThread = nullptr;
-// Tells the crawl worker to finish.
-inline std::atomic<bool> STOPThreads {false};
 
 // Tag name (folded to lower case) to the pattern that finds the link inside
 // such a tag: a, frame, iframe, area, meta and link.

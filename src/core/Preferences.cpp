@@ -93,21 +93,23 @@ void moveAside(const QString &path, const RuntimeException &ex)
 {
     const QString aside = asideName(path);
     const QString title = QStringLiteral("Your settings could not be read");
+    // The parser's detail is for the debug log; the user gets a plain sentence.
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("Preferences.Load: ") + path + QStringLiteral(": ") + ex.message());
     if (QFile::rename(path, aside) || QFile::copy(path, aside)) {
         if (QFileInfo::exists(path))
             QFile::remove(path); // copied, so the original is kept under the new name
         tell(title,
-            QStringLiteral("The settings file \"%1\" could not be read (%2). It has been kept as \"%3\", and Velmora "
+            QStringLiteral("The settings file \"%1\" could not be read. It has been kept as \"%2\", and Velmora "
                            "goes on with its default settings.")
-                .arg(QDir::toNativeSeparators(path), ex.message(), QDir::toNativeSeparators(aside)));
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
         return;
     }
     // Never write over a file we could not keep.
     store().saveBlocked = true;
     tell(title,
-        QStringLiteral("The settings file \"%1\" could not be read (%2) and could not be moved aside to \"%3\". "
+        QStringLiteral("The settings file \"%1\" could not be read and could not be moved aside to \"%2\". "
                        "Velmora goes on with its default settings and will not change that file.")
-            .arg(QDir::toNativeSeparators(path), ex.message(), QDir::toNativeSeparators(aside)));
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
 }
 
 template<typename T>

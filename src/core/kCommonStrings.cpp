@@ -72,14 +72,13 @@ QString KNoDocFolder(const QString &language)
 
 QString kOpenInWebMsg(const QString &language)
 {
-    return LocalizedText::lookup(
-        "kCommonStrings.kOpenInWebMsg", u"Would you like to open, ^0 in your web browser?", language);
+    return LocalizedText::lookup("kCommonStrings.kOpenInWebMsg", u"^0", language);
 }
 
 QString kOpenInWeb(const QString &language)
 {
     return LocalizedText::lookup(
-        "kCommonStrings.kOpenInWeb", u"Would You Like to Open the following URL in your Web browser?", language);
+        "kCommonStrings.kOpenInWeb", u"Would you like to open this address in your web browser?", language);
 }
 
 QString kNoDocFoldExpln(const QString &language)

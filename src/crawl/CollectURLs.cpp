@@ -296,7 +296,7 @@ void CollectURLs::FindLinks(const URLQueue &item)
                 m_baseURL = found.refreshTarget;
             MyDB->SETCheckedURL(item.OriginalURL, ResultCodes::kMetaRefresh, QString());
         }
-        qCDebug(lcCrawl) << "SCANNING-DONE:" << address;
+        qCDebug(lcCrawl).noquote() << "SCANNING-DONE:" << RuntimeExceptionPlus::maskSecrets(address);
     }
     countWork(1);
 }

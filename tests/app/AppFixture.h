@@ -30,12 +30,13 @@ protected:
             questions << text;
             return answerYes;
         };
-        h.chooseFile = [this](const QString &prompt, const QString &folder) {
+        h.chooseFile = [this](const QString &prompt, const QString &folder, const QStringList &filters) {
             dialogs << prompt + u'|' + folder;
+            dialogFilters << filters;
             return chosenFile;
         };
         h.openUrl = [this](const QUrl &url) {
-            opened << url.toString();
+            opened << QString::fromUtf8(url.toEncoded());
             return true;
         };
         h.launchFile = [this](const QString &file) {
@@ -56,6 +57,7 @@ protected:
     QStringList messages;
     QStringList questions;
     QStringList dialogs;
+    QList<QStringList> dialogFilters;
     QStringList opened;
     QStringList launched;
     bool answerYes = true;

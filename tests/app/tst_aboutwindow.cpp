@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "AppFixture.h"
+#include "FitCheck.h"
 #include "app/AboutWindow.h"
 #include "app/App.h"
 
@@ -36,16 +37,37 @@ TEST_F(About, ShowsTheCompactBoxOrTheCreditsLayout)
     about->Show(false);
     EXPECT_EQ(about->StatAppName()->text(), u"Velmora"_qs);
     EXPECT_EQ(about->StatAppVersion()->text(), u"3.9.9"_qs);
-    EXPECT_EQ(about->StatAppCopyright()->y(), 132);
-    EXPECT_EQ(about->height(), 187);
+    // The designed rows keep their gaps; a row that needs more room for its
+    // text in this desktop's fonts pushes the rows below it down.
+    const int grown = about->StatAppName()->height() - 16 + about->StatAppVersion()->height() - 12 +
+        about->StatAppCopyright()->height() - 30;
+    EXPECT_GE(grown, 0);
+    EXPECT_EQ(about->StatAppCopyright()->y(), 132 + grown - (about->StatAppCopyright()->height() - 30));
+    EXPECT_EQ(about->height(), 187 + grown);
     EXPECT_FALSE(about->EditAppCredits()->isVisible());
 
     about->Show(true);
-    EXPECT_EQ(about->StatAppCopyright()->y(), 280);
-    EXPECT_EQ(about->height(), 335);
+    EXPECT_EQ(about->StatAppCopyright()->y(), 280 + grown - (about->StatAppCopyright()->height() - 30));
+    EXPECT_EQ(about->EditAppCredits()->geometry().bottom() + 1 + 8, about->StatAppCopyright()->y());
+    EXPECT_EQ(about->height(), 335 + grown);
     EXPECT_TRUE(about->EditAppCredits()->isVisible());
     EXPECT_TRUE(about->EditAppCredits()->toPlainText().isEmpty());
     delete about;
+}
+
+TEST_F(About, EveryTextFitsAtTheUsualAndALargerFont)
+{
+    App app;
+    app.ShortVersion = u"3.9.9"_qs;
+    for (const bool credits : {false, true}) {
+        SCOPED_TRACE(credits ? "with credits" : "compact");
+        EXPECT_EQ(FitCheck::problemsAtEveryScale([credits] {
+            AboutWindow *about = AboutWindow::instance();
+            about->Show(credits);
+            return about;
+        }),
+            QStringList());
+    }
 }
 
 TEST_F(About, CreditsMarkupSetsFontSizes)

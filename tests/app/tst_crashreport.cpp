@@ -70,15 +70,22 @@ TEST_F(CrashHandling, TheReportCarriesTheExceptionAndTheFlagClearsOnKeepOpen)
     EXPECT_TRUE(GlobalMethods::HandleException(traced(RuntimeException(), {}))) << "a later error gets its own report";
 }
 
-TEST_F(CrashHandling, AnErrorWhileTheReportIsUpIsDeclined)
+TEST_F(CrashHandling, AnErrorWhileTheReportIsUpIsRecordedAndTheWindowsStay)
 {
-    bool inner = true;
+    RuntimeExceptionPlus::ClearDebugLog();
+    bool inner = false;
+    int shown = 0;
     GlobalMethods::setCrashWindows([&](const QString &) {
+        ++shown;
         inner = GlobalMethods::HandleException(traced(RuntimeException(u"second"_qs), {}));
         return true;
     });
     EXPECT_TRUE(GlobalMethods::HandleException(traced(RuntimeException(u"first"_qs), {})));
-    EXPECT_FALSE(inner);
+    // Handled (no declined error to end the event loops), with no second set of windows.
+    EXPECT_TRUE(inner);
+    EXPECT_EQ(shown, 1);
+    // No reporter window is up here, so the debug log has it.
+    EXPECT_TRUE(RuntimeExceptionPlus::GetDebugLog().contains(u"Error Message: second"_qs));
 }
 
 TEST_F(CrashHandling, AFailureOfTheCrashWindowsDoesNotLeaveEveryLaterErrorDeclined)

@@ -2,11 +2,11 @@
 
 #include <thread>
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
 #include "TestSupport.h"
-#include "app/VelmoraApplication.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
@@ -20,13 +20,7 @@ TEST(UnhandledException, AnExceptionFromASlotReachesTheHandlerWithItsTrace)
         ++calls;
         return true;
     });
-    QTimer::singleShot(0, [] {
-        try {
-            throw IOException(QStringLiteral("boom"), 7);
-        } catch (RuntimeException &e) {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("Timer.Action"));
-        }
-    });
+    TestSupport::throwFromSlot(IOException(QStringLiteral("boom"), 7), QStringLiteral("Timer.Action"));
     QTimer::singleShot(50, [] { QCoreApplication::quit(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(calls, 1);
@@ -63,13 +57,4 @@ TEST(UnhandledException, AHandlerThatAnswersFalseEndsTheEventLoopWithAnError)
     watchdog.singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 1);
     UnhandledException::setHandler({});
-}
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSupport::PrivateHome home;
-    VelmoraApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -56,29 +56,36 @@ TEST_F(Services, ShowInWebAsksFirstAndOpensOnlyWebAddresses)
         const char *message;
         bool answer;
         const char *question; // empty: not asked
-        bool opens;
+        const char *opens; // empty: nothing opened
     } cases[] = {
         {"https://example.com/", "", true,
-            "Would You Like to Open the following URL in your Web browser?\n\n"
-            "Would you like to open, https://example.com/ in your web browser?",
-            true},
+            "Would you like to open this address in your web browser?\n\nhttps://example.com/", "https://example.com/"},
         {"http://example.com/a", "Open ^0 and ^0?", false,
-            "Would You Like to Open the following URL in your Web browser?\n\nOpen http://example.com/a and ^0?",
-            false},
+            "Would you like to open this address in your web browser?\n\nOpen http://example.com/a and ^0?", ""},
         {"http://example.com/b", "No placeholder here", true,
-            "Would You Like to Open the following URL in your Web browser?\n\nNo placeholder here", true},
-        {"javascript:alert(1)", "", true, "", false},
-        {"file:///etc/passwd", "", true, "", false},
-        {"ftp://example.com/", "", true, "", false},
-        {"mailto:someone@example.com", "", true, "", false},
+            "Would you like to open this address in your web browser?\n\nNo placeholder here", "http://example.com/b"},
+        // Crawled addresses with blanks and "|" are encoded, not refused.
+        {"http://example.com/a page|2.html", "", true,
+            "Would you like to open this address in your web browser?\n\nhttp://example.com/a page|2.html",
+            "http://example.com/a%20page%7C2.html"},
+        {"javascript:alert(1)", "", true, "", ""},
+        {"file:///etc/passwd", "", true, "", ""},
+        {"ftp://example.com/", "", true, "", ""},
+        {"mailto:someone@example.com", "", true, "", ""},
     };
     for (const auto &c : cases) {
         questions.clear();
         opened.clear();
+        messages.clear();
         answerYes = c.answer;
         app.ShowInWeb(QString::fromUtf8(c.url), QString::fromUtf8(c.message));
         EXPECT_EQ(questions.value(0), QString::fromUtf8(c.question)) << c.url;
-        EXPECT_EQ(opened, c.opens ? QStringList({QString::fromUtf8(c.url)}) : QStringList()) << c.url;
+        const QString opens = QString::fromUtf8(c.opens);
+        EXPECT_EQ(opened.join(u'|').toUtf8(), opens.toUtf8()) << c.url;
+        // A refused address is never silent.
+        if (questions.isEmpty()) {
+            EXPECT_TRUE(messages.value(0).contains(QString::fromUtf8(c.url))) << c.url;
+        }
     }
 }
 
@@ -108,6 +115,11 @@ TEST_F(Services, TheOpenDialogStartsInTheSitesFolderAndCancelOpensNothing)
     App app;
     app.OpenSiteMapFile();
     EXPECT_EQ(dialogs, QStringList({u"Select a sitemap project file|"_qs})) << "no sites folder: the default place";
+    EXPECT_EQ(dialogFilters.value(0),
+        QStringList({u"Velmora sites (*Profile)"_qs, u"URL lists and sitemaps (*.txt *.xml)"_qs, u"All files (*)"_qs}));
+    app.OpenSiteMapFile(App::OpenKind::UrlList);
+    EXPECT_EQ(dialogs.takeLast(), u"Select a URL list or sitemap file|"_qs);
+    EXPECT_EQ(dialogFilters.takeLast(), QStringList({u"URL lists and sitemaps (*.txt *.xml)"_qs, u"All files (*)"_qs}));
     QDir().mkpath(sitesFolder(home));
     app.OpenSiteMapFile();
     EXPECT_EQ(dialogs.value(1), u"Select a sitemap project file|"_qs + sitesFolder(home));

@@ -2,9 +2,12 @@
 
 #include <csignal>
 
+#include <QFile>
 #include <QProcess>
 
 #include "TestSupport.h"
+#include "app/RecentItems.h"
+#include "core/Preferences.h"
 
 // Starts the real program offscreen in a private home, waits for its main
 // window and ends it the way a desktop session does.
@@ -63,4 +66,49 @@ TEST(Smoke, EndsOnSigtermWhileAStartUpMessageIsUp)
     ASSERT_TRUE(ended) << velmora.readAll().constData();
     EXPECT_EQ(velmora.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(velmora.exitCode(), 0);
+}
+
+// Quitting the real program saves the settings (the main window's place
+// among them) and the recent sites.
+TEST(Smoke, QuittingSavesTheSettingsAndTheRecentSites)
+{
+    TestSupport::PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
+    const QString site = home.root() + QStringLiteral("/example.com Profile");
+    {
+        QFile file(site);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString settings = Preferences::GetPreferencesFile();
+    const QString recent = RecentItems::FilePath();
+    ASSERT_TRUE(settings.startsWith(home.root())) << settings.toStdString();
+    ASSERT_FALSE(QFile::exists(settings));
+    ASSERT_FALSE(QFile::exists(recent));
+
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {site});
+    ASSERT_TRUE(velmora.waitForStarted(10000));
+    QByteArray output;
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            velmora.waitForReadyRead(50);
+            output += velmora.readAll();
+            return output.contains("main window shown") || velmora.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30)));
+    ::kill(pid_t(velmora.processId()), SIGTERM);
+    ASSERT_TRUE(velmora.waitForFinished(15000)) << output.constData();
+    output += velmora.readAll();
+    EXPECT_EQ(velmora.exitCode(), 0) << output.constData();
+
+    QFile saved(settings);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << output.constData();
+    EXPECT_TRUE(saved.readAll().contains("Main_Width")) << "the main window's place is saved with the settings";
+    QFile recentFile(recent);
+    ASSERT_TRUE(recentFile.open(QIODevice::ReadOnly)) << output.constData();
+    EXPECT_EQ(RecentItems::decode(recentFile.readAll()).files, QStringList({site}));
 }

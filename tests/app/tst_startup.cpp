@@ -52,8 +52,15 @@ TEST_F(StartUp, RunsInItsFixedOrderAndOpensTheMainWindowWithTheLoadedSettings)
     EXPECT_EQ(bar, MenuBar1::instance());
     EXPECT_EQ(MenuDispatcher::menuBar(), bar);
     QList<QAction *> shown = main->menuBar()->actions();
-    QList<QAction *> menus(bar->children().cbegin(), bar->children().cend());
+    QList<QAction *> menus;
+    for (MenuItem *menu : bar->children()) {
+        if (!menu->isPlaceholder())
+            menus << menu;
+    }
+    EXPECT_EQ(menus.size(), 5) << "File, Edit, Results, Window, Help; the untitled menu is not shown";
     EXPECT_EQ(shown, menus) << "the main window shows the application's own bar";
+    for (const QAction *menu : shown)
+        EXPECT_TRUE(menu->text().contains(u'&')) << "a mnemonic for " << menu->text().toStdString();
 }
 
 TEST_F(StartUp, TheMenuBarHoldsItsMenusAndFixedItemsInOrder)
@@ -115,8 +122,8 @@ TEST_F(StartUp, ApplicationCommandsReachTheirHandlersByName)
     EXPECT_TRUE(MenuDispatcher::invoke(u"FileOpen"_qs)) << "bound as \"Fileopen\"";
     EXPECT_TRUE(MenuDispatcher::invoke(u"FileOpenURLList"_qs));
     ASSERT_EQ(dialogs.size(), 2);
-    EXPECT_EQ(dialogs.at(0), dialogs.at(1)) << "both open the same dialog";
     EXPECT_TRUE(dialogs.at(0).startsWith(u"Select a sitemap project file|"_qs));
+    EXPECT_TRUE(dialogs.at(1).startsWith(u"Select a URL list or sitemap file|"_qs)) << "each says what it opens";
 
     MenuDispatcher::invoke(u"EditPreferences"_qs);
     MenuDispatcher::invoke(u"FileDownloadRemoteSitemapFile"_qs);
@@ -293,4 +300,58 @@ TEST_F(StartUp, TheBackgroundSignInNeedsAnAddressAndAStoredPassword)
             EXPECT_EQ(signedIn, QStringList({u"me@example.com"_qs, u"secret"_qs}));
         }
     }
+}
+
+TEST_F(StartUp, AFileThatCannotBeOpenedGetsAMessageNoRowAndLeavesOpenRecent)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    const QString folder = home.root() + u"/a folder"_qs;
+    QDir().mkpath(folder);
+    const QString junk = home.root() + u"/notes.odt"_qs;
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK\x03\x04 not a site");
+    }
+    const QString gone = home.root() + u"/gone Profile"_qs;
+    touch(gone);
+    App::instance()->OpenDocument(gone);
+    ASSERT_EQ(RecentItems::Files(), QStringList({gone}));
+    QFile::remove(gone);
+    const int rows = main->siteRowCount();
+
+    const struct {
+        QString file;
+        const char *why;
+    } cases[] = {
+        {home.root() + u"/missing Profile"_qs, "It does not exist."},
+        {folder, "It is a folder"},
+        {junk, "neither a Velmora site nor a sitemap"},
+        {gone, "It has been removed from Open Recent."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        messages.clear();
+        App::instance()->OpenDocument(c.file);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.at(0).contains(c.file)) << messages.at(0).toStdString();
+        EXPECT_TRUE(messages.at(0).contains(QString::fromUtf8(c.why))) << messages.at(0).toStdString();
+        EXPECT_EQ(main->siteRowCount(), rows);
+        EXPECT_FALSE(RecentItems::Files().contains(c.file));
+    }
+    EXPECT_TRUE(RecentItems::Files().isEmpty());
+
+    // A site file and an imported sitemap are named in full, but for the import's extension.
+    const QString site = home.root() + u"/example.com Profile"_qs;
+    touch(site);
+    const QString sitemap = home.root() + u"/shop.example.com.xml"_qs;
+    touch(sitemap);
+    messages.clear();
+    App::instance()->OpenDocument(site);
+    App::instance()->OpenDocument(sitemap);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"example.com Profile"_qs);
+    EXPECT_EQ(main->LSTWebSites()->item(rows + 1)->text(), u"shop.example.com"_qs);
+    EXPECT_EQ(RecentItems::Files(), QStringList({sitemap, site}));
 }

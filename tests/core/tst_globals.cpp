@@ -97,7 +97,6 @@ TEST(Globals, ScanStateAndFlags)
     GLOBALS::CollectThread = nullptr;
     EXPECT_FALSE(GLOBALS::IsScanning());
 
-    EXPECT_FALSE(GLOBALS::STOPThreads.load());
     EXPECT_EQ(GLOBALS::BoolToInt(true), 1);
     EXPECT_EQ(GLOBALS::BoolToInt(false), 0);
     for (qint64 v : {1, 2})

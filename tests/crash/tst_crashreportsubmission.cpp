@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QUrlQuery>
+#include "TestSupport.h"
 
 #include "crash/CrashReportSubmission.h"
 
 using namespace CrashReportSubmission;
+using TestSupport::queryValue;
 
 namespace
 {
-// The decoded value of a query key, as a receiver reads it.
-QString queryValue(const QUrl &url, const QString &key)
-{
-    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
-}
-
 RequestFields awkwardFields()
 {
     RequestFields f;

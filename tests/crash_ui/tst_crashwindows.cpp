@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrlQuery>
 
+#include "FitCheck.h"
 #include "HttpFixture.h"
 #include "TestSupport.h"
 #include "app/GlobalMethods.h"
@@ -35,6 +35,7 @@
 
 using namespace CrashReportSubmission;
 using namespace CrashReporterMessages;
+using TestSupport::queryValue;
 using TestSupport::waitFor;
 
 namespace
@@ -86,17 +87,14 @@ QStringList windowMenuEntries()
     return titles;
 }
 
-QString queryValue(const QByteArray &target, const QString &key)
-{
-    const QUrl url = QUrl::fromEncoded("https://x" + target);
-    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
-}
-
 // The report area shows CR LF as one line break.
 QString lineBreaksAsShown(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
+
+// A font in which the crash windows' designed geometry fits its text.
+constexpr qreal kDesignPointSize = 7;
 
 ReportFacts sampleFacts()
 {
@@ -195,6 +193,17 @@ protected:
 };
 } // namespace
 
+TEST_F(CrashWindows, EveryTextFitsAtTheUsualAndALargerFont)
+{
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] {
+        auto *w = new wndCrashReporter(CrashReporting::services());
+        w->setReport(kHandlerReport, sampleFacts());
+        return w;
+    }),
+        QStringList());
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] { return new wndCrashQuit; }), QStringList());
+}
+
 TEST_F(CrashWindows, ReporterOpensWithTheRememberedDetailsAndTheMaskedReport)
 {
     for (const bool stored : {false, true}) {
@@ -203,6 +212,8 @@ TEST_F(CrashWindows, ReporterOpensWithTheRememberedDetailsAndTheMaskedReport)
             m_settings.insert(kNameKey, QStringLiteral("Ann"));
             m_settings.insert(kEmailKey, QStringLiteral("ann@example.com"));
         }
+        // A font small enough for the design, which then holds exactly.
+        FitCheck::ScopedFont designFont(kDesignPointSize);
         wndCrashReporter w(CrashReporting::services());
         w.setReport(kHandlerReport, sampleFacts());
         EXPECT_FALSE(w.isVisible());
@@ -239,6 +250,7 @@ TEST_F(CrashWindows, OpeningEvensOutTheDesignedControls)
     const auto page = [](int left, int top, int width, int height) {
         return QRect(left - 98, top - 118, width, height);
     };
+    FitCheck::ScopedFont designFont(kDesignPointSize);
     wndCrashReporter reporter(CrashReporting::services());
     wndCrashQuit quit;
     const struct {
@@ -375,7 +387,7 @@ TEST_F(CrashWindows, AFailedSendSaysSoAndOffersTheMailClient)
         ASSERT_EQ(m_opened.size(), 1);
         EXPECT_EQ(m_opened.first().scheme(), QStringLiteral("mailto"));
         EXPECT_EQ(m_opened.first().path(), kDefaultSupportAddress);
-        EXPECT_EQ(QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+        EXPECT_EQ(queryValue(m_opened.first(), QStringLiteral("body")),
             QStringLiteral("message:a & b\n50%\n\nreport: ") + w->reportText());
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->arwBusy()->isVisible());
@@ -562,13 +574,8 @@ TEST_F(CrashWindows, AnExceptionThrownFromASlotReachesTheReporter)
     });
     whenShown<wndCrashQuit>([](wndCrashQuit *w) { QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton); });
 
-    QTimer::singleShot(0, [] {
-        try {
-            throw IOException(QStringLiteral("upload with password=hunter2 refused"), 550);
-        } catch (RuntimeException &e) {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDFTPUpload.Timer_Action"));
-        }
-    });
+    TestSupport::throwFromSlot(IOException(QStringLiteral("upload with password=hunter2 refused"), 550),
+        QStringLiteral("WNDFTPUpload.Timer_Action"));
     ASSERT_TRUE(waitFor([&] { return handled; }));
     // The program goes on after Keep Open.
     bool afterwards = false;
@@ -626,13 +633,8 @@ TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindow
         keptOpen = true;
     });
 
-    QTimer::singleShot(0, [] {
-        try {
-            throw IOException(QStringLiteral("upload with password=hunter2 refused"), 550);
-        } catch (RuntimeException &e) {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDFTPUpload.Timer_Action"));
-        }
-    });
+    TestSupport::throwFromSlot(IOException(QStringLiteral("upload with password=hunter2 refused"), 550),
+        QStringLiteral("WNDFTPUpload.Timer_Action"));
     ASSERT_TRUE(waitFor([&] { return keptOpen; }));
     // Keep Open: the program goes on, ready to report the next error.
     bool afterwards = false;
@@ -656,11 +658,47 @@ TEST_F(CrashWindows, TheProgramsOwnRoadTakesAnExceptionFromASlotToTheCrashWindow
     EXPECT_EQ(m_forceQuits, 0);
 }
 
-int main(int argc, char **argv)
+TEST_F(CrashWindows, ASecondErrorWhileTheWindowsAreUpGoesIntoTheOpenReport)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSupport::PrivateHome home;
-    VelmoraApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    Startup::_NewAppInstance();
+    Startup::InstallCrashHandling();
+    auto cleanUp = qScopeGuard([] {
+        UnhandledException::setHandler({});
+        Startup::Release();
+    });
+
+    QString reportAfterSecond;
+    bool stillShown = false;
+    bool keptOpen = false;
+    whenShown<wndCrashReporter>([&](wndCrashReporter *w) {
+        // A timer of the running program fails while the reporter is up.
+        TestSupport::throwFromSlot(RuntimeException(QStringLiteral("second failure")), QStringLiteral("Timer.Action"));
+        QPointer<wndCrashReporter> reporter = w;
+        whenTrue([reporter] { return reporter && reporter->reportText().contains(QStringLiteral("second failure")); },
+            [&, reporter] {
+                reportAfterSecond = reporter->reportText();
+                stillShown = reporter->isVisible();
+                QTest::keyClick(reporter->txtEMail(), Qt::Key_Escape);
+            });
+    });
+    whenShown<wndCrashQuit>([&](wndCrashQuit *w) {
+        QTest::mouseClick(w->btnKeepOpen(), Qt::LeftButton);
+        keptOpen = true;
+    });
+
+    TestSupport::throwFromSlot(IOException(QStringLiteral("first failure"), 5), QStringLiteral("WNDMain.Timer"));
+    ASSERT_TRUE(waitFor([&] { return keptOpen; }));
+    bool afterwards = false;
+    QTimer::singleShot(0, [&] { afterwards = true; });
+    ASSERT_TRUE(waitFor([&] { return afterwards; }));
+
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("Error Message: first failure")));
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("A further error while this report was open:")));
+    EXPECT_TRUE(reportAfterSecond.contains(QStringLiteral("Error Message: second failure")));
+    // The report carries the program's build date, the one the About window shows.
+    EXPECT_TRUE(reportAfterSecond.startsWith(
+        QStringLiteral("Build Date: ") + QLocale().toString(QDate(2025, 5, 2), QLocale::LongFormat) + u'\n'))
+        << reportAfterSecond.left(60).toStdString();
+    EXPECT_EQ(m_forceQuits, 0);
 }

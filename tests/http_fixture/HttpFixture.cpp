@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -299,6 +300,11 @@ void Server::incomingConnection(qintptr descriptor)
 Certificates makeCertificates(const QString &folder, const QStringList &altNames)
 {
     Certificates out;
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+        out.error = QStringLiteral("openssl is not installed: install the Debian package openssl "
+                                   "(./scripts/install-deps.sh installs every package the tests need)");
+        return out;
+    }
     QDir().mkpath(folder);
     const QDir dir(folder);
     const auto run = [&](const QStringList &arguments) {

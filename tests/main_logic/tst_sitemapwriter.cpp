@@ -6,17 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "platform/SqliteDb.h"
 #include "ui/main/logic/SitemapReporter.h"
 #include "ui/main/logic/SitemapWriter.h"
 
 namespace
 {
-const QString kSchemaDir = QStringLiteral(VELMORA_SCHEMA_DIR);
-const QString kDataDir = QStringLiteral(VELMORA_TEST_DATA_DIR);
+const QString kSchemaDir = TestSupport::testData(QStringLiteral("data/schemas"));
+const QString kDataDir = TestSupport::testData(QStringLiteral("main_logic/data"));
 const QString kSiteURL = QStringLiteral("https://www.example.com/shop/index.html?sid=12");
 
 // The site database's tables, as a scan creates them.
@@ -82,9 +82,9 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // file is valid, else what xmllint said.
 QString xmllintErrors(const QString &file, const QString &schema = {})
 {
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    const QString xmllint = TestSupport::findProgram(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
-        return QStringLiteral("xmllint not found: install libxml2-utils");
+        return TestSupport::missingProgram(QStringLiteral("xmllint"), QStringLiteral("libxml2-utils"));
     QStringList arguments {QStringLiteral("--noout")};
     if (!schema.isEmpty()) {
         const QString xsd = kSchemaDir + u'/' + schema;

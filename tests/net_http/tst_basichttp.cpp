@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -152,20 +153,38 @@ TEST_F(BasicHTTPTest, CredentialsFormsAndTheAuthorityOnlyAtSign)
             "13\r\n\r\nq=a+b&lang=en");
 }
 
-TEST_F(BasicHTTPTest, ProxyFormSendsTheWholeURL)
+TEST_F(BasicHTTPTest, ADownloadReplacesTheFileOnlyWhenComplete)
 {
-    server.route("http://www.example.com/x", Reply::text("via proxy"));
-    BasicHTTP client;
-    Events events(client);
-    client.SetProxy(u"127.0.0.1"_qs, server.port(), u"pu"_qs, u"pp"_qs);
-    client.Get(u"www.example.com/x"_qs, 5);
-    ASSERT_TRUE(events.waitEnd());
-    ASSERT_EQ(server.requests().size(), 1);
-    const auto &r = server.requests().first();
-    EXPECT_EQ(r.target, "http://www.example.com/x");
-    EXPECT_EQ(r.header("Host"), "www.example.com");
-    EXPECT_EQ(r.header("Proxy-Authorization"), "Basic " + QByteArray("pu:pp").toBase64());
-    EXPECT_EQ(events.page, "via proxy");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"robots.txt"_qs);
+    server.route("/cut",
+        Reply::rawBytes("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 100\r\n\r\nshort"));
+    server.route("/whole", Reply::text("new body", "application/zip"));
+    const struct {
+        const char *path;
+        const char *event;
+        QByteArray expected;
+    } cases[] = {
+        {"/cut", "tcp:102", "old body"},
+        {"/whole", "file", "new body"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("old body");
+        }
+        BasicHTTP client;
+        Events events(client);
+        client.Download(server.url(QString::fromLatin1(c.path)), target);
+        ASSERT_TRUE(events.waitEnd());
+        EXPECT_TRUE(events.has(QString::fromLatin1(c.event))) << events.log.join(u'|').toStdString();
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.expected);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"robots.txt"_qs});
+    }
 }
 
 TEST_F(BasicHTTPTest, BadURLsStartNothing)

@@ -193,6 +193,7 @@ TEST_F(Dispatcher, SubmenusKeepTheirChildrenInOrderAndItemsCanLeave)
     auto *b = addItem(sub, new MenuItem, QStringLiteral("B"), {}, true);
     auto *top = new MenuItem;
     top->setName(QStringLiteral("Top"));
+    top->setItemText(QStringLiteral("Top"));
     sub->insert(0, top);
     EXPECT_EQ(sub->children(), QList<MenuItem *>({top, a, b}));
     ASSERT_NE(sub->submenu(), nullptr);
@@ -202,6 +203,19 @@ TEST_F(Dispatcher, SubmenusKeepTheirChildrenInOrderAndItemsCanLeave)
     EXPECT_EQ(sub->submenu()->actions(), QList<QAction *>({top, b}));
     EXPECT_EQ(MenuDispatcher::findItem(QStringLiteral("A")), nullptr);
     delete a;
+
+    // An item without text or children is kept by name but never shown: no
+    // empty row at the end of a menu, no submenu arrow on a plain item.
+    auto *blank = new MenuItem;
+    blank->setName(QStringLiteral("UntitledMenu18"));
+    sub->append(blank);
+    auto *plain = addItem(menu, new MenuItem, QStringLiteral("FilePageSetup"), {}, true);
+    auto *inner = new MenuItem;
+    inner->setName(QStringLiteral("UntitledMenu17"));
+    plain->append(inner);
+    EXPECT_EQ(MenuDispatcher::findItem(QStringLiteral("UntitledMenu18")), blank);
+    EXPECT_EQ(sub->submenu()->actions(), QList<QAction *>({top, b}));
+    EXPECT_EQ(plain->menu(), nullptr);
 }
 
 TEST(AnchorLayout, LockedEdgesFollowTheWindow)
@@ -244,4 +258,19 @@ TEST(AnchorLayout, ResizingTheContainerMovesLockedControls)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(grow->geometry(), QRect(10, 10, 150, 120));
     EXPECT_EQ(stick->geometry(), QRect(350, 270, 80, 20));
+}
+
+TEST_F(Dispatcher, RedoEnablesWhenTheFocusedFieldCanRedo)
+{
+    auto *redo = addItem(menu, new MenuItem, QStringLiteral("EditRedo"), {}, false);
+    MenuDispatcher::enablePass();
+    EXPECT_FALSE(redo->isEnabled());
+    field->insert(QStringLiteral("typed"));
+    field->undo();
+    MenuDispatcher::enablePass();
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(MenuDispatcher::invoke(QStringLiteral("EditRedo")));
+    EXPECT_EQ(field->text(), QStringLiteral("typed"));
+    MenuDispatcher::enablePass();
+    EXPECT_FALSE(redo->isEnabled());
 }

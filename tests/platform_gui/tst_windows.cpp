@@ -261,6 +261,20 @@ TEST_F(WindowMenu, MinimizeAndZoomFollowTheTitleBarButtons)
     EXPECT_FALSE(zoom->isEnabled());
 }
 
+TEST_F(WindowMenu, ZoomMaximisesAndZoomAgainPutsTheWindowBack)
+{
+    WindowMenuWindow document;
+    document.setGeometry(100, 100, 300, 200);
+    document.show();
+    MenuDispatcher::setFrontWindowOverride(&document);
+    ASSERT_TRUE(MenuDispatcher::invoke(QStringLiteral("WindowZoom")));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return document.isMaximized(); }));
+    ASSERT_TRUE(MenuDispatcher::invoke(QStringLiteral("WindowZoom")));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return !document.isMaximized(); }));
+    EXPECT_EQ(document.size(), QSize(300, 200));
+    MenuDispatcher::setFrontWindowOverride(nullptr);
+}
+
 TEST(GatherWindows, CentresWindowsThatFitAndPinsThoseThatDoNot)
 {
     const QRect area(0, 0, 1920, 1040);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -322,6 +323,69 @@ TEST_F(HttpEngineTest, DownloadGoesToTheFile)
     Exchange unwritable(request);
     EXPECT_EQ(unwritable.wait().error, Http::Error::FileError);
     EXPECT_TRUE(server.requests().size() == 1);
+}
+
+TEST_F(HttpEngineTest, AFailedDownloadLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("sitemap.xml"));
+    const QByteArray old("the old file");
+    const auto writeOld = [&] {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(old);
+    };
+    const auto contents = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    Reply cut = Reply::text(QByteArray(5000, 'x'), "application/octet-stream");
+    cut.stallAfter = 2000;
+    server.route("/cut", cut);
+    Reply missing = Reply::text("not here", "text/plain");
+    missing.status = 404;
+    server.route("/missing", missing);
+    server.route("/whole", Reply::text("the new file", "application/xml"));
+
+    const struct {
+        const char *path;
+        int stallSeconds;
+        QByteArray expected;
+    } cases[] = {
+        {"/cut", 1, old},
+        {"/missing", 10, old},
+        {"/whole", 10, "the new file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        writeOld();
+        Http::Request request = get(server.url(QString::fromLatin1(c.path)));
+        request.stallTimeoutSec = c.stallSeconds;
+        request.downloadFile = target;
+        Exchange run(request);
+        run.wait();
+        EXPECT_EQ(contents(), c.expected);
+        // No partial file is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("sitemap.xml")});
+    }
+}
+
+TEST(HttpTrace, CredentialsAndCookiesAreMasked)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"Authorization: Basic dXNlcjpwYXNz\r\n", "Authorization: ****\r\n"},
+        {"GET / HTTP/1.1\r\nCookie: session=abc\r\nAccept: */*\r\n",
+            "GET / HTTP/1.1\r\nCookie: ****\r\nAccept: */*\r\n"},
+        {"set-cookie: id=1; Path=/\r\n", "set-cookie: ****\r\n"},
+        {"Proxy-Authorization:Bearer t\r\n", "Proxy-Authorization: ****\r\n"},
+        {"GET /login?password=hunter2 HTTP/1.1", "GET /login?password=**** HTTP/1.1"},
+        {"Connected to example.com (127.0.0.1) port 80", "Connected to example.com (127.0.0.1) port 80"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Http::maskTraceText(QString::fromLatin1(c.in)).toStdString(), std::string(c.out)) << c.in;
 }
 
 TEST_F(HttpEngineTest, RefusedRequestsFinishFromTheEventLoop)

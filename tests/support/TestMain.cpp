@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 
-#ifdef VELMORA_TEST_GUI
+#if defined(VELMORA_TEST_APP)
+#include "app/VelmoraApplication.h"
+using TestApplication = VelmoraApplication;
+#elif defined(VELMORA_TEST_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
 #else

@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QStandardPaths>
 #include <QThread>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
 
 namespace TestSupport
 {
@@ -108,12 +112,56 @@ bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeou
 
 QString sourceDir()
 {
-    return QString::fromLocal8Bit(qgetenv("VELMORA_SOURCE_DIR"));
+    const QString set = qEnvironmentVariable("VELMORA_SOURCE_DIR");
+    return set.isEmpty() ? QStringLiteral(VELMORA_TEST_SOURCE_DIR) : set;
 }
 
 QString buildDir()
 {
-    return QString::fromLocal8Bit(qgetenv("VELMORA_BUILD_DIR"));
+    const QString set = qEnvironmentVariable("VELMORA_BUILD_DIR");
+    return set.isEmpty() ? QStringLiteral(VELMORA_TEST_BUILD_DIR) : set;
+}
+
+QString testData(const QString &relative)
+{
+    return sourceDir() + QStringLiteral("/tests/") + relative;
+}
+
+QString findProgram(const QString &name)
+{
+    const QString inPath = QStandardPaths::findExecutable(name);
+    if (!inPath.isEmpty())
+        return inPath;
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+QString missingProgram(const QString &name, const QString &debianPackage)
+{
+    if (!findProgram(name).isEmpty())
+        return {};
+    return QStringLiteral("%1 is not installed: install the Debian package %2 (./scripts/install-deps.sh installs "
+                          "every package the tests need)")
+        .arg(name, debianPackage);
+}
+
+QString requireProgram(const QString &name, const QString &debianPackage)
+{
+    const QString missing = missingProgram(name, debianPackage);
+    if (!missing.isEmpty()) {
+        ADD_FAILURE() << missing.toStdString();
+        return {};
+    }
+    return findProgram(name);
+}
+
+QString queryValue(const QUrl &url, const QString &key)
+{
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QString queryValue(const QByteArray &target, const QString &key)
+{
+    return queryValue(QUrl::fromEncoded("http://x" + target), key);
 }
 
 bool portAnswers(quint16 port)

@@ -12,6 +12,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 
 namespace TestSupport
 {
@@ -45,9 +50,29 @@ quint16 freePort();
 // Runs the event loop until pred() is true or the time is up; returns pred().
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// The folder with the test data of the source tree (tests/<dir>/data).
+// The source and build trees. They come from the environment ctest sets
+// (VELMORA_SOURCE_DIR, VELMORA_BUILD_DIR) and otherwise from the build that
+// made the test program, so a test program also runs bare.
 QString sourceDir();
 QString buildDir();
+// A file or folder of test data, given relative to tests/ of the source tree:
+// testData("crawl/engine/data/site.xml"), testData("data/schemas").
+QString testData(const QString &relative);
+
+// An outside program a test needs (found in PATH, /usr/sbin or /sbin), or
+// empty when it is not installed.
+QString findProgram(const QString &name);
+// Empty when the program is there, else a message that names the Debian
+// package to install.
+QString missingProgram(const QString &name, const QString &debianPackage);
+// The program's path; when it is missing, fails the running test with the
+// message of missingProgram() and returns empty, so the caller returns.
+QString requireProgram(const QString &name, const QString &debianPackage);
+
+// The decoded value of a query key of a URL, or of a request target such as
+// "/submit?a=1&b=2", as a receiver reads it.
+QString queryValue(const QUrl &url, const QString &key);
+QString queryValue(const QByteArray &target, const QString &key);
 
 // A server program started for a test on loopback. It counts as up when a
 // TCP connection to its port succeeds; stop() ends that very process.
@@ -77,4 +102,19 @@ private:
 
 // True when a TCP connection to 127.0.0.1:port is accepted.
 bool portAnswers(quint16 port);
+
+// Throws `error` from a slot on the next turn of the event loop, after
+// Cascade has added `location` to its trace, as a handler in the program does:
+// the road an unexpected error takes to the unhandled-exception handler.
+template<typename Error>
+void throwFromSlot(Error error, const QString &location)
+{
+    QTimer::singleShot(0, [error, location]() mutable {
+        try {
+            throw error;
+        } catch (RuntimeException &e) {
+            RuntimeExceptionPlus::Cascade(e, location);
+        }
+    });
+}
 } // namespace TestSupport

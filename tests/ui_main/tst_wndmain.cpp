@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -52,6 +56,13 @@ TEST_F(MainWindow, TheToolbarIsBuiltWithFourItemsAndTheWindowDropsTheSearchItem)
     WNDMain *main = WNDMain::instance();
     EXPECT_EQ(WNDMain::instance(), main);
     EXPECT_EQ(itemNames(*main->TBMain1()), QStringList({u"ToolItem1"_qs, u"ToolItem2"_qs, u"ToolItem3"_qs}));
+    // No context menu whose one unlabeled item would hide the toolbar.
+    EXPECT_EQ(static_cast<QMainWindow *>(main)->createPopupMenu(), nullptr);
+}
+
+TEST_F(MainWindow, EveryTextFitsAtTheUsualAndALargerFont)
+{
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([] { return WNDMain::instance(); }), QStringList());
 }
 
 TEST_F(MainWindow, ToolbarButtonsAddASiteOrAskForAFile)
@@ -66,6 +77,39 @@ TEST_F(MainWindow, ToolbarButtonsAddASiteOrAskForAFile)
     // Without a menu bar the command cannot be found by name.
     main->TBMain1()->ToolItem2()->trigger();
     EXPECT_EQ(opens, 0);
+}
+
+TEST_F(MainWindow, ANewSiteRowLeftEmptyGoesAway)
+{
+    WNDMain *main = WNDMain::instance();
+    const int rows = main->siteRowCount();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        const char *typed;
+        bool stays;
+    } cases[] = {
+        {"Esc", Qt::Key_Escape, "", false},
+        {"Enter without an address", Qt::Key_Return, "", false},
+        {"Enter with an address", Qt::Key_Return, "example.com", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->AddnewWebsite(QString());
+        auto *field = main->LSTWebSites()->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        QApplication::setActiveWindow(main);
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        QTest::keyClick(field, c.key);
+        // The delegate closes the editor from the event loop, and the row is looked at after that.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->siteRowCount(), rows + (c.stays ? 1 : 0));
+    }
+    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://example.com"_qs);
 }
 
 TEST_F(MainWindow, OpensWhereItWasAndRemembersItsPlaceWhenClosed)

@@ -13,6 +13,7 @@
 #include "crash/CrashReportSocket.h"
 #include "crash/CrashReportSubmission.h"
 #include "crash/HttpCrashReportSocket.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "wndCrashQuit.h"
 #include "wndCrashReporter.h"
 
@@ -58,10 +59,17 @@ int windowCount()
     return count;
 }
 
+// The reporter on screen, for an error that comes while it is up.
+QPointer<wndCrashReporter> &openReporter()
+{
+    static QPointer<wndCrashReporter> reporter;
+    return reporter;
+}
+
 CrashReportSubmission::ReportFacts collectFacts(const CrashReporting::Services &services)
 {
     CrashReportSubmission::ReportFacts facts;
-    facts.buildDate = QLocale().toString(CrashReportSubmission::buildDate(), QLocale::LongFormat);
+    facts.buildDate = QLocale().toString(services.buildDate(), QLocale::LongFormat);
     facts.memoryUsed = CrashReportSubmission::memoryInUse();
     facts.memoryUsedText = services.formatFileSize(double(CrashReportSubmission::memoryInUse()));
     facts.windowCount = windowCount();
@@ -83,6 +91,8 @@ Services defaultServices()
     s.statusText = [](int status) { return QString::number(status); };
     s.formatFileSize = FileCommands::FormatFileSize;
     s.forceQuit = [] { ::_exit(kForceQuitExitCode); };
+    // The application puts in its own build date at start-up.
+    s.buildDate = CrashReportSubmission::buildDate;
     return s;
 }
 
@@ -96,6 +106,7 @@ bool showCrashWindows(const QString &report)
 {
     Services &s = services();
     QPointer<wndCrashReporter> reporter = new wndCrashReporter(s);
+    openReporter() = reporter;
     reporter->setReport(report, collectFacts(s));
     reporter->showModal();
     if (reporter) {
@@ -114,5 +125,13 @@ bool showCrashWindows(const QString &report)
         return false;
     }
     return true;
+}
+void addToOpenReport(const QString &report)
+{
+    if (wndCrashReporter *reporter = openReporter(); reporter && reporter->isVisible()) {
+        reporter->appendReport(report);
+        return;
+    }
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("A further error while the crash windows were up: ") + report);
 }
 } // namespace CrashReporting

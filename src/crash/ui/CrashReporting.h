@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <QDate>
 #include <QString>
 #include <QUrl>
 
@@ -41,6 +42,8 @@ struct Services {
     std::function<QString(double bytes)> formatFileSize;
     // Ends the process at once; never returns.
     std::function<void()> forceQuit;
+    // The program's build date, shown in the report.
+    std::function<QDate()> buildDate;
 };
 
 // The services in use; members may be replaced one by one.
@@ -51,4 +54,9 @@ Services defaultServices();
 // Shows the report and asks whether to go on. True: keep the program open.
 // Force Quit does not return.
 bool showCrashWindows(const QString &report);
+
+// Records the report of an error that came while the crash windows are up:
+// in the open report while the reporter is shown, else in the debug log.
+// The windows stay up.
+void addToOpenReport(const QString &report);
 } // namespace CrashReporting

@@ -40,8 +40,12 @@ QFont boldFont(const QWidget *widget)
 
 QFont smallFont(const QWidget *widget)
 {
+    // The design's 11 against a 13 point system font, but never more than a
+    // point below the window's font, so it stays readable on small desktops.
     QFont font = widget->font();
-    font.setPointSize(11);
+    const qreal size = font.pointSizeF();
+    if (size > 0)
+        font.setPointSizeF(qMax(size * 11 / 13, size - 1));
     return font;
 }
 

@@ -14,6 +14,7 @@
 #include "CrashWindowParts.h"
 #include "crash/CrashReportSocket.h"
 #include "platform/RuntimeExceptionPlus.h"
+#include "platform/gui/DesignFit.h"
 #include "platform/http/HttpError.h"
 
 namespace
@@ -133,7 +134,10 @@ void wndCrashReporter::createDetailsPage(QWidget *page)
     m_lblSmallBlueInfo1 = CrashWindowParts::makeLabel(
         page, kZezerConstants::Without_your_name_e_mai(), onPage(108, 371, 318, 49), CrashWindowParts::smallFont(this));
     m_lblSmallBlueInfo1->setObjectName(QStringLiteral("lblSmallBlueInfo1"));
-    m_lblSmallBlueInfo1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    // A link-like blue from the palette, readable on light and dark backgrounds.
+    QPalette notePalette = m_lblSmallBlueInfo1->palette();
+    notePalette.setColor(QPalette::WindowText, DesignFit::readableLinkColour(notePalette));
+    m_lblSmallBlueInfo1->setPalette(notePalette);
 
     m_txtActivity = new QPlainTextEdit(page);
     m_txtActivity->setObjectName(QStringLiteral("txtActivity"));
@@ -171,6 +175,13 @@ QLabel *wndCrashReporter::lblSmallBoldInfo(int index) const
 void wndCrashReporter::setReport(const QString &handlerReport, const CrashReportSubmission::ReportFacts &facts)
 {
     m_report = CrashReportSubmission::reportText(facts, RuntimeExceptionPlus::maskSecrets(handlerReport));
+    m_txtCrashReport->setPlainText(m_report);
+}
+
+void wndCrashReporter::appendReport(const QString &handlerReport)
+{
+    m_report += QStringLiteral("\n\nA further error while this report was open:\n\n") +
+        RuntimeExceptionPlus::maskSecrets(handlerReport);
     m_txtCrashReport->setPlainText(m_report);
 }
 

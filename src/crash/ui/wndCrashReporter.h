@@ -40,6 +40,8 @@ public:
     void setReport(const QString &handlerReport, const CrashReportSubmission::ReportFacts &facts);
     // The report as shown and sent.
     QString reportText() const;
+    // Adds the report of a further error that came while this one was open.
+    void appendReport(const QString &handlerReport);
 
     bool dismissPressed = false;
     // A request is on its way.

@@ -57,6 +57,7 @@ BasicHTTP::~BasicHTTP()
 {
     releaseWatchdog();
     dropSocket();
+    discardPartialFile();
 }
 
 void BasicHTTP::Get(const QString &url, qint64 seconds)
@@ -148,13 +149,14 @@ void BasicHTTP::startRequest(Start kind, const QString &url, const QString &file
         break;
     case Start::Download:
     case Start::Grab:
+        // The old file stays until the new one is complete.
         File = file;
-        if (QFile::exists(file))
-            QFile::remove(file);
+        m_appendToTarget = false;
         Mode = kind == Start::Download ? 1 : 2;
         break;
     case Start::Resume: {
         File = file;
+        m_appendToTarget = true;
         const QFileInfo info(file);
         if (info.exists() && info.size() > 0) {
             ResumeSize = double(info.size());
@@ -255,18 +257,9 @@ bool BasicHTTP::ParseURL(const QString &url)
     if (lastSlash >= 0 && CookiePath.mid(lastSlash + 1).contains(u'.'))
         CookiePath.truncate(lastSlash + 1);
 
-    if (ProxyAddress.isEmpty()) {
-        m_connectHost = ServerAddress;
-        m_connectPort = quint16(ServerPort);
-        Path = ServerPath;
-    } else {
-        m_connectHost = ProxyAddress;
-        m_connectPort = quint16(qBound(qint64(0), ProxyPort, qint64(65535)));
-        Path = url;
-        if (!Path.startsWith(u"http://", Qt::CaseInsensitive) && !Path.startsWith(u"https://", Qt::CaseInsensitive) &&
-            !Path.startsWith(u"ftp://", Qt::CaseInsensitive))
-            Path.prepend(u"http://");
-    }
+    m_connectHost = ServerAddress;
+    m_connectPort = quint16(ServerPort);
+    Path = ServerPath;
     return true;
 }
 
@@ -284,6 +277,7 @@ void BasicHTTP::Init()
     Type.clear();
     Size = 0;
     if (!RememberSettings) {
+        discardPartialFile();
         Mode = 0;
         ResumeSize = 0;
         File.clear();
@@ -331,8 +325,6 @@ QByteArray BasicHTTP::RequestText() const
     }
     if (!User.isEmpty() && !Pass.isEmpty())
         fields.Add(QStringLiteral("Authorization"), u"Basic " + Base64(User + u':' + Pass));
-    if (!ProxyUser.isEmpty() && !ProxyPass.isEmpty())
-        fields.Add(QStringLiteral("Proxy-Authorization"), u"Basic " + Base64(ProxyUser + u':' + ProxyPass));
     QString head = Command + u' ' + Path + u" HTTP/1.1\r\n" + fields.Data();
     if (Extras)
         head += Extras->Data();
@@ -372,8 +364,7 @@ void BasicHTTP::connectSocket()
         Q_UNUSED(socket);
         onSocketError(code);
     });
-    const bool tls = m_requestSecure && ProxyAddress.isEmpty();
-    if (tls) {
+    if (m_requestSecure) {
         if (!ExtraCaCertificates.isEmpty()) {
             QSslConfiguration config = QSslConfiguration::defaultConfiguration();
             config.addCaCertificates(ExtraCaCertificates);
@@ -458,6 +449,7 @@ void BasicHTTP::onSocketError(int code)
         WriteToFile(true);
     dropSocket();
     releaseWatchdog();
+    discardPartialFile();
     Q_EMIT TCPError(code);
     Q_EMIT Cancelled();
 }
@@ -480,6 +472,7 @@ void BasicHTTP::Cancel()
         m_socket->readAll();
     dropSocket();
     releaseWatchdog();
+    discardPartialFile();
     ServerAddress.clear();
     ServerPath.clear();
     ServerPort = 0;
@@ -502,20 +495,4 @@ void BasicHTTP::SetClient(const QString &name, double version)
         Client.remove(u'/');
         Client += u'/' + QString::number(version, 'f', 1);
     }
-}
-
-void BasicHTTP::SetProxy(const QString &address, qint64 port, const QString &user, const QString &pass)
-{
-    ProxyAddress = address;
-    ProxyPort = port;
-    ProxyUser = user;
-    ProxyPass = pass;
-}
-
-void BasicHTTP::ClearProxy()
-{
-    ProxyAddress.clear();
-    ProxyUser.clear();
-    ProxyPass.clear();
-    ProxyPort = 0;
 }

@@ -23,6 +23,11 @@
 // - The robots rules of the scanned site are applied only when UseSiteRobots
 //   is set; the ping and the sitemap test never set it.
 // - The path is resolved for a relative Location with RFC 3986 rules (QUrl).
+// - Download and Grab write to a temporary file beside the target and rename
+//   it over the target only when the body is complete: a failed, cancelled or
+//   stopped download leaves the old file as it was. Resume appends to the
+//   target itself, since keeping what is there is its purpose.
+// - There is no proxy: the program talks to servers directly.
 
 #include <functional>
 #include <memory>
@@ -76,10 +81,6 @@ public:
     QString PageDate;
     QString Pass;
     QString Path;
-    QString ProxyAddress;
-    QString ProxyPass;
-    qint64 ProxyPort = 0;
-    QString ProxyUser;
     bool RememberSettings = false;
     double ResumeSize = 0;
     bool SendFormAfter = false;
@@ -121,8 +122,6 @@ public:
     virtual void Cancel();
     virtual void Stop();
     virtual void SetClient(const QString &name, double version);
-    virtual void SetProxy(const QString &address, qint64 port, const QString &user, const QString &pass);
-    virtual void ClearProxy();
 
     // Steps of a request.
     virtual bool ParseURL(const QString &url);
@@ -181,6 +180,11 @@ private:
     void decodeChunkedInto(const QByteArray &data, QByteArray &out);
     bool stillCurrent(quint64 generation) const { return generation == m_generation; }
     bool redirectLimitReached();
+    // The file the body is written to: the target for Resume, else a
+    // temporary file beside it, made at the first write.
+    QString writePath();
+    bool commitFile();
+    void discardPartialFile();
 
     QSslSocket *m_socket = nullptr;
     TimeoutBHTTP *m_tout = nullptr;
@@ -190,6 +194,8 @@ private:
     quint16 m_connectPort = 0;
     quint64 m_generation = 0; // changes whenever a request starts or its socket is dropped
     int m_lastStatus = 0;
+    QString m_partialFile; // temporary file of a Download or Grab, empty before the first write
+    bool m_appendToTarget = false; // Resume writes into File itself
 
     // State of the incremental chunk decoder used in file mode.
     enum class ChunkState { Size, Data, DataEnd, Trailer, Done };

@@ -3,10 +3,12 @@
 
 #include "BasicHTTP.h"
 
+#include <filesystem>
 #include <utility>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSslSocket>
 #include <QUrl>
 
@@ -262,8 +264,9 @@ void BasicHTTP::WriteToFile(bool last)
 {
     bool written = false;
     try {
-        if (!File.isEmpty()) {
-            QFile file(File);
+        const QString target = File.isEmpty() ? QString() : writePath();
+        if (!target.isEmpty()) {
+            QFile file(target);
             if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(Buffer) == Buffer.size()) {
                 file.close();
                 written = file.error() == QFileDevice::NoError;
@@ -271,7 +274,7 @@ void BasicHTTP::WriteToFile(bool last)
         }
         if (written) {
             Buffer.clear();
-            if (Size > 0 && double(QFileInfo(File).size()) == Size)
+            if (Size > 0 && double(QFileInfo(target).size()) == Size)
                 FinishFile();
             else
                 Q_EMIT FileUpdated(File, last);
@@ -289,6 +292,12 @@ void BasicHTTP::WriteToFile(bool last)
 
 void BasicHTTP::FinishFile()
 {
+    if (Mode != 0 && !commitFile()) {
+        Cancel();
+        Q_EMIT OperationError(QStringLiteral("Unable to write to file!"), false);
+        Q_EMIT Cancelled();
+        return;
+    }
     Q_EMIT ProgressChange(QStringLiteral("Download Complete!"));
     if (Connected)
         Cancel();
@@ -304,7 +313,46 @@ double BasicHTTP::FileSize() const
 {
     if (File.isEmpty())
         return double(Buffer.size());
-    return double(QFileInfo(File).size() + Buffer.size());
+    const QString written = m_appendToTarget ? File : m_partialFile;
+    return double((written.isEmpty() ? 0 : QFileInfo(written).size()) + Buffer.size());
+}
+
+QString BasicHTTP::writePath()
+{
+    if (m_appendToTarget)
+        return File;
+    if (m_partialFile.isEmpty()) {
+        // Hidden, beside the target, so that the rename stays on one file system.
+        const QFileInfo target(File);
+        QTemporaryFile partial(target.absolutePath() + u"/." + target.fileName() + u".XXXXXX.part");
+        partial.setAutoRemove(false);
+        if (!partial.open())
+            return {};
+        m_partialFile = partial.fileName();
+    }
+    return m_partialFile;
+}
+
+bool BasicHTTP::commitFile()
+{
+    if (File.isEmpty() || m_appendToTarget)
+        return true;
+    // An empty body still makes an (empty) file.
+    const QString partial = writePath();
+    if (partial.isEmpty())
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(File).toStdString(), error);
+    if (error)
+        return false;
+    m_partialFile.clear();
+    return true;
+}
+
+void BasicHTTP::discardPartialFile()
+{
+    if (!m_partialFile.isEmpty())
+        QFile::remove(std::exchange(m_partialFile, QString()));
 }
 
 QByteArray BasicHTTP::ParseChunked(const QByteArray &body) const

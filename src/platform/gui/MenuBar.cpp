@@ -8,6 +8,8 @@ MenuBar::~MenuBar() = default;
 
 void MenuBar::attach(QMenuBar *bar) const
 {
-    for (MenuItem *menu : children())
-        bar->addAction(menu);
+    for (MenuItem *menu : children()) {
+        if (!menu->isPlaceholder())
+            bar->addAction(menu);
+    }
 }

@@ -122,6 +122,21 @@ bool standardEdit(const QString &key, QWidget *focus)
         return false;
     return QMetaObject::invokeMethod(focus, slots.value(key));
 }
+// Redo (whose item is not enabled by default) follows a text control's own state.
+void enableStandardEdit(QWidget *focus)
+{
+    bool redo = false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        redo = line->isRedoAvailable();
+    else if (auto *text = qobject_cast<QTextEdit *>(focus))
+        redo = text->document()->isRedoAvailable();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        redo = plain->document()->isRedoAvailable();
+    if (!redo)
+        return;
+    if (MenuItem *item = state().bar ? state().bar->findItem(QStringLiteral("EditRedo")) : nullptr)
+        item->setEnabled(true);
+}
 } // namespace
 
 namespace MenuDispatcher
@@ -197,6 +212,7 @@ void enablePass()
     QWidget *window = frontWindow();
     if (!window)
         return;
+    enableStandardEdit(window->focusWidget());
     if (const auto handler = state().enablers.constFind(window); handler != state().enablers.constEnd()) {
         const EnableHandler run = *handler;
         run();

@@ -68,14 +68,27 @@ void MenuItem::insert(int index, MenuItem *child)
         return;
     if (child->m_parent)
         child->m_parent->removeChild(child);
-    ensureMenu();
     index = qBound(0, index, count());
-    QAction *before = index < count() ? m_children.at(index) : nullptr;
     m_children.insert(index, child);
     child->m_parent = this;
     if (!child->parent())
         child->setParent(this);
+    // A placeholder (no text, no children) is kept by name but never shown:
+    // it would draw as an empty row, or turn its parent into a submenu.
+    if (child->isPlaceholder())
+        return;
+    ensureMenu();
+    QAction *before = nullptr;
+    for (qsizetype i = index + 1; i < m_children.size() && !before; ++i) {
+        if (!m_children.at(i)->isPlaceholder())
+            before = m_children.at(i);
+    }
     m_menu->insertAction(before, child);
+}
+
+bool MenuItem::isPlaceholder() const
+{
+    return !isSeparator() && text().isEmpty() && m_children.isEmpty();
 }
 
 MenuItem *MenuItem::child(const QString &name) const

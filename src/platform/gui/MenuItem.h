@@ -43,6 +43,8 @@ public:
     MenuItem *findItem(const QString &name) const;
     MenuItem *parentItem() const { return m_parent; }
     QMenu *submenu() const { return m_menu; }
+    // No text and no children: an item kept by name only, never shown.
+    bool isPlaceholder() const;
 
     // Takes the item out of its menu; the item itself stays alive.
     void close();

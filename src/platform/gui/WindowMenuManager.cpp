@@ -102,7 +102,12 @@ void Minimize(QWidget *window)
 
 void Zoom(QWidget *window)
 {
-    if (window)
+    // Zoom again puts the window back, as the title bar's button does.
+    if (!window)
+        return;
+    if (window->isMaximized())
+        window->showNormal();
+    else
         window->showMaximized();
 }
 

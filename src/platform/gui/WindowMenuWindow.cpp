@@ -1,5 +1,7 @@
 #include "WindowMenuWindow.h"
 
+#include "DesignFit.h"
+
 #include <algorithm>
 
 #include <QCloseEvent>
@@ -198,6 +200,8 @@ void WindowMenuWindow::Event_Open()
         ProcessControl(control);
     orderOkAndCancel(all);
     Open();
+    // The design is measured for other fonts; text must fit in these.
+    DesignFit::fitWindow(this, m_content);
 }
 
 void WindowMenuWindow::orderOkAndCancel(const QList<QWidget *> &all)

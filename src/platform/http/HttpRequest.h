@@ -31,7 +31,10 @@ struct Request {
     int connectTimeoutMs = 0; // 0: libcurl's default
     int stallTimeoutSec = 0; // a transfer that receives nothing this long ends as Timeout; 0: never
     qint64 maxBodySize = 0; // a longer body aborts the transfer as TooLarge; 0: no limit
-    QString downloadFile; // non-empty: the body goes to this file (truncated first), not into Result::body
+    // non-empty: the body goes to this file, not into Result::body. It is
+    // written beside it and replaces it only when the transfer ends without
+    // error and with a 2xx status; otherwise the old file stays untouched.
+    QString downloadFile;
     bool followRedirects = false;
     int maxRedirects = 10; // only with followRedirects
     QString extraCaFile; // a PEM file of further trusted certificates, beside the system's

@@ -1,10 +1,13 @@
 #include "HttpTransfer.h"
 
+#include <cstdio>
 #include <utility>
 
 #include <QDir>
 #include <QMetaMethod>
+#include <QRegularExpression>
 
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/http/HttpEngine.h"
 
 namespace Http
@@ -30,7 +33,39 @@ int parseStatus(const QByteArray &statusLine)
     const QList<QByteArray> parts = statusLine.split(' ');
     return parts.size() >= 2 ? parts.at(1).toInt() : 0;
 }
+
+// libcurl's verbose trace, printed through the masking of the debug log. The
+// bodies are left out, as libcurl's own trace does.
+int traceCallback(CURL *, curl_infotype type, char *data, size_t size, void *) noexcept
+{
+    if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
+    try {
+        const char *marker = type == CURLINFO_HEADER_IN ? "< " : type == CURLINFO_HEADER_OUT ? "> " : "* ";
+        const QString text = maskTraceText(QString::fromLatin1(data, qsizetype(size)));
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString trimmed = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+            if (!trimmed.isEmpty())
+                std::fprintf(stderr, "%s%s\n", marker, trimmed.toLocal8Bit().constData());
+        }
+    } catch (...) {
+        // A trace line is not worth ending a transfer for.
+    }
+    return 0;
+}
 } // namespace
+
+QString maskTraceText(const QString &text)
+{
+    // Header fields that carry credentials or session state, masked by name
+    // whatever their value looks like.
+    static const QRegularExpression credentialField(
+        QStringLiteral(R"((^|[\r\n])((?:proxy-)?authorization|cookie|set-cookie)([ \t]*:)[^\r\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(credentialField, QStringLiteral("\\1\\2\\3 ****"));
+    return RuntimeExceptionPlus::maskSecrets(masked);
+}
 
 QByteArray headerValue(const HeaderList &headers, QByteArrayView name)
 {
@@ -101,8 +136,7 @@ void Transfer::abort()
     if (m_state == State::Running && m_engine)
         m_engine->remove(this);
     releaseHandle();
-    if (m_file)
-        m_file->close();
+    m_file.reset(); // the old file, if any, stays as it was
     if (m_state != State::Idle)
         m_state = State::Aborted;
     m_pendingConnected = m_pendingHeaders = m_pendingUpload = m_pendingFinished = false;
@@ -150,8 +184,9 @@ bool Transfer::setup()
         return false;
     }
     if (!m_request.downloadFile.isEmpty()) {
-        m_file = std::make_unique<QFile>(m_request.downloadFile);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Written beside the target and renamed over it only on success.
+        m_file = std::make_unique<QSaveFile>(m_request.downloadFile);
+        if (!m_file->open(QIODevice::WriteOnly)) {
             fail(Error::FileError,
                 QStringLiteral("Cannot write %1: %2").arg(m_request.downloadFile, m_file->errorString()));
             return false;
@@ -174,8 +209,10 @@ void Transfer::setupOptions()
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Read once: looking the environment up takes a lock on every request.
     static const bool verbose = qEnvironmentVariableIsSet("VELMORA_CURL_VERBOSE");
-    if (verbose)
+    if (verbose) {
+        curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &traceCallback);
         curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    }
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_errorBuffer);
@@ -245,8 +282,7 @@ void Transfer::setupOptions()
 void Transfer::fail(Error error, const QString &text)
 {
     releaseHandle();
-    if (m_file)
-        m_file->close();
+    m_file.reset();
     m_state = State::Finished;
     m_result.error = error;
     m_result.errorText = text;
@@ -282,11 +318,15 @@ void Transfer::complete(CURLcode code)
     else if (code != CURLE_OK)
         text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
     if (m_file) {
-        if (!m_file->flush() && error == Error::None) {
+        // Only a complete body with a success status replaces the old file.
+        const bool keep = error == Error::None && m_result.httpStatus >= 200 && m_result.httpStatus < 300;
+        if (!keep) {
+            m_file->cancelWriting();
+        } else if (!m_file->commit()) {
             error = Error::FileError;
             text = QStringLiteral("Cannot write %1: %2").arg(m_request.downloadFile, m_file->errorString());
         }
-        m_file->close();
+        m_file.reset();
     }
     releaseHandle();
     m_result.error = error;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include <QElapsedTimer>
-#include <QFile>
+#include <QSaveFile>
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +23,11 @@
 namespace Http
 {
 class Engine;
+
+// A piece of the verbose transfer trace (VELMORA_CURL_VERBOSE) as it may be
+// printed: credential and cookie header values and every secret the debug
+// log masks are replaced by "****".
+QString maskTraceText(const QString &text);
 
 class Transfer final : public QObject
 {
@@ -87,7 +92,7 @@ private:
     CURL *m_easy = nullptr;
     curl_slist *m_headerList = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QSaveFile> m_file;
     QElapsedTimer m_activity;
 
     // Header block being read, and the one waiting to be reported.

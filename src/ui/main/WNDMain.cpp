@@ -1,5 +1,6 @@
 #include "WNDMain.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,6 +78,9 @@ void WNDMain::Layout()
     bold.setBold(true);
     header->setFont(bold);
     header->setFlags(Qt::ItemIsEnabled);
+    // Deferred: the editor's own commit runs after closeEditor.
+    connect(m_sites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] { QMetaObject::invokeMethod(this, &WNDMain::newSiteEditorClosed, Qt::QueuedConnection); });
     auto *anchors = new AnchorLayout(content);
     anchors->add(m_sites, AnchorLayout::LockLeft | AnchorLayout::LockTop | AnchorLayout::LockBottom);
 
@@ -155,7 +159,12 @@ void WNDMain::OpenFIle(const QString &file, bool addRow)
     RuntimeExceptionPlus::DebugLog(QStringLiteral("WNDMain.OpenFile: ") + file);
     if (!addRow)
         return;
-    auto *item = new QListWidgetItem(QFileInfo(file).completeBaseName(), m_sites);
+    // A site file's name is the site's ("example.com Profile"): only the
+    // extension of an imported sitemap or URL list is left out.
+    const QFileInfo info(file);
+    const bool imported = info.suffix().compare(u"xml", Qt::CaseInsensitive) == 0 ||
+        info.suffix().compare(u"txt", Qt::CaseInsensitive) == 0;
+    auto *item = new QListWidgetItem(imported ? info.completeBaseName() : info.fileName(), m_sites);
     item->setData(kFileRole, file);
     item->setToolTip(file);
     m_sites->setCurrentItem(item);
@@ -167,8 +176,21 @@ void WNDMain::AddnewWebsite(const QString &url)
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (url.isEmpty()) {
         m_sites->setCurrentItem(item);
+        m_newSite = item;
         m_sites->editItem(item);
     }
+}
+
+void WNDMain::newSiteEditorClosed()
+{
+    QListWidgetItem *item = std::exchange(m_newSite, nullptr);
+    if (!item)
+        return;
+    // Esc, or Enter with nothing typed: no site was given, so no row stays.
+    const QString text = item->text().trimmed();
+    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
+        text.compare(u"https://", Qt::CaseInsensitive) == 0)
+        delete item;
 }
 
 void WNDMain::closeEvent(QCloseEvent *event)

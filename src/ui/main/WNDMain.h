@@ -12,6 +12,8 @@
 
 class QAction;
 class QListWidget;
+class QListWidgetItem;
+class QMenu;
 class TBMain;
 
 class WNDMain final : public SmoothWindow
@@ -40,6 +42,8 @@ protected:
     void Open() override;
     void EnableMenuItems() override;
     void closeEvent(QCloseEvent *event) override;
+    // No toolbar menu: its only item would hide the toolbar for good.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 private:
     WNDMain();
@@ -48,6 +52,9 @@ private:
     void TBMain1_Action(QAction *item);
     bool _FilePublishVerificationFile_Action();
 
+    void newSiteEditorClosed();
+
     QListWidget *m_sites = nullptr;
+    QListWidgetItem *m_newSite = nullptr; // the row New Sitemap is editing
     TBMain *m_toolbar = nullptr;
 };

@@ -11,7 +11,7 @@ namespace
 {
 QString dataFile(const QString &name)
 {
-    return TestSupport::sourceDir() + QStringLiteral("/tests/crawl/engine/data/") + name;
+    return TestSupport::testData(QStringLiteral("crawl/engine/data/") + name);
 }
 
 // Every row as "link|filename|parentdir|checked|resultcode|typeid|modified|priority|frequency".

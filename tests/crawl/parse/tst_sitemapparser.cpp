@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "platform/RuntimeException.h"
 #include "crawl/HTTPCharset.h"
 #include "crawl/MetaStorage.h"
@@ -18,7 +19,7 @@ std::string s(const QString &text)
 
 QString dataFile(const char *name)
 {
-    return QStringLiteral(CRAWL_PARSE_DATA_DIR "/") + QString::fromUtf8(name);
+    return TestSupport::testData(u"crawl/parse/data/" + QString::fromUtf8(name));
 }
 
 // A copy of a data file under another name in a temporary folder.

@@ -1,0 +1,31 @@
+#pragma once
+
+// Designed windows place controls at fixed positions and sizes, measured for
+// the fonts they were designed with. Other fonts (a Linux desktop's, a larger
+// one, a scale factor) may need more room: these helpers grow a control to
+// its measured text and move whatever stands below it (or, for a row of
+// buttons, beside it) out of the way, so the design stays the intent and the
+// text always fits. Nothing ever shrinks.
+
+#include <QColor>
+
+class QPalette;
+class QWidget;
+
+namespace DesignFit
+{
+// Grows the text controls among the direct children of `container` (and of
+// the tab pages and group boxes in it) to their text, moving the controls
+// below down and buttons in a row aside. Returns how much taller the
+// container's content became, in pixels.
+int growToText(QWidget *container);
+
+// growToText() on `content` and, when it grew, makes `window` that much
+// taller (keeping a fixed size fixed).
+void fitWindow(QWidget *window, QWidget *content);
+
+// A link-like colour that reads well on the palette's window background, in
+// light and dark themes alike: the palette's link colour, lightened or
+// darkened when it stands too close to the background.
+QColor readableLinkColour(const QPalette &palette);
+} // namespace DesignFit

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "../support/TestSupport.h"
+#include "crawl/cDB.h"
+#include "filters/FilterSql.h"
+#include "platform/SqliteDb.h"
+
+namespace
+{
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+LinkFilterPtr makeFilter(
+    qint64 action, qint64 condition, const char *value, const char *column, const char *actionSQL = "checked = -1")
+{
+    auto filter = std::make_shared<LinkFilter>();
+    filter->AddFilter(action, condition, s(value), s(column), s(actionSQL));
+    return filter;
+}
+
+// A site database with a few fetched pages; links are named by their file.
+class SiteDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        site.NewDB(s("example.com"), home.documents());
+        ASSERT_TRUE(site.LinksDb && site.LinksDb->isOpen());
+        const char *pages[][2] = {
+            {"http://example.com/index.html", "index.html"},
+            {"http://example.com/blog/it's.html", "it's.html"},
+            {"http://example.com/blog/50%off.html", "50%off.html"},
+            {"http://example.com/news/a.html", "a.html"},
+            {"http://example.com/x' OR '1'='1", "x' OR '1'='1"},
+        };
+        for (const auto &page : pages) {
+            Sqlite::Statement insert = db().prepare(s(
+                "INSERT INTO linksinfo (link, filename, parentdir, checked, resultcode, priority, frequency, modified) "
+                "VALUES (?, ?, '', 2, 200, '0.5', 'weekly', '')"));
+            insert.bind(1, s(page[0])).bind(2, s(page[1]));
+            ASSERT_TRUE(insert.exec());
+        }
+    }
+
+    Sqlite::Database &db() { return *site.LinksDb; }
+
+    QStringList linksWhere(const char *where)
+    {
+        QStringList links;
+        Sqlite::Statement query =
+            db().prepare(s("SELECT link FROM linksinfo WHERE ") + s(where) + s(" ORDER BY _rowid"));
+        while (query.step())
+            links.append(query.text(0).section(u'/', 3));
+        return links;
+    }
+
+    TestSupport::PrivateHome home;
+    cDB site;
+};
+
+TEST_F(SiteDatabase, ExclusionValuesMatchLiterally)
+{
+    struct Case {
+        qint64 condition;
+        const char *column;
+        const char *value;
+        QStringList excluded;
+    } cases[] = {
+        {1, "filename", "x' OR '1'='1", {s("x' OR '1'='1")}},
+        {3, "link", "' OR 1=1 --", {}},
+        {3, "link", "it's", {s("blog/it's.html")}},
+        {6, "filename", ".html; DROP TABLE linksinfo", {}},
+        // "%" and "_" are the wildcards users write filters with.
+        {3, "link", "50%off", {s("blog/50%off.html")}},
+        {5, "link", "http://example.com/_log/", {s("blog/it's.html"), s("blog/50%off.html")}},
+        {2, "filename", "index.html",
+            {s("blog/it's.html"), s("blog/50%off.html"), s("news/a.html"), s("x' OR '1'='1")}},
+        {4, "link", "blog", {s("index.html"), s("news/a.html"), s("x' OR '1'='1")}},
+    };
+    for (const Case &c : cases) {
+        FilterSet set;
+        set.AddFilter(makeFilter(1, c.condition, c.value, c.column));
+        QString error;
+        ASSERT_TRUE(FilterSql::reapply(db(), &set, nullptr, &error)) << qPrintable(error);
+        EXPECT_EQ(linksWhere("checked = -1"), c.excluded) << c.value;
+    }
+    EXPECT_EQ(linksWhere("1").size(), 5);
+}
+
+TEST_F(SiteDatabase, ActionsRunInSetOrderAndUnknownOnesAreRefusedByName)
+{
+    FilterSet set;
+    set.AddFilter(makeFilter(2, 3, "/blog/", "link", "priority = '0.9'"));
+    set.AddFilter(makeFilter(2, 1, "it's.html", "filename", "priority = '0.1'"));
+    set.AddFilter(makeFilter(3, 5, "http://example.com/news", "link", "frequency = 'daily'"));
+    set.AddFilter(makeFilter(4, 3, "index", "link", "modified = '2024-02-29'"));
+    // Stored SQL a hand-edited file could carry: none of it may run.
+    set.AddFilter(makeFilter(2, 3, "/news/", "link", "priority = '1.0', checked = -1"));
+    set.AddFilter(makeFilter(2, 3, "example", "link; DELETE FROM linksinfo", "priority = '0.0'"));
+    set.AddFilter(makeFilter(2, 3, "example", "link", "checked = '-1'"));
+    set.AddFilter(makeFilter(9, 3, "example", "link", "priority = '0.0'"));
+
+    FilterSql::Refusals refused;
+    QString error;
+    ASSERT_TRUE(FilterSql::reapply(db(), &set, &refused, &error)) << qPrintable(error);
+    EXPECT_EQ(linksWhere("priority = '0.9'"), (QStringList {s("blog/50%off.html")}));
+    EXPECT_EQ(linksWhere("priority = '0.1'"), (QStringList {s("blog/it's.html")}));
+    EXPECT_EQ(linksWhere("frequency = 'daily'"), (QStringList {s("news/a.html")}));
+    EXPECT_EQ(linksWhere("checked = 2").size(), 5);
+    EXPECT_EQ(linksWhere("modified = '2024-02-29'"), (QStringList {s("index.html")}));
+    EXPECT_EQ(linksWhere("checked = 2").size(), 5);
+    EXPECT_EQ(linksWhere("1").size(), 5);
+
+    // An assignment with more in it sets its own column to its first quoted
+    // value and nothing else.
+    EXPECT_EQ(linksWhere("priority = '1.0'"), (QStringList {s("news/a.html")}));
+    EXPECT_EQ(linksWhere("priority = '0.0'"), (QStringList {}));
+    ASSERT_EQ(refused.size(), 3);
+    EXPECT_TRUE(refused.at(0).filter.contains(s("link; DELETE")));
+    EXPECT_TRUE(FilterSql::refusalMessage(refused).contains(s("was not applied")));
+}
+
+TEST_F(SiteDatabase, ReapplyIsAllOrNothing)
+{
+    // Excluded pages come back on a re-application; a failing action filter
+    // must take that back too.
+    ASSERT_TRUE(db().exec(s("UPDATE linksinfo SET checked = -1 WHERE filename = 'a.html'")));
+    ASSERT_TRUE(db().exec(s("CREATE TRIGGER refuse BEFORE UPDATE OF frequency ON linksinfo "
+                            "WHEN NEW.frequency = 'never' BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END")));
+    FilterSet set;
+    set.AddFilter(makeFilter(1, 3, "index", "link"));
+    set.AddFilter(makeFilter(2, 3, "blog", "link", "priority = '0.9'"));
+    set.AddFilter(makeFilter(3, 3, "blog", "link", "frequency = 'never'"));
+    QString error;
+    EXPECT_FALSE(FilterSql::reapply(db(), &set, nullptr, &error));
+    EXPECT_TRUE(error.contains(s("refused by trigger"))) << qPrintable(error);
+    EXPECT_EQ(linksWhere("checked = -1"), (QStringList {s("news/a.html")}));
+    EXPECT_EQ(linksWhere("priority = '0.9'"), (QStringList {}));
+
+    // Inside the connection's own open transaction the same holds.
+    ASSERT_TRUE(db().begin());
+    EXPECT_FALSE(FilterSql::reapply(db(), &set, nullptr, &error));
+    EXPECT_TRUE(db().inTransaction());
+    ASSERT_TRUE(db().commit());
+    EXPECT_EQ(linksWhere("checked = -1"), (QStringList {s("news/a.html")}));
+}
+
+TEST_F(SiteDatabase, SavedFiltersReplaceTheOldRowsOrNone)
+{
+    FilterSet first;
+    first.AddFilter(makeFilter(1, 3, "it's", "link"));
+    first.AddFilter(makeFilter(2, 5, "/blog", "parentdir", "priority = '0.8'"));
+    QString error;
+    ASSERT_TRUE(FilterSql::saveFilters(db(), first, &error)) << qPrintable(error);
+
+    Sqlite::Statement read = db().prepare(
+        s("SELECT actionID, filterID, filterString, columnName, actionString FROM filters ORDER BY _rowid"));
+    QList<FilterRow> rows;
+    while (read.step())
+        rows.append({read.integer(0), read.integer(1), read.text(2), read.text(3), read.text(4)});
+    ASSERT_EQ(rows.size(), 2);
+    const FilterSetPtr back = FilterSql::setFromRows(rows);
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_EQ(back->Item(0)->SQLExtension, first.Item(0)->SQLExtension);
+    EXPECT_EQ(FilterSql::toRow(*back->Item(1)), FilterSql::toRow(*first.Item(1)));
+
+    ASSERT_TRUE(db().exec(s("CREATE TRIGGER refuse BEFORE INSERT ON filters WHEN NEW.filterString = 'bad' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END")));
+    FilterSet second;
+    second.AddFilter(makeFilter(1, 1, "fine", "link"));
+    second.AddFilter(makeFilter(1, 1, "bad", "link"));
+    EXPECT_FALSE(FilterSql::saveFilters(db(), second, &error));
+    Sqlite::Statement count = db().prepare(s("SELECT count(*) FROM filters"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 2);
+}
+} // namespace
