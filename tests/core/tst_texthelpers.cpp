@@ -134,3 +134,19 @@ TEST(TextHelpers, XMLDictionaryRepeatedElementsStopAt999)
     EXPECT_EQ(XMLDictionary::Text(*XMLDictionary::Child(*r, QStringLiteral("e999")), QStringLiteral("n")),
         QStringLiteral("1001"));
 }
+
+// Server answers nested far deeper than any real one are refused instead of
+// exhausting the stack.
+TEST(TextHelpers, XMLDictionaryRefusesDeepNesting)
+{
+    const auto nested = [](int depth) -> QString {
+        return QStringLiteral("<a>").repeated(depth) + u'x' + QStringLiteral("</a>").repeated(depth);
+    };
+    XMLDictionary::Dictionary dict;
+    EXPECT_TRUE(XMLDictionary::LoadXML(nested(XMLDictionary::kMaxDepth), dict));
+    for (const int depth : {XMLDictionary::kMaxDepth + 3, 100000}) {
+        XMLDictionary::Dictionary refused;
+        EXPECT_FALSE(XMLDictionary::LoadXML(nested(depth), refused)) << depth;
+        EXPECT_FALSE(refused);
+    }
+}
