@@ -305,7 +305,7 @@ TEST_F(PreferencesTest, EveryCharacterRoundTrips)
 // writing, instead of exhausting the stack.
 TEST_F(PreferencesTest, DeepNestingFailsCleanly)
 {
-    const auto nested = [](int depth) {
+    const auto nested = [](int depth) -> QByteArray {
         return "<TransportableItem><dictionary><item><key>Deep</key>" + QByteArray("<array>").repeated(depth) +
             QByteArray("</array>").repeated(depth) + "</item><item><key>Delay</key><integer>7</integer></item>" +
             "</dictionary></TransportableItem>";
