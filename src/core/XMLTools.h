@@ -13,7 +13,18 @@ namespace XMLTools
 // already in the text are escaped again ("&lt;" becomes "&amp;lt;").
 QString ConvertSpecialCharacters(const QString &text);
 
-// Parses text into document after checking, without recursion, that it is
+// Far more attributes than any element the program reads carries (sitemaps
+// declare a few namespaces). Qt's XML reader compares each attribute with
+// every earlier one of its element, so an element with many thousands would
+// take minutes.
+constexpr int kMaxAttributesPerElement = 64;
+
+// False when a start tag of text carries more than `limit` attributes. A
+// linear scan of the text, meant to run before an XML reader sees it; markup
+// inside comments, CDATA sections and processing instructions is not counted.
+bool AttributesWithinLimit(QStringView text, int limit = kMaxAttributesPerElement);
+
+// Parses text into document after checking, with AttributesWithinLimit too,, without recursion, that it is
 // well-formed and nests no deeper than maxDepth elements: the DOM is built and
 // torn down recursively, so a deeper document would exhaust the stack. False
 // with a message in error (line and column included) otherwise.

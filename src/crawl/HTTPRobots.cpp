@@ -1,7 +1,6 @@
 #include "HTTPRobots.h"
 
 #include <string_view>
-#include <vector>
 
 #include "platform/TextCompare.h"
 
