@@ -1,7 +1,7 @@
 #include "HTTPRobots.h"
 
+#include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "platform/TextCompare.h"
 
@@ -81,36 +81,57 @@ QString pathAndQuery(const QString &url)
     return u'/' + rest.toString();
 }
 
-// True when the pattern matches the path from its start. Without "*" or a
-// final "$" that is a prefix test; otherwise a set of candidate positions is
-// carried through the pattern, O(pattern × path) and no backtracking.
+// True when the pattern matches the path from its start. The pieces between
+// stars are found left to right, each at its first place after the one
+// before: for a pattern of literals and stars the leftmost place is always a
+// right one, so nothing is ever tried twice.
 bool matches(const QByteArray &pattern, const QByteArray &path)
 {
     const bool anchored = pattern.endsWith('$');
-    const QByteArray body = anchored ? pattern.chopped(1) : pattern;
-    if (!body.contains('*'))
-        return anchored ? path == body : path.startsWith(body);
-
-    std::vector<qsizetype> positions {0};
-    std::vector<qsizetype> next;
-    for (const char c : body) {
-        next.clear();
-        if (c == '*') {
-            for (qsizetype p = positions.front(); p <= path.size(); ++p)
-                next.push_back(p);
-        } else {
-            for (const qsizetype p : positions) {
-                if (p < path.size() && path[p] == c)
-                    next.push_back(p + 1);
-            }
+    const std::string_view body(pattern.constData(), size_t(pattern.size() - (anchored ? 1 : 0)));
+    const std::string_view text(path.constData(), size_t(path.size()));
+    const size_t firstStar = body.find('*');
+    if (firstStar == std::string_view::npos)
+        return anchored ? text == body : text.substr(0, body.size()) == body;
+    // The piece before the first star is a prefix.
+    if (text.substr(0, firstStar) != body.substr(0, firstStar))
+        return false;
+    size_t at = firstStar;
+    size_t piece = firstStar + 1;
+    const size_t lastStar = body.rfind('*');
+    // The middle pieces, each found once.
+    while (piece <= lastStar) {
+        const size_t next = body.find('*', piece);
+        const std::string_view literal = body.substr(piece, next - piece);
+        if (!literal.empty()) {
+            const size_t found = text.find(literal, at);
+            if (found == std::string_view::npos)
+                return false;
+            at = found + literal.size();
         }
-        if (next.empty())
-            return false;
-        positions.swap(next);
+        piece = next + 1;
     }
-    return !anchored || positions.back() == path.size();
+    // The piece after the last star: anywhere after `at`, or at the very end.
+    const std::string_view tail = body.substr(lastStar + 1);
+    if (!anchored)
+        return tail.empty() || text.find(tail, at) != std::string_view::npos;
+    return text.size() >= at + tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
+
+struct Group {
+    QStringList agents;
+    QList<QPair<QString, bool>> rules; // value, allow
+};
 } // namespace
+
+QString HTTPRobots::productToken(const QString &userAgent)
+{
+    const QString text = userAgent.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'/' && !text[end].isSpace())
+        ++end;
+    return text.left(end);
+}
 
 void HTTPRobots::ParseRobots(const QString &text, const QString &site, const QString &agent)
 {
@@ -118,55 +139,74 @@ void HTTPRobots::ParseRobots(const QString &text, const QString &site, const QSt
     Content = text.left(kMaxRobotsLength);
     Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Content.replace(u'\r', u'\n');
-    m_rules.clear();
-    m_seen.clear();
+    m_own.clear();
+    m_google.clear();
 
-    auto agentCounts = [&agent](const QString &value) {
-        return value == u"*" || (!value.isEmpty() && TextCompare::equals(value, agent)) ||
-            TextCompare::equals(value, u"GoogleBot");
-    };
-    bool groupCounts = false;
-    bool inRules = false; // a rule line has been seen since the last User-agent line
-    const QStringList lines = Content.split(u'\n');
-    for (const QString &raw : lines) {
+    QList<Group> groups;
+    bool inRules = true; // the next User-agent line opens a group
+    for (QStringView raw : QStringView(Content).split(u'\n')) {
         const qsizetype hash = raw.indexOf(u'#');
-        const QString line = (hash < 0 ? raw : raw.left(hash)).trimmed();
+        const QStringView line = (hash < 0 ? raw : raw.left(hash)).trimmed();
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString key = line.left(colon).trimmed();
-        const QString value = line.mid(colon + 1).trimmed();
+        const QStringView key = line.left(colon).trimmed();
+        const QStringView value = line.mid(colon + 1).trimmed();
         if (TextCompare::equals(key, u"user-agent")) {
             if (inRules) {
-                groupCounts = false;
+                groups.append(Group());
                 inRules = false;
             }
-            groupCounts = groupCounts || agentCounts(value);
+            // "Googlebot/2.1" names the product token "Googlebot".
+            groups.last().agents.append(productToken(value.toString()));
         } else if (TextCompare::equals(key, u"disallow") || TextCompare::equals(key, u"allow")) {
             inRules = true;
-            if (groupCounts && !value.isEmpty())
-                addRule(value, TextCompare::equals(key, u"allow"));
+            if (!groups.isEmpty() && !value.isEmpty())
+                groups.last().rules.append({value.toString(), TextCompare::equals(key, u"allow")});
         }
     }
+
+    // The groups naming the token, else those for "*" (RFC 9309 2.2.1).
+    auto choose = [&groups](const QString &token, RuleSet &into) {
+        for (const bool star : {false, true}) {
+            bool found = false;
+            for (const Group &group : std::as_const(groups)) {
+                const bool named = std::any_of(group.agents.begin(), group.agents.end(), [&](const QString &name) {
+                    return star ? name == u"*" : (!token.isEmpty() && TextCompare::equals(name, token));
+                });
+                if (!named)
+                    continue;
+                found = true;
+                for (const auto &[value, allow] : group.rules)
+                    into.add(canonical(value), allow);
+            }
+            if (found)
+                return;
+        }
+    };
+    choose(productToken(agent), m_own);
+    choose(QStringLiteral("Googlebot"), m_google);
 }
 
-void HTTPRobots::addRule(const QString &value, bool allow)
+void HTTPRobots::RuleSet::add(const QByteArray &pattern, bool allow)
 {
-    Rule rule {canonical(value), allow};
-    const QByteArray key = (allow ? "A" : "D") + rule.pattern;
+    if (m_rules.size() >= kMaxRules)
+        return;
+    const QByteArray key = (allow ? "A" : "D") + pattern;
     if (m_seen.contains(key))
         return;
     m_seen.insert(key);
-    m_rules.append(rule);
+    m_rules.append({pattern, allow});
 }
 
-bool HTTPRobots::Disallow(const QString &url) const
+void HTTPRobots::RuleSet::clear()
 {
-    if (m_rules.isEmpty() || url.isEmpty())
-        return false;
-    const QByteArray path = canonical(pathAndQuery(url));
-    if (path == "/robots.txt")
-        return false;
+    m_rules.clear();
+    m_seen.clear();
+}
+
+bool HTTPRobots::RuleSet::disallows(const QByteArray &path) const
+{
     qsizetype longestAllow = -1;
     qsizetype longestDisallow = -1;
     for (const Rule &rule : m_rules) {
@@ -177,7 +217,17 @@ bool HTTPRobots::Disallow(const QString &url) const
     return longestDisallow > longestAllow;
 }
 
+bool HTTPRobots::Disallow(const QString &url) const
+{
+    if (!HasRobots() || url.isEmpty())
+        return false;
+    const QByteArray path = canonical(pathAndQuery(url));
+    if (path == "/robots.txt")
+        return false;
+    return m_own.disallows(path) || m_google.disallows(path);
+}
+
 bool HTTPRobots::HasRobots() const
 {
-    return !m_rules.isEmpty();
+    return !m_own.isEmpty() || !m_google.isEmpty();
 }

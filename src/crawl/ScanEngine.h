@@ -89,6 +89,19 @@ public:
     bool isFetching() const { return m_linkTimer.isActive(); }
     bool isPaused() const;
     bool hasWorker() const { return m_worker != nullptr; }
+    CollectURLs *worker() { return m_worker.get(); }
+    const CrawlSettings &settings() const { return m_settings; }
+
+    // The message that refuses a start URL, or an empty text for one that can
+    // be scanned: an address with a user name or password is refused, since
+    // the program has no site log-in and would store the password.
+    static QString refusedStartURL(const QString &url);
+
+    // No request starts while this many results wait for the worker: the worker
+    // sets the pace, and pages waiting for it would only fill memory.
+    static constexpr qint64 kMaxBacklog = 256;
+    // ... nor while their bodies take this many bytes.
+    static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
     const HTTPRobots *robots() const { return m_robots.get(); }
     LinkTimer &linkTimer() { return m_linkTimer; }
 
@@ -116,6 +129,8 @@ private:
     void killThread();
     void handOut();
     bool handOutOne();
+    bool backlogFull() const;
+    void endScan();
     void handOver(const URLQueue &item);
 
     CrawlSettings m_settings;
@@ -128,4 +143,5 @@ private:
     QTimer m_threadKilled;
     Totals m_totals;
     bool m_handingOut = false;
+    bool m_ended = false;
 };

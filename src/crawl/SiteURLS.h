@@ -53,11 +53,15 @@ public:
     MessageReceiver *mMessage = nullptr;
     // The exclusion condition: the site's exclusion filters, joined with OR.
     LinkConditions UpdateSQLWhere;
-    // Every stored link gets "www." before its host.
+    // Every stored link of the site's own host gets "www." before it; a
+    // subdomain keeps its host.
     bool UseWWW = false;
     // The query variables removed from every link (the setting "Var_Strip_List").
     QStringList VarsToStrip;
 
+    // The imported links are not in the duplicate test's memory: from here on
+    // it asks the table.
+    ImportCounts LoadSitemap(const SitemapParser &reader) override;
     virtual void AddBaseURL(const QString &startURL);
     // Handles one found link. The position is the link's place in its page,
     // kept for callers; the link table does not use it.
@@ -71,19 +75,17 @@ public:
     virtual void RemoveURL(const QString &url);
     virtual void SetWWWOption(bool value) { UseWWW = value; }
 
-    // The form in which the link column holds a URL: apostrophes become
-    // backslashes.
+    // The form in which the link column holds a URL (storedLink).
     static QString storedForm(const QString &url);
     // The SQL date text of a Last-Modified header, or an empty text.
     static QString sqlDateFromHTTP(const QString &text);
-
-    // Longest URL kept, in UTF-8 bytes.
-    static constexpr qsizetype kMaxURLBytes = 2048;
 
 private:
     MessageReceiver &receiver() const;
     void addURLToCheck(const QString &url, const QString &referrer);
     bool isInSite(QStringView bare) const;
+    // True for the site's own host (not a subdomain of it).
+    bool isSiteHost(QStringView bare) const;
     qint64 findDuplicate(QStringView bare);
     // Stores a new link; the row id, or 0 after a failed insert.
     qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);
