@@ -37,7 +37,7 @@ namespace LinkExtraction
 // take time quadratic in the text it runs on.
 inline constexpr qsizetype kMaxTagLength = 8 * 1024;
 // The matching steps an expression may take for each character of a tag.
-inline constexpr qsizetype kMatchStepsPerChar = 64;
+inline constexpr qsizetype kMatchStepsPerChar = 16;
 
 // The tag table compiled once: tag name (any case) to the expression whose
 // second group is the link, matched without regard to case, "." matching line
