@@ -29,8 +29,7 @@ TEST(FetchSocket, ThePageCharsetOutranksTheHeaderAndUnknownOnesReadAsUTF8)
         {"text/html; charset=no-such-charset", utf8, u"caf\u00e9"},
         {"text/html; charset=ISO-8859-1", metaUtf8 + utf8, u"caf\u00e9"},
         // A page that names UTF-16 or UTF-32 in ASCII is read as UTF-8 ...
-        {"text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">" + utf8,
-            u"caf\u00e9"},
+        {"text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">" + utf8, u"caf\u00e9"},
         {"text/html; charset=ISO-8859-1",
             "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=UTF-32LE\">" + utf8, u"caf\u00e9"},
         // ... while a header that names it is believed.
@@ -48,7 +47,8 @@ TEST(FetchSocket, MetaTagsThatNameWideCharsetsKeepTheirLinks)
     const QByteArray page = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-16\">"
                             "</head><body><a href=\"next.html\">next</a></body></html>";
     const QString text = CollectURLsSocket::decodePage(page, QByteArray());
-    const LinkExtraction::TagTable tags({{QStringLiteral("a"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")}});
+    const LinkExtraction::TagTable tags(
+        {{QStringLiteral("a"), QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re")}});
     const auto found = LinkExtraction::FindLinks(text, QStringLiteral("http://e.com/"), tags);
     ASSERT_EQ(found.links.size(), 1);
     EXPECT_EQ(found.links[0].url, QStringLiteral("http://e.com/next.html"));

@@ -110,8 +110,9 @@ TEST_F(CrawlWorker, ScansTheNewestPageFirst)
     ASSERT_TRUE(idle());
     EXPECT_EQ(m_worker->pendingBytes(), 0);
     EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLAdded")),
-        (QStringList {QStringLiteral("http://example.com/from-raw.html"), QStringLiteral("http://example.com/from-three.html"),
-            QStringLiteral("http://example.com/from-two.html"), QStringLiteral("http://example.com/from-one.html")}));
+        (QStringList {QStringLiteral("http://example.com/from-raw.html"),
+            QStringLiteral("http://example.com/from-three.html"), QStringLiteral("http://example.com/from-two.html"),
+            QStringLiteral("http://example.com/from-one.html")}));
 }
 
 TEST_F(CrawlWorker, MetaRefreshRecordsTheRedirect)
@@ -148,7 +149,8 @@ TEST_F(CrawlWorker, AFailedCommitStopsTheScanWithAMessage)
     qint64 largest = 0;
     for (const QFileInfo &file : QDir(m_dir.filePath(QStringLiteral("site"))).entryInfoList(QDir::Files))
         largest = std::max(largest, file.size());
-    struct rlimit saved {};
+    struct rlimit saved {
+    };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit limited = saved;
     limited.rlim_cur = rlim_t(largest + 4096);

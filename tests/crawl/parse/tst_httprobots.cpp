@@ -146,8 +146,8 @@ TEST(HTTPRobots, EachAgentGetsItsOwnGroupAndBothMustAllow)
         std::initializer_list<Verdict> verdicts;
     };
     const Case cases[] = {
-        {"banned by name though all others may come",
-            u"User-agent: *\nAllow: /\n\nUser-agent: Trevik\nDisallow: /\n", {{u"http://e.com/a", true}}},
+        {"banned by name though all others may come", u"User-agent: *\nAllow: /\n\nUser-agent: Trevik\nDisallow: /\n",
+            {{u"http://e.com/a", true}}},
         {"open to Googlebot only", u"User-agent: Googlebot\nAllow: /\n\nUser-agent: *\nDisallow: /\n",
             {{u"http://e.com/a", true}}},
         {"what Googlebot may not fetch stays out",
