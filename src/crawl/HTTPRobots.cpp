@@ -104,10 +104,11 @@ bool matches(const QByteArray &pattern, const QByteArray &path)
         const size_t next = body.find('*', piece);
         const std::string_view literal = body.substr(piece, next - piece);
         if (!literal.empty()) {
-            const size_t found = text.find(literal, at);
-            if (found == std::string_view::npos)
+            const qsizetype found = QByteArrayView(path).indexOf(
+                QByteArrayView(literal.data(), qsizetype(literal.size())), qsizetype(at));
+            if (found < 0)
                 return false;
-            at = found + literal.size();
+            at = size_t(found) + literal.size();
         }
         piece = next + 1;
     }
