@@ -52,11 +52,10 @@ int main(int argc, char **argv)
 
     const LinkExtraction::TagTable tags(GLOBALS::TagsToScan());
     const QString page = QStringLiteral("http://example.com/dir/page.html");
-    const QString normal =
-        repeatedTo(QStringLiteral("<p class=\"x\">Some text <a href=\"/a/page.html\">a link</a> and more.</p>\n"), size);
+    const QString normal = repeatedTo(
+        QStringLiteral("<p class=\"x\">Some text <a href=\"/a/page.html\">a link</a> and more.</p>\n"), size);
     // Long meta tags full of "content=url=" that the meta expression cannot match.
-    const QString hostile =
-        repeatedTo(u"<meta " + QStringLiteral("content=url=").repeated(3000) + u">\n", size);
+    const QString hostile = repeatedTo(u"<meta " + QStringLiteral("content=url=").repeated(3000) + u">\n", size);
     qsizetype found = 0;
     const double normalMs = bestMs([&] { found += LinkExtraction::FindLinks(normal, page, tags).links.size(); });
     const double hostileMs = bestMs([&] { found += LinkExtraction::FindLinks(hostile, page, tags).links.size(); });

@@ -104,7 +104,8 @@ void CollectURLs::Run()
 {
     if (m_thread)
         return;
-    m_baseURL = BaseURL;
+    // A user name and password never reach the site file.
+    m_baseURL = mURLs::StripUserInfo(BaseURL);
     m_running = true;
     m_thread.reset(QThread::create([this] { threadMain(); }));
     m_thread->setObjectName(QStringLiteral("CollectURLs"));

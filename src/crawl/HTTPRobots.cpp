@@ -104,8 +104,8 @@ bool matches(const QByteArray &pattern, const QByteArray &path)
         const size_t next = body.find('*', piece);
         const std::string_view literal = body.substr(piece, next - piece);
         if (!literal.empty()) {
-            const qsizetype found = QByteArrayView(path).indexOf(
-                QByteArrayView(literal.data(), qsizetype(literal.size())), qsizetype(at));
+            const qsizetype found =
+                QByteArrayView(path).indexOf(QByteArrayView(literal.data(), qsizetype(literal.size())), qsizetype(at));
             if (found < 0)
                 return false;
             at = size_t(found) + literal.size();

@@ -11,7 +11,13 @@
 //
 // The end of a scan is exact: no URL queued, no socket in use, and no result
 // handed to the worker that it has not finished. With a delay of 0 a URL is
-// handed out as soon as a socket is free instead of waiting for a tick.
+// handed out as soon as a socket is free instead of waiting for a tick. When
+// the worker ends on its own ("KillThread": a stop, an exception, a failed
+// commit) nothing more is handed out, and the scan ends once either way.
+//
+// The settings are held to their ranges (CrawlSettings::clamped), a start URL
+// with a user name or password is refused, and no request starts while the
+// results waiting for the worker reach kMaxBacklog or kMaxBacklogBytes.
 
 #include <functional>
 #include <memory>

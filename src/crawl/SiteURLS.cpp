@@ -79,10 +79,11 @@ cDB::ImportCounts SiteURLS::LoadSitemap(const SitemapParser &reader)
 void SiteURLS::AddBaseURL(const QString &startURL)
 {
     try {
-        Domain = mURLs::GetBaseName(startURL);
-        m_startFolder = mURLs::GetCurrentDirectoryPath(startURL);
+        const QString start = mURLs::RequestForm(startURL);
+        Domain = mURLs::GetBaseName(start);
+        m_startFolder = mURLs::GetCurrentDirectoryPath(start);
         DomainFilter = Domain + m_startFolder;
-        addURLToCheck(mURLs::AddWWWToURL(startURL), QString());
+        addURLToCheck(mURLs::AddWWWToURL(start), QString());
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.AddBaseURL"));
     }

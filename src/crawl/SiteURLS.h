@@ -12,7 +12,11 @@
 //   hosts' URLs as duplicates.
 // - The in-site test wants the host to be the site's domain or a subdomain of
 //   it ("myexample.com" is not "example.com") and the path to lie within the
-//   start folder.
+//   start folder. It runs on the link as it will be requested and stored
+//   (mURLs::RequestForm): without user name and password, without dot
+//   segments, a raw NUL as "%00".
+// - The www option puts "www." before the site's own host only; a subdomain
+//   keeps its host.
 // - The exclusion condition is a list of condition objects with bound values,
 //   never stored SQL text.
 
