@@ -206,7 +206,8 @@ void CollectURLs::threadMain()
         // Nothing may leave the thread: the exception goes to the main
         // thread's handler and the scan ends as after a stop.
         UnhandledException::post(std::current_exception());
-        m_notifier->showMessage(QStringLiteral("The scan of %1 stopped after an error.").arg(m_baseURL));
+        if (m_notifier)
+            m_notifier->showMessage(QStringLiteral("The scan of %1 stopped after an error.").arg(m_baseURL));
         m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
         flush(true);
         if (MyDB)
@@ -327,7 +328,8 @@ void CollectURLs::countWork(qint64 units)
         if (!MyDB->CommitDB()) {
             // Going on would only lose more: the scan ends with what is saved.
             m_commitFailed = true;
-            m_notifier->showMessage(MyDB->commitFailure());
+            if (m_notifier)
+                m_notifier->showMessage(MyDB->commitFailure());
             (void)MyDB->LinksDb->rollback();
             m_stop = true;
         }
