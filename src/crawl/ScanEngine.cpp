@@ -111,8 +111,7 @@ void ScanEngine::StartCheck()
 QString ScanEngine::refusedStartURL(const QString &url)
 {
     if (mURLs::HasUserInfo(url))
-        return QStringLiteral("The start URL %1 holds a user name or password. Sites that need a log-in cannot be "
-                              "scanned; enter the address without them.")
+        return QStringLiteral("The start URL %1 holds a user name or password; enter the address without them.")
             .arg(mURLs::StripUserInfo(url));
     return {};
 }
