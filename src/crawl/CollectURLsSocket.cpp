@@ -104,6 +104,7 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
     request.maxBodySize = kMaxBodyBytes;
     request.followRedirects = false;
     m_status = 0;
+    m_declaredLength = 0;
     if (m_transfer) {
         // One transfer a socket, reused: a request costs no objects, connections or deferred deletes.
         m_transfer->reuse(request);
@@ -130,8 +131,10 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
 
 void CollectURLsSocket::Disconnect()
 {
+    // Readied for the next request with nothing of this one kept: a free
+    // socket holds no body.
     if (m_transfer)
-        m_transfer->abort();
+        m_transfer->reuse(Http::Request());
 }
 
 void CollectURLsSocket::release()
@@ -163,7 +166,17 @@ void CollectURLsSocket::Event_HeadersReceived(int status, const Http::HeaderList
         // Complete without a body: a HEAD, or a page whose text is not kept.
         SetURLChecked(MyURL, status, myDate);
         release();
+        return;
     }
+    m_declaredLength = qMax<qint64>(0, Http::headerValue(headers, "Content-Length").trimmed().toLongLong());
+    Q_EMIT bodyAnnounced();
+}
+
+qint64 CollectURLsSocket::bodyBytes() const
+{
+    if (!InUse || !m_transfer || !m_transfer->isRunning())
+        return 0;
+    return qMax(m_declaredLength, m_transfer->result().bytesReceived);
 }
 
 void CollectURLsSocket::Event_PageReceived(const Http::Result &result)

@@ -70,9 +70,15 @@ public:
     static QString decodePage(const QByteArray &body, const QByteArray &headerCharset);
     static bool isWideEncoding(const QByteArray &name);
 
+    // The body bytes of the request in flight: its Content-Length, or what
+    // has arrived when that is more; 0 when the socket is free.
+    qint64 bodyBytes() const;
+
 Q_SIGNALS:
     // The socket is free again.
     void freed();
+    // The header of a GET whose body is still to come has arrived.
+    void bodyAnnounced();
 
 private:
     void Event_HeadersReceived(int status, const Http::HeaderList &headers);
@@ -86,4 +92,5 @@ private:
     FetchLimits m_limits;
     QPointer<Http::Transfer> m_transfer;
     int m_status = 0;
+    qint64 m_declaredLength = 0;
 };

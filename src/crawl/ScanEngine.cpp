@@ -221,8 +221,13 @@ void ScanEngine::dbCreated(const QString &file)
             if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
                 handOut();
         });
+        connect(socket.get(), &CollectURLsSocket::bodyAnnounced, this, &ScanEngine::limitLargeFetches);
         m_linkTimer.Sockets.push_back(std::move(socket));
     }
+    // A scan starts with few fetches at once, as after a large body, and
+    // widens to all sockets once small results come in.
+    m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+    m_smallInARow = 0;
     m_linkTimer.setInterval(m_settings.delayMs <= 0 ? kIdleTickMs : int(m_settings.delayMs));
     m_linkTimer.start();
     Q_EMIT DBCreated(file);
@@ -232,6 +237,13 @@ void ScanEngine::handOver(const URLQueue &item)
 {
     if (!m_worker)
         return;
+    if (item.Body.size() > kLargeBodyBytes) {
+        m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+        m_smallInARow = 0;
+    } else if (!item.Body.isEmpty() && ++m_smallInARow >= kMaxLargeFetches) {
+        // Only a body tells its size; a failed fetch tells nothing.
+        m_fetchLimit = int(m_settings.maxConnections);
+    }
     const bool urgent = URLsToCheck.size() < qsizetype(m_linkTimer.Sockets.size());
     m_worker->AddQueue(item, urgent ? 1 : kWakeBatch);
 }
@@ -247,8 +259,55 @@ void ScanEngine::killThread()
     m_threadKilled.start();
 }
 
+int ScanEngine::largeFetches() const
+{
+    int large = 0;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->bodyBytes() > kLargeBodyBytes)
+            ++large;
+    }
+    return large;
+}
+
+int ScanEngine::busySockets() const
+{
+    int busy = 0;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->InUse)
+            ++busy;
+    }
+    return busy;
+}
+
+void ScanEngine::limitLargeFetches()
+{
+    std::vector<CollectURLsSocket *> large;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->bodyBytes() > kLargeBodyBytes)
+            large.push_back(socket.get());
+    }
+    if (large.empty())
+        return;
+    // Large bodies arrive: fewer fetches at once until small ones come again.
+    m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+    m_smallInARow = 0;
+    if (large.size() <= size_t(kMaxLargeFetches))
+        return;
+    // The ones furthest along go on; the others start again later.
+    std::stable_sort(large.begin(), large.end(),
+        [](const CollectURLsSocket *a, const CollectURLsSocket *b) { return a->bodyBytes() > b->bodyBytes(); });
+    for (size_t i = size_t(kMaxLargeFetches); i < large.size(); ++i) {
+        CollectURLsSocket *socket = large[i];
+        socket->Disconnect();
+        socket->InUse = false;
+        // Taken last from the list: the URL waits behind every other one.
+        URLsToCheck.prepend(socket->MyURL);
+    }
+}
+
 void ScanEngine::TMR_Action()
 {
+    limitLargeFetches();
     if (m_worker)
         m_worker->wake();
     if (m_settings.delayMs <= 0)
@@ -276,6 +335,8 @@ bool ScanEngine::handOutOne()
 {
     CollectURLsSocket *socket = m_linkTimer.GetNextAvailableSocket();
     if (!socket)
+        return false;
+    if (!URLsToCheck.isEmpty() && busySockets() >= m_fetchLimit)
         return false;
     if (m_worker && (URLsToCheck.isEmpty() || backlogFull())) {
         // Only the worker can go on from here.

@@ -108,6 +108,16 @@ public:
     static constexpr qint64 kMaxBacklog = 256;
     // ... nor while their bodies take this many bytes.
     static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
+    // A fetch whose body passes this size is large. Bodies in flight stay
+    // bounded whatever "Max_Connections" says: a scan starts with at most
+    // kMaxLargeFetches fetches at once, widens to every socket after that
+    // many small results in a row, and narrows again at a large body; a
+    // large fetch past kMaxLargeFetches is cancelled and its URL fetched
+    // again later.
+    static constexpr qint64 kLargeBodyBytes = 1024 * 1024;
+    static constexpr int kMaxLargeFetches = 8;
+    // Fetches in flight whose body is large.
+    int largeFetches() const;
     const HTTPRobots *robots() const { return m_robots.get(); }
     LinkTimer &linkTimer() { return m_linkTimer; }
 
@@ -136,6 +146,8 @@ private:
     void handOut();
     bool handOutOne();
     bool backlogFull() const;
+    void limitLargeFetches();
+    int busySockets() const;
     void endScan();
     void handOver(const URLQueue &item);
 
@@ -150,4 +162,7 @@ private:
     Totals m_totals;
     bool m_handingOut = false;
     bool m_ended = false;
+    // Fetches allowed at once now, and small results since the last large one.
+    int m_fetchLimit = kMaxLargeFetches;
+    int m_smallInARow = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +280,58 @@ TEST_F(ScanSite, TheBacklogForTheWorkerIsBoundedInBytes)
     m_engine->worker()->Resume();
     ASSERT_TRUE(waitForEnd(std::chrono::seconds(30)));
     EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), pages + 1);
+}
+
+TEST_F(ScanSite, LargeBodiesInFlightAreBoundedWhateverTheConnections)
+{
+    struct Case {
+        const char *name;
+        int smallPages;
+    };
+    const int bigPages = ScanEngine::kMaxLargeFetches * 3;
+    const QByteArray big(ScanEngine::kLargeBodyBytes * 2, 'x');
+    for (const Case &c : {Case {"large pages only", 0}, Case {"small pages first, then large", 12}}) {
+        m_server.clearRequests();
+        m_ended = 0;
+        QDir(m_dir.filePath(QStringLiteral("site"))).removeRecursively();
+        QDir(m_dir.path()).mkdir(QStringLiteral("site"));
+        m_settings.maxConnections = CrawlSettings::kMaxConnections;
+        // Taken newest first: the small pages, linked last, are fetched first.
+        QByteArray start = "<html>";
+        for (int i = 0; i < bigPages; ++i)
+            start += "<a href=\"big" + QByteArray::number(i) + ".html\">b</a>";
+        for (int i = 0; i < c.smallPages; ++i)
+            start += "<a href=\"small" + QByteArray::number(i) + ".html\">s</a>";
+        m_server.setHandler([&](const HttpFixture::Received &request) {
+            if (request.target == "/")
+                return Reply::text(start);
+            if (!request.target.startsWith("/big"))
+                return Reply::text("<p>small</p>");
+            // A large page that stays in flight: its length, a little of
+            // its body, then silence until the stall limit ends it.
+            Reply slow = Reply::text(big);
+            slow.stallAfter = 64 * 1024;
+            return slow;
+        });
+        startScan();
+        int mostLarge = 0;
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                mostLarge = std::max(mostLarge, m_engine->largeFetches());
+                return m_ended > 0;
+            },
+            std::chrono::seconds(30)))
+            << c.name;
+        EXPECT_LE(mostLarge, ScanEngine::kMaxLargeFetches) << c.name;
+        EXPECT_GE(mostLarge, ScanEngine::kMaxLargeFetches - 1) << c.name;
+        EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), 1 + c.smallPages) << c.name;
+        EXPECT_EQ(rows().filter(QRegularExpression(QStringLiteral("^/big.* 2 -2$"))).size(), bigPages) << c.name;
+        if (c.smallPages == 0) {
+            // Nothing fetched twice when the scan never widened.
+            EXPECT_EQ(m_server.requests().size(), 1 + bigPages) << c.name;
+        }
+        m_engine.reset();
+    }
 }
 
 TEST_F(ScanSite, TheDefaultDelayPacesHandOutsNewestFirstAndEndsOnce)
