@@ -105,6 +105,9 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
     request.followRedirects = false;
     m_status = 0;
     m_declaredLength = 0;
+    // Nothing of an answer that was cancelled carries over.
+    contenttype.clear();
+    myDate.clear();
     if (m_transfer) {
         // One transfer a socket, reused: a request costs no objects, connections or deferred deletes.
         m_transfer->reuse(request);
