@@ -38,10 +38,14 @@ struct CrawlSettings {
     qint64 timeoutSeconds = 5;
     // A fetch that receives nothing this long ends as timed out.
     qint64 stallSeconds = 30;
-    // The whole time and the lowest speed of one fetch (not settings).
-    qint64 totalFetchSeconds = 300;
-    qint64 minBytesPerSecond = 100;
-    qint64 minSpeedSeconds = 30;
+    // The whole time and the lowest speed of one fetch (not settings): a
+    // server that sends a byte now and then cannot hold a scan open.
+    static constexpr qint64 kTotalFetchSeconds = 300;
+    static constexpr qint64 kMinBytesPerSecond = 100;
+    static constexpr qint64 kMinSpeedSeconds = 30;
+    qint64 totalFetchSeconds = kTotalFetchSeconds;
+    qint64 minBytesPerSecond = kMinBytesPerSecond;
+    qint64 minSpeedSeconds = kMinSpeedSeconds;
     // The tags whose links are followed.
     TagTable tagsToScan;
 

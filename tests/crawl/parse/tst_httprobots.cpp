@@ -209,3 +209,17 @@ TEST(HTTPRobots, RulesAreCappedAndWildcardsMatchPieceByPiece)
         },
         "piece by piece");
 }
+
+TEST(HTTPRobots, OnlyTheFirst500KiBAreRead)
+{
+    // A rule that ends exactly at the limit counts; one that starts after it does not.
+    const QString head = QStringLiteral("User-agent: *\n");
+    const QString last = QStringLiteral("Disallow: /last");
+    QString text = head + QString(HTTPRobots::kMaxRobotsLength - head.size() - last.size() - 1, u'#') + u'\n' + last;
+    ASSERT_EQ(text.size(), HTTPRobots::kMaxRobotsLength);
+    text += QStringLiteral("\nDisallow: /beyond\n");
+    HTTPRobots robots;
+    robots.ParseRobots(text, {}, QStringLiteral("Trevik"));
+    EXPECT_TRUE(robots.Disallow(QStringLiteral("/last")));
+    EXPECT_FALSE(robots.Disallow(QStringLiteral("/beyond")));
+}
