@@ -15,10 +15,10 @@
 // - A relative base tag is resolved against the page's address (an absolute
 //   one is taken as it is), so that the page's links do not stay relative.
 // - A tag longer than kMaxTagLength is searched on its first kMaxTagLength
-//   characters only, and no expression may take more than kMatchStepsPerChar
-//   steps for each character of the tag it runs on (a tag whose match would
-//   take longer yields no link), so the time of a page stays linear in its
-//   size whatever the expressions.
+//   characters only, and no match may take more than kMatchStepsPerChar
+//   backtracking steps (as the expression engine counts them) for each
+//   character of the tag it runs on; a tag whose match would take longer
+//   yields no link. So runaway backtracking cannot make a page slow.
 // - The link is read as HTML quotes attribute values: a value after a quote
 //   runs to the same quote (so it may hold the other one), an unquoted value
 //   ends at white space or ">".
@@ -36,7 +36,7 @@ namespace LinkExtraction
 // Tags this long are searched on their start only: an expression with ".*" may
 // take time quadratic in the text it runs on.
 inline constexpr qsizetype kMaxTagLength = 8 * 1024;
-// The matching steps an expression may take for each character of a tag.
+// The backtracking steps a match may take for each character of a tag.
 inline constexpr qsizetype kMatchStepsPerChar = 16;
 
 // The tag table compiled once: tag name (any case) to the expression whose

@@ -170,3 +170,17 @@ TEST(LinkExtraction, HostileMetaTagsEndAndTheWalkGoesOn)
     const PageLinks links = FindLinks(html, kPage, startupTags());
     EXPECT_EQ(urls(links).last(), QStringLiteral("http://example.com/dir/after.html"));
 }
+
+TEST(LinkExtraction, AnExpressionThatWouldBacktrackWithoutEndIsAbandoned)
+{
+    // Every way of splitting the run of "x" is tried before the "b" stops
+    // it: billions of steps for a tag of 2,000 characters (seconds), where
+    // such a tag may take 16 a character. A short tag of the same shape
+    // still gives its link.
+    TagTable table;
+    table.add(QStringLiteral("a"), QStringLiteral("((?:x|y)+)((?:x|y)+)!"));
+    ASSERT_FALSE(table.isEmpty());
+    const auto tag = [](qsizetype run) -> QString { return u"<a " + QString(run, u'x') + u"bxx!>"; };
+    EXPECT_EQ(urls(FindLinks(tag(20), kPage, table)), QStringList {QStringLiteral("http://example.com/dir/x")});
+    EXPECT_TRUE(FindLinks(tag(2000), kPage, table).links.isEmpty());
+}
