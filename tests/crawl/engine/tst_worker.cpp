@@ -5,12 +5,16 @@
 #include <csignal>
 
 #include <QDir>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "RecordingReceiver.h"
 #include "TestSupport.h"
 #include "crawl/CollectURLs.h"
+#include "platform/RuntimeException.h"
+#include "platform/SqliteDb.h"
 
 namespace
 {
@@ -173,6 +177,67 @@ TEST_F(CrawlWorker, AFailedCommitStopsTheScanWithAMessage)
     EXPECT_TRUE(m_notifier.messages[0].startsWith(QStringLiteral("The changes could not be saved to ") + site + u':'))
         << m_notifier.messages[0].toStdString();
     EXPECT_EQ(reportsNamed(QStringLiteral("KillThread")).size(), 1);
+}
+
+// Throws from its first message box, as any failing call inside the worker
+// would; keeps the later messages.
+class FailingNotifier final : public UserNotifier
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_failed) {
+            m_failed = true;
+            throw RuntimeException(QStringLiteral("Failed to show: ") + text);
+        }
+        m_messages << text;
+    }
+    QStringList messages()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+
+private:
+    QMutex m_mutex;
+    bool m_failed = false;
+    QStringList m_messages;
+};
+
+TEST(CrawlWorkerFailure, AnExceptionEndsTheScanOnceAndTellsTheUser)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    RecordingReceiver receiver;
+    FailingNotifier notifier;
+    CollectURLs worker(&receiver, &notifier);
+    worker.BaseURL = QStringLiteral("http://example.com/");
+    worker.SiteFolder = dir.filePath(QStringLiteral("site"));
+    worker.Settings = CrawlSettings::defaults();
+    worker.Run();
+    QStringList reports;
+    const auto seen = [&](const QString &prefix) {
+        reports << receiver.take();
+        return std::any_of(reports.begin(), reports.end(), [&](const QString &r) { return r.startsWith(prefix); });
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return seen(QStringLiteral("DBCreated")); }));
+    // Another connection holds the write lock: the worker's next write fails
+    // and its error message throws.
+    Sqlite::Database other;
+    ASSERT_TRUE(other.open(dir.filePath(QStringLiteral("site/site Profile")), false));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    URLQueue item;
+    item.OriginalURL = QStringLiteral("http://example.com/");
+    item.HTTPStatus = 200;
+    item.Content = QStringLiteral("<a href=\"a.html\">a</a>");
+    worker.AddQueue(item);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return seen(QStringLiteral("KillThread")); }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !worker.isRunning(); }));
+    EXPECT_EQ(reports.filter(QRegularExpression(QStringLiteral("^KillThread"))).size(), 1);
+    EXPECT_EQ(
+        notifier.messages(), QStringList {QStringLiteral("The scan of http://example.com/ stopped after an error.")});
+    other.rollback();
 }
 
 TEST(CrawlWorkerStart, ADatabaseThatCannotBeCreatedEndsTheScan)
