@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include "crawl/CrawlSettings.h"
+#include "crawl/HTTPRobots.h"
 #include "crawl/ScanEngine.h"
 #include "crawl/SiteURLS.h"
 #include "crawl/UserNotifier.h"
@@ -84,6 +85,8 @@ qint64 keptPages(const QString &file)
     return count;
 }
 
+// The first 500 KiB of the site's robots.txt, as much as the rules read: a
+// larger file is cut there, not held whole.
 QString fetchRobots(const QString &siteURL, int timeoutSeconds)
 {
     Http::Request request;
@@ -92,12 +95,30 @@ QString fetchRobots(const QString &siteURL, int timeoutSeconds)
     request.stallTimeoutSec = 30;
     Http::Transfer transfer(request);
     QString text;
+    QByteArray body;
+    int status = 0;
     bool done = false;
-    QObject::connect(&transfer, &Http::Transfer::finished, [&](const Http::Result &result) {
-        if (result.ok() && result.httpStatus == 200)
-            text = QString::fromUtf8(result.body);
+    auto finish = [&] {
+        if (status == 200)
+            text = QString::fromUtf8(body.left(HTTPRobots::kMaxRobotsLength));
         done = true;
         QCoreApplication::exit(0);
+    };
+    QObject::connect(&transfer, &Http::Transfer::headersReceived,
+        [&](int code, const Http::HeaderList &, const QString &) { status = code; });
+    QObject::connect(&transfer, &Http::Transfer::dataReceived, [&](const QByteArray &chunk, qint64, qint64) {
+        if (done)
+            return;
+        body += chunk.left(HTTPRobots::kMaxRobotsLength - body.size());
+        if (body.size() >= HTTPRobots::kMaxRobotsLength) {
+            transfer.abort();
+            finish();
+        }
+    });
+    QObject::connect(&transfer, &Http::Transfer::finished, [&](const Http::Result &result) {
+        if (!result.ok())
+            status = 0;
+        finish();
     });
     transfer.start();
     if (!done)

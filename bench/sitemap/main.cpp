@@ -66,7 +66,8 @@ bool buildDatabase(const QString &file, qint64 pages)
         if (!db.exec(QString::fromUtf8(statement)))
             return fail(db.lastError());
     }
-    db.begin();
+    if (!db.begin())
+        return fail(db.lastError());
     Sqlite::Statement insert = db.prepare(
         QStringLiteral("INSERT INTO linksinfo (link, filename, parentdir, checked, resultcode, typeid, modified, "
                        "priority, frequency, referringURL) VALUES (?1, ?2, ?3, 2, 200, 1, ?4, ?5, ?6, ?7)"));

@@ -104,7 +104,8 @@ void CollectURLs::Run()
 {
     if (m_thread)
         return;
-    m_baseURL = BaseURL;
+    // A user name and password never reach the site file.
+    m_baseURL = mURLs::StripUserInfo(BaseURL);
     m_running = true;
     m_thread.reset(QThread::create([this] { threadMain(); }));
     m_thread->setObjectName(QStringLiteral("CollectURLs"));
@@ -120,6 +121,7 @@ void CollectURLs::AddQueue(const URLQueue &item, qsizetype wakeAt)
 {
     if (!m_running)
         return;
+    m_pendingBytes.fetch_add(weightOf(item), std::memory_order_relaxed);
     QMutexLocker lock(&m_mutex);
     m_inbox.push_back(item);
     m_inboxSize.store(qsizetype(m_inbox.size()), std::memory_order_release);
@@ -180,9 +182,15 @@ void CollectURLs::threadMain()
             }
             if (!m_paused && !MyQueue.empty()) {
                 // Newest first: the page fetched last is scanned first.
-                const URLQueue item = std::move(MyQueue.back());
+                URLQueue item = std::move(MyQueue.back());
                 MyQueue.pop_back();
+                const qint64 weight = weightOf(item);
+                if (!item.Body.isEmpty()) {
+                    item.Content = CollectURLsSocket::decodePage(item.Body, item.BodyCharset);
+                    item.Body = QByteArray();
+                }
                 FindLinks(item);
+                m_pendingBytes.fetch_sub(weight, std::memory_order_relaxed);
                 ++m_finished;
                 if (m_stop) {
                     StopMe();
@@ -192,15 +200,18 @@ void CollectURLs::threadMain()
             flush(false);
         }
         flush(true);
-        MyDB->CloseDB();
+        if (!m_commitFailed)
+            (void)MyDB->CloseDB();
     } catch (...) {
         // Nothing may leave the thread: the exception goes to the main
         // thread's handler and the scan ends as after a stop.
         UnhandledException::post(std::current_exception());
+        if (m_notifier)
+            m_notifier->showMessage(QStringLiteral("The scan of %1 stopped after an error.").arg(m_baseURL));
         m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
         flush(true);
         if (MyDB)
-            MyDB->CloseDB();
+            (void)MyDB->CloseDB();
     }
     m_running = false;
 }
@@ -258,17 +269,25 @@ bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
 void CollectURLs::recordResults(std::vector<URLQueue> &arrived)
 {
     for (URLQueue &item : arrived) {
-        if (!item.Body.isEmpty()) {
-            item.Content = CollectURLsSocket::decodePage(item.Body, item.BodyCharset);
-            item.Body.clear();
-        }
         MyDB->SETCheckedURL(item.OriginalURL, item.HTTPStatus, item.MyDate);
-        if (item.Content.isEmpty())
+        if (item.Content.isEmpty() && item.Body.isEmpty()) {
+            finishBytes(item);
             ++m_finished;
-        else
+        } else {
             MyQueue.push_back(std::move(item));
+        }
     }
     arrived.clear();
+}
+
+qint64 CollectURLs::weightOf(const URLQueue &item)
+{
+    return item.Body.size() + item.Content.size() * qint64(sizeof(QChar));
+}
+
+void CollectURLs::finishBytes(const URLQueue &item)
+{
+    m_pendingBytes.fetch_sub(weightOf(item), std::memory_order_relaxed);
 }
 
 void CollectURLs::FindLinks(const URLQueue &item)
@@ -304,9 +323,16 @@ void CollectURLs::FindLinks(const URLQueue &item)
 void CollectURLs::countWork(qint64 units)
 {
     Iterations += units;
-    if (Iterations >= kCommitEvery) {
+    if (Iterations >= kCommitEvery && !m_commitFailed) {
         Iterations = 0;
-        MyDB->CommitDB();
+        if (!MyDB->CommitDB()) {
+            // Going on would only lose more: the scan ends with what is saved.
+            m_commitFailed = true;
+            if (m_notifier)
+                m_notifier->showMessage(MyDB->commitFailure());
+            (void)MyDB->LinksDb->rollback();
+            m_stop = true;
+        }
     }
 }
 
@@ -321,8 +347,12 @@ void CollectURLs::StopMe()
         recordResults(late);
     }
     m_finished += qint64(MyQueue.size());
+    for (const URLQueue &item : MyQueue)
+        finishBytes(item);
     MyQueue.clear();
-    MyDB->CloseDB();
+    if (m_commitFailed)
+        (void)MyDB->LinksDb->rollback();
+    (void)MyDB->CloseDB();
     m_batch->ReceiveMessage(CrawlMessages::kKillThread, QVariant());
     flush(true);
     m_running = false;

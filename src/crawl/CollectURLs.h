@@ -4,7 +4,8 @@
 // the first run creates the database and stores the start URL; after that
 // every fetch result handed over by AddQueue is recorded, and pages with text
 // are scanned for links, newest first, with a commit every 1,000 links and
-// pages.
+// pages. Pages wait undecoded; each is decoded when its turn comes. A commit
+// that fails, or an exception, ends the scan as a stop does, with a message.
 //
 // Threads: the object lives on the main thread and runs its work on a thread
 // of its own. Results cross to the worker through a locked inbox; reports
@@ -66,6 +67,8 @@ public:
     // Main thread: results handed over and not yet finished.
     bool IsScanning() const override { return m_pending > 0; }
     qint64 pending() const { return m_pending; }
+    // Any thread: the bytes of page bodies handed over and not yet finished.
+    qint64 pendingBytes() const { return m_pendingBytes.load(std::memory_order_relaxed); }
     // Ends the scan on the worker's side: queued pages are dropped (their
     // results stay recorded), the database is closed, "KillThread" follows.
     void requestStop();
@@ -95,6 +98,8 @@ private:
     void FindLinks(const URLQueue &item);
     void StopMe();
     void countWork(qint64 units);
+    void finishBytes(const URLQueue &item);
+    static qint64 weightOf(const URLQueue &item);
     bool waitWhilePaused();
     void flush(bool force);
     void deliver(const std::vector<Report> &reports, qint64 finished);
@@ -114,6 +119,7 @@ private:
     std::atomic<bool> m_quit {false};
     bool m_waiting = false;
 
+    std::atomic<qint64> m_pendingBytes {0};
     std::atomic<bool> m_stop {false};
     std::atomic<bool> m_paused {false};
     std::atomic<bool> m_running {false};
@@ -125,6 +131,8 @@ private:
     bool iWebFeedScanned = false;
     qint64 m_finished = 0;
     QString m_baseURL;
+    // A batch commit failed: the scan stops and nothing more is committed.
+    bool m_commitFailed = false;
 
     // Main-thread state.
     qint64 m_pending = 0;

@@ -44,12 +44,8 @@ bool isRefusedType(const QByteArray &value)
 } // namespace
 
 CollectURLsSocket::CollectURLsSocket(std::function<void(const URLQueue &)> handOver,
-    const QStringList &includeExtensions, int connectTimeoutMs, int stallSeconds, QObject *parent)
-    : QObject(parent)
-    , m_handOver(std::move(handOver))
-    , m_includeExtensions(includeExtensions)
-    , m_connectTimeoutMs(connectTimeoutMs)
-    , m_stallSeconds(stallSeconds)
+    const QStringList &includeExtensions, const FetchLimits &limits, QObject *parent)
+    : QObject(parent), m_handOver(std::move(handOver)), m_includeExtensions(includeExtensions), m_limits(limits)
 {
 }
 
@@ -69,7 +65,23 @@ QString CollectURLsSocket::decodePage(const QByteArray &body, const QByteArray &
     QByteArray fallback = Encodings::GetInternetTextEncoding(headerCharset);
     if (fallback.isEmpty())
         fallback = QByteArrayLiteral("UTF-8");
-    return Encodings::ToUnicode(body, FileCommands::GuessHTMLFileEncoding(body, fallback));
+    // The marker tells a meta tag's charset from the header's.
+    static const QByteArray kNoMeta = QByteArrayLiteral("x-no-meta-charset");
+    QByteArray encoding = FileCommands::GuessHTMLFileEncoding(body, kNoMeta);
+    if (encoding == kNoMeta)
+        encoding = fallback;
+    else if (isWideEncoding(encoding))
+        encoding = QByteArrayLiteral("UTF-8");
+    return Encodings::ToUnicode(body, encoding);
+}
+
+bool CollectURLsSocket::isWideEncoding(const QByteArray &name)
+{
+    // A page that could name its charset in ASCII is not UTF-16 or UTF-32,
+    // whatever the tag says; browsers read such a tag as UTF-8.
+    const QByteArray lower = name.trimmed().toLower();
+    return lower.startsWith("utf-16") || lower.startsWith("utf-32") || lower.startsWith("utf16") ||
+        lower.startsWith("utf32") || lower == "ucs-2" || lower == "ucs-4" || lower == "iso-10646-ucs-2";
 }
 
 void CollectURLsSocket::Send(const QString &method, const QString &url)
@@ -84,11 +96,18 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
         method.compare(QLatin1String("HEAD"), Qt::CaseInsensitive) == 0 ? Http::Method::Head : Http::Method::Get;
     request.url = target;
     request.userAgent = kUserAgent;
-    request.connectTimeoutMs = m_connectTimeoutMs;
-    request.stallTimeoutSec = m_stallSeconds;
+    request.connectTimeoutMs = m_limits.connectTimeoutMs;
+    request.stallTimeoutSec = m_limits.stallSeconds;
+    request.totalTimeoutSec = m_limits.totalSeconds;
+    request.lowSpeedBytesPerSec = m_limits.minBytesPerSecond;
+    request.lowSpeedSec = m_limits.minSpeedSeconds;
     request.maxBodySize = kMaxBodyBytes;
     request.followRedirects = false;
     m_status = 0;
+    m_declaredLength = 0;
+    // Nothing of an answer that was cancelled carries over.
+    contenttype.clear();
+    myDate.clear();
     if (m_transfer) {
         // One transfer a socket, reused: a request costs no objects, connections or deferred deletes.
         m_transfer->reuse(request);
@@ -115,8 +134,10 @@ void CollectURLsSocket::Send(const QString &method, const QString &url)
 
 void CollectURLsSocket::Disconnect()
 {
+    // Readied for the next request with nothing of this one kept: a free
+    // socket holds no body.
     if (m_transfer)
-        m_transfer->abort();
+        m_transfer->reuse(Http::Request());
 }
 
 void CollectURLsSocket::release()
@@ -148,7 +169,17 @@ void CollectURLsSocket::Event_HeadersReceived(int status, const Http::HeaderList
         // Complete without a body: a HEAD, or a page whose text is not kept.
         SetURLChecked(MyURL, status, myDate);
         release();
+        return;
     }
+    m_declaredLength = qMax<qint64>(0, Http::headerValue(headers, "Content-Length").trimmed().toLongLong());
+    Q_EMIT bodyAnnounced();
+}
+
+qint64 CollectURLsSocket::bodyBytes() const
+{
+    if (!InUse || !m_transfer || !m_transfer->isRunning())
+        return 0;
+    return qMax(m_declaredLength, m_transfer->result().bytesReceived);
 }
 
 void CollectURLsSocket::Event_PageReceived(const Http::Result &result)
@@ -168,9 +199,14 @@ void CollectURLsSocket::Event_PageReceived(const Http::Result &result)
 
 void CollectURLsSocket::Event_Error(const Http::Result &result)
 {
-    if (result.error == Http::Error::TooLarge && m_status > 0) {
+    // A Content-Length over the limit ends the transfer before its header is
+    // reported; the result still carries the status.
+    const int status = m_status > 0 ? m_status : result.httpStatus;
+    if (result.error == Http::Error::TooLarge && status > 0) {
         // The page exists; its body is only too large to keep.
-        SetURLChecked(MyURL, m_status, myDate);
+        if (myDate.isEmpty())
+            myDate = QString::fromLatin1(Http::headerValue(result.headers, "Last-Modified"));
+        SetURLChecked(MyURL, status, myDate);
     } else {
         SetURLChecked(MyURL, Http::resultCode(result.error), myDate);
     }

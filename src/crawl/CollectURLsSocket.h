@@ -6,8 +6,10 @@
 //
 // Every request carries the fixed browser User-Agent; certificates are
 // verified; redirects are recorded, not followed. The connect time-out is the
-// "Timeout" setting, a transfer that receives nothing for 30 s ends as timed
-// out, and a body over 20 MB is not kept. Results are recorded under the URL
+// "Timeout" setting; a transfer that receives nothing for 30 s, runs past its
+// total time or stays below its minimum speed ends as timed out; a body over
+// 20 MB is not kept, with or without a Content-Length, and the page keeps its
+// status. Results are recorded under the URL
 // as it was queued (MyURL), also when blanks were sent as "%20", so a page is
 // never lost to its spelling.
 
@@ -18,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "CrawlSettings.h"
 #include "URLQueue.h"
 #include "platform/http/HttpRequest.h"
 
@@ -38,7 +41,7 @@ public:
     // includeExtensions is the settings' list, which decides whether a page's
     // text is kept.
     CollectURLsSocket(std::function<void(const URLQueue &)> handOver, const QStringList &includeExtensions,
-        int connectTimeoutMs, int stallSeconds, QObject *parent = nullptr);
+        const FetchLimits &limits, QObject *parent = nullptr);
     ~CollectURLsSocket() override;
 
     // The charset name the answer in progress declares; empty for none.
@@ -62,12 +65,20 @@ public:
     // unquoted; empty when there is none.
     static QByteArray charsetOf(const QByteArray &contentType);
     // The page's text from its bytes: the charset of a meta http-equiv
-    // Content-Type tag, else the header's, else UTF-8.
+    // Content-Type tag, else the header's, else UTF-8. A meta tag that names
+    // UTF-16 or UTF-32 counts as UTF-8.
     static QString decodePage(const QByteArray &body, const QByteArray &headerCharset);
+    static bool isWideEncoding(const QByteArray &name);
+
+    // The body bytes of the request in flight: its Content-Length, or what
+    // has arrived when that is more; 0 when the socket is free.
+    qint64 bodyBytes() const;
 
 Q_SIGNALS:
     // The socket is free again.
     void freed();
+    // The header of a GET whose body is still to come has arrived.
+    void bodyAnnounced();
 
 private:
     void Event_HeadersReceived(int status, const Http::HeaderList &headers);
@@ -78,8 +89,8 @@ private:
 
     std::function<void(const URLQueue &)> m_handOver;
     QStringList m_includeExtensions;
-    int m_connectTimeoutMs;
-    int m_stallSeconds;
+    FetchLimits m_limits;
     QPointer<Http::Transfer> m_transfer;
     int m_status = 0;
+    qint64 m_declaredLength = 0;
 };

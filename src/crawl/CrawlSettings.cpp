@@ -1,5 +1,7 @@
 #include "CrawlSettings.h"
 
+#include <algorithm>
+
 #include "core/GLOBALS.h"
 #include "core/Preferences.h"
 
@@ -23,6 +25,28 @@ CrawlSettings CrawlSettings::fromSettings()
     settings.delayMs = Preferences::IntegerValue(QStringLiteral("Delay"), 125);
     settings.timeoutSeconds = Preferences::IntegerValue(QStringLiteral("Timeout"), 5);
     return settings;
+}
+
+CrawlSettings CrawlSettings::clamped() const
+{
+    CrawlSettings settings = *this;
+    settings.maxConnections = std::clamp(maxConnections, kMinConnections, kMaxConnections);
+    settings.delayMs = std::clamp(delayMs, kMinDelayMs, kMaxDelayMs);
+    settings.timeoutSeconds = std::clamp(timeoutSeconds, kMinTimeoutSeconds, kMaxTimeoutSeconds);
+    return settings;
+}
+
+FetchLimits CrawlSettings::fetchLimits() const
+{
+    // Held to the ranges an int and libcurl take; the settings are clamped first.
+    const auto seconds = [](qint64 value) { return int(std::clamp<qint64>(value, 0, 24 * 3600)); };
+    FetchLimits limits;
+    limits.connectTimeoutMs = int(std::clamp(timeoutSeconds, kMinTimeoutSeconds, kMaxTimeoutSeconds) * 1000);
+    limits.stallSeconds = seconds(stallSeconds);
+    limits.totalSeconds = seconds(totalFetchSeconds);
+    limits.minBytesPerSecond = int(std::clamp<qint64>(minBytesPerSecond, 0, 1 << 30));
+    limits.minSpeedSeconds = seconds(minSpeedSeconds);
+    return limits;
 }
 
 QStringList CrawlSettings::builtInIncludeExtensions()

@@ -1,5 +1,6 @@
 #include "HTTPRobots.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/TextCompare.h"
@@ -114,7 +115,21 @@ bool matches(const QByteArray &pattern, const QByteArray &path)
         return subject.indexOf(tail, at) >= 0;
     return subject.size() - tail.size() >= at && subject.endsWith(tail);
 }
+
+struct Group {
+    QStringList agents;
+    QList<QPair<QString, bool>> rules; // value, allow
+};
 } // namespace
+
+QString HTTPRobots::productToken(const QString &userAgent)
+{
+    const QString text = userAgent.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'/' && !text[end].isSpace())
+        ++end;
+    return text.left(end);
+}
 
 void HTTPRobots::ParseRobots(const QString &text, const QString &site, const QString &agent)
 {
@@ -122,55 +137,74 @@ void HTTPRobots::ParseRobots(const QString &text, const QString &site, const QSt
     Content = text.left(kMaxRobotsLength);
     Content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Content.replace(u'\r', u'\n');
-    m_rules.clear();
-    m_seen.clear();
+    m_own.clear();
+    m_google.clear();
 
-    auto agentCounts = [&agent](const QString &value) {
-        return value == u"*" || (!value.isEmpty() && TextCompare::equals(value, agent)) ||
-            TextCompare::equals(value, u"GoogleBot");
-    };
-    bool groupCounts = false;
-    bool inRules = false; // a rule line has been seen since the last User-agent line
-    const QStringList lines = Content.split(u'\n');
-    for (const QString &raw : lines) {
+    QList<Group> groups;
+    bool inRules = true; // the next User-agent line opens a group
+    for (QStringView raw : QStringView(Content).split(u'\n')) {
         const qsizetype hash = raw.indexOf(u'#');
-        const QString line = (hash < 0 ? raw : raw.left(hash)).trimmed();
+        const QStringView line = (hash < 0 ? raw : raw.left(hash)).trimmed();
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString key = line.left(colon).trimmed();
-        const QString value = line.mid(colon + 1).trimmed();
+        const QStringView key = line.left(colon).trimmed();
+        const QStringView value = line.mid(colon + 1).trimmed();
         if (TextCompare::equals(key, u"user-agent")) {
             if (inRules) {
-                groupCounts = false;
+                groups.append(Group());
                 inRules = false;
             }
-            groupCounts = groupCounts || agentCounts(value);
+            // "Googlebot/2.1" names the product token "Googlebot".
+            groups.last().agents.append(productToken(value.toString()));
         } else if (TextCompare::equals(key, u"disallow") || TextCompare::equals(key, u"allow")) {
             inRules = true;
-            if (groupCounts && !value.isEmpty())
-                addRule(value, TextCompare::equals(key, u"allow"));
+            if (!groups.isEmpty() && !value.isEmpty())
+                groups.last().rules.append({value.toString(), TextCompare::equals(key, u"allow")});
         }
     }
+
+    // The groups naming the token, else those for "*" (RFC 9309 2.2.1).
+    auto choose = [&groups](const QString &token, RuleSet &into) {
+        for (const bool star : {false, true}) {
+            bool found = false;
+            for (const Group &group : std::as_const(groups)) {
+                const bool named = std::any_of(group.agents.begin(), group.agents.end(), [&](const QString &name) {
+                    return star ? name == u"*" : (!token.isEmpty() && TextCompare::equals(name, token));
+                });
+                if (!named)
+                    continue;
+                found = true;
+                for (const auto &[value, allow] : group.rules)
+                    into.add(canonical(value), allow);
+            }
+            if (found)
+                return;
+        }
+    };
+    choose(productToken(agent), m_own);
+    choose(QStringLiteral("Googlebot"), m_google);
 }
 
-void HTTPRobots::addRule(const QString &value, bool allow)
+void HTTPRobots::RuleSet::add(const QByteArray &pattern, bool allow)
 {
-    Rule rule {canonical(value), allow};
-    const QByteArray key = (allow ? "A" : "D") + rule.pattern;
+    if (m_rules.size() >= kMaxRules)
+        return;
+    const QByteArray key = (allow ? "A" : "D") + pattern;
     if (m_seen.contains(key))
         return;
     m_seen.insert(key);
-    m_rules.append(rule);
+    m_rules.append({pattern, allow});
 }
 
-bool HTTPRobots::Disallow(const QString &url) const
+void HTTPRobots::RuleSet::clear()
 {
-    if (m_rules.isEmpty() || url.isEmpty())
-        return false;
-    const QByteArray path = canonical(pathAndQuery(url));
-    if (path == "/robots.txt")
-        return false;
+    m_rules.clear();
+    m_seen.clear();
+}
+
+bool HTTPRobots::RuleSet::disallows(const QByteArray &path) const
+{
     qsizetype longestAllow = -1;
     qsizetype longestDisallow = -1;
     for (const Rule &rule : m_rules) {
@@ -181,7 +215,17 @@ bool HTTPRobots::Disallow(const QString &url) const
     return longestDisallow > longestAllow;
 }
 
+bool HTTPRobots::Disallow(const QString &url) const
+{
+    if (!HasRobots() || url.isEmpty())
+        return false;
+    const QByteArray path = canonical(pathAndQuery(url));
+    if (path == "/robots.txt")
+        return false;
+    return m_own.disallows(path) || m_google.disallows(path);
+}
+
 bool HTTPRobots::HasRobots() const
 {
-    return !m_rules.isEmpty();
+    return !m_own.isEmpty() || !m_google.isEmpty();
 }

@@ -96,6 +96,29 @@ std::optional<QString> cleanLink(QString link)
     return link.trimmed();
 }
 
+// The link the match found, read as HTML quotes a value: one that follows a
+// quote runs to the same quote again (the other quote is part of it), one
+// without a quote ends at white space or ">".
+QString attributeValue(const QString &tagText, const QRegularExpressionMatch &match)
+{
+    const qsizetype start = match.capturedStart(2);
+    if (start < 0)
+        return {};
+    const QChar before = start > 0 ? tagText[start - 1] : QChar();
+    if (before == u'"' || before == u'\'') {
+        const qsizetype close = tagText.indexOf(before, start);
+        if (close >= 0)
+            return tagText.mid(start, close - start);
+        return match.captured(2);
+    }
+    const QString value = match.captured(2);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'>' || value[i].isSpace())
+            return value.left(i);
+    }
+    return value;
+}
+
 bool isRefreshTag(QStringView tagName, const QString &tagText)
 {
     if (tagName.size() != 4 || !TextCompare::equals(tagName, u"meta"))
@@ -113,28 +136,39 @@ TagTable::TagTable(const QHash<QString, QString> &tagsToScan)
 
 void TagTable::add(const QString &tagName, const QString &expression)
 {
-    QRegularExpression re(
-        expression, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (!re.isValid()) {
-        RuntimeExceptionPlus::DebugLog(u"Tag expression for \"" + tagName + u"\" is not valid: " + re.errorString());
+    const auto options = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    const QRegularExpression plain(expression, options);
+    if (!plain.isValid()) {
+        RuntimeExceptionPlus::DebugLog(u"Tag expression for \"" + tagName + u"\" is not valid: " + plain.errorString());
         return;
     }
-    re.optimize();
-    for (auto &[name, existing] : m_expressions) {
-        if (TextCompare::equals(name, tagName)) {
-            existing = re;
+    Compiled compiled {tagName, {}};
+    for (qsizetype length = kShortestClass; length < kMaxTagLength * 2; length *= 2) {
+        // The limit goes in front of the pattern, where the engine reads it.
+        QRegularExpression re(
+            QStringLiteral("(*LIMIT_MATCH=%1)").arg(length * kMatchStepsPerChar) + expression, options);
+        re.optimize();
+        compiled.byLength.append(re);
+    }
+    for (auto &existing : m_expressions) {
+        if (TextCompare::equals(existing.tagName, tagName)) {
+            existing.byLength = compiled.byLength;
             return;
         }
     }
-    m_expressions.append({tagName, re});
+    m_expressions.append(compiled);
 }
 
-const QRegularExpression *TagTable::find(QStringView tagName) const
+const QRegularExpression *TagTable::find(QStringView tagName, qsizetype length) const
 {
     // The table holds a handful of rows: a scan beats hashing a folded copy.
-    for (const auto &[name, expression] : m_expressions) {
-        if (name.size() == tagName.size() && TextCompare::equals(name, tagName))
-            return &expression;
+    for (const auto &entry : m_expressions) {
+        if (entry.tagName.size() == tagName.size() && TextCompare::equals(entry.tagName, tagName)) {
+            qsizetype index = 0;
+            for (qsizetype limit = kShortestClass; limit < length && index + 1 < entry.byLength.size(); limit *= 2)
+                ++index;
+            return &entry.byLength[index];
+        }
     }
     return nullptr;
 }
@@ -175,14 +209,15 @@ PageLinks FindLinks(
         if (blank < 0)
             continue;
         const QStringView tagName = text.mid(open + 1, blank - open - 1);
-        const QRegularExpression *expression = tags.find(tagName);
+        const qsizetype tagLength = qMin(close - open, kMaxTagLength);
+        const QRegularExpression *expression = tags.find(tagName, tagLength);
         if (!expression)
             continue;
-        const QString tagText = flattenLines(text.mid(open + 1, qMin(close - open, kMaxTagLength)));
+        const QString tagText = flattenLines(text.mid(open + 1, tagLength));
         const QRegularExpressionMatch match = expression->match(tagText);
         if (!match.hasMatch())
             continue;
-        const QString link = match.captured(2);
+        const QString link = attributeValue(tagText, match);
         if (link.isEmpty() || link.startsWith(u'$'))
             continue;
 

@@ -15,7 +15,13 @@
 // - A relative base tag is resolved against the page's address (an absolute
 //   one is taken as it is), so that the page's links do not stay relative.
 // - A tag longer than kMaxTagLength is searched on its first kMaxTagLength
-//   characters only, so no page can make the tag expressions slow.
+//   characters only, and no match may take more than kMatchStepsPerChar
+//   backtracking steps (as the expression engine counts them) for each
+//   character of the tag it runs on; a tag whose match would take longer
+//   yields no link. So runaway backtracking cannot make a page slow.
+// - The link is read as HTML quotes attribute values: a value after a quote
+//   runs to the same quote (so it may hold the other one), an unquoted value
+//   ends at white space or ">".
 
 #include <atomic>
 
@@ -30,6 +36,8 @@ namespace LinkExtraction
 // Tags this long are searched on their start only: an expression with ".*" may
 // take time quadratic in the text it runs on.
 inline constexpr qsizetype kMaxTagLength = 8 * 1024;
+// The backtracking steps a match may take for each character of a tag.
+inline constexpr qsizetype kMatchStepsPerChar = 16;
 
 // The tag table compiled once: tag name (any case) to the expression whose
 // second group is the link, matched without regard to case, "." matching line
@@ -42,12 +50,22 @@ public:
     // Adds or replaces the expression of a tag. An invalid expression leaves
     // the tag out and is noted in the debug log.
     void add(const QString &tagName, const QString &expression);
-    // The compiled expression for a tag name, or nullptr.
-    const QRegularExpression *find(QStringView tagName) const;
+    // The compiled expression for a tag name, or nullptr; for a tag text of
+    // `length` characters, with a step limit that fits that length.
+    const QRegularExpression *find(QStringView tagName, qsizetype length = kMaxTagLength) const;
     bool isEmpty() const { return m_expressions.isEmpty(); }
 
+    // Tags are sorted by length into classes of powers of two from this size
+    // up; each class has its expression compiled with its own step limit.
+    static constexpr qsizetype kShortestClass = 64;
+
 private:
-    QList<QPair<QString, QRegularExpression>> m_expressions;
+    struct Compiled {
+        QString tagName;
+        // One per length class, the shortest first.
+        QList<QRegularExpression> byLength;
+    };
+    QList<Compiled> m_expressions;
 };
 
 struct FoundLink {

@@ -18,9 +18,6 @@ constexpr int kRejectedPerUpdate = 10;
 // With a delay of 0 URLs go out as sockets free up; the tick then only
 // watches for the end of the scan.
 constexpr int kIdleTickMs = 5;
-// No request starts while this many results wait for the worker: the worker
-// sets the pace, and pages waiting for it would only fill memory.
-constexpr qint64 kMaxBacklog = 256;
 // While URLs wait to be fetched, results reach a sleeping worker this many at
 // a time: each wake-up is a system call and a trip through the scheduler. The
 // worker is woken at once when the fetches would run dry without it, and by
@@ -74,7 +71,7 @@ QString reasonText(qint64 code)
 }
 } // namespace
 
-ScanEngine::ScanEngine(const CrawlSettings &settings, QObject *parent) : QObject(parent), m_settings(settings)
+ScanEngine::ScanEngine(const CrawlSettings &settings, QObject *parent) : QObject(parent), m_settings(settings.clamped())
 {
     m_workerNotifier =
         std::make_unique<WorkerNotifier>(this, [this] { return m_notifier ? m_notifier : UserNotifier::fallback(); });
@@ -108,6 +105,15 @@ void ScanEngine::StartCheck()
     TempUniqueLinksAdded = TempTotalLinksChecked = TempLinksChecked = 0;
     IncludeExtensions = m_settings.includeExtensions;
     m_totals = {};
+    m_ended = false;
+}
+
+QString ScanEngine::refusedStartURL(const QString &url)
+{
+    if (mURLs::HasUserInfo(url))
+        return QStringLiteral("The start URL %1 holds a user name or password; enter the address without them.")
+            .arg(mURLs::StripUserInfo(url));
+    return {};
 }
 
 bool ScanEngine::IsScanning() const
@@ -178,6 +184,12 @@ void ScanEngine::gotRobots(const QString &text)
         m_notifier->beep();
     if (m_worker)
         return;
+    const QString refusal = refusedStartURL(CurrentURL);
+    if (!refusal.isEmpty()) {
+        // Nothing is stored: the password would go into the site file.
+        (m_notifier ? m_notifier : UserNotifier::fallback())->showMessage(refusal);
+        return;
+    }
     if (!text.isEmpty()) {
         m_robots = std::make_unique<HTTPRobots>();
         m_robots->ParseRobots(text, CurrentURL, m_settings.userAgent);
@@ -198,20 +210,24 @@ void ScanEngine::gotRobots(const QString &text)
 void ScanEngine::dbCreated(const QString &file)
 {
     DBName = QFileInfo(file).fileName();
-    AmountRequests = std::max<qint64>(1, m_settings.maxConnections);
+    AmountRequests = m_settings.maxConnections;
     m_linkTimer.StopAllSockets();
     m_linkTimer.Sockets.clear();
-    const int connectTimeoutMs = int(std::max<qint64>(1, m_settings.timeoutSeconds) * 1000);
     for (qint64 i = 0; i < AmountRequests; ++i) {
-        auto socket = std::make_unique<CollectURLsSocket>([this](const URLQueue &item) { handOver(item); },
-            m_settings.includeExtensions, connectTimeoutMs, int(m_settings.stallSeconds));
+        auto socket = std::make_unique<CollectURLsSocket>(
+            [this](const URLQueue &item) { handOver(item); }, m_settings.includeExtensions, m_settings.fetchLimits());
         socket->ID = i;
         connect(socket.get(), &CollectURLsSocket::freed, this, [this] {
             if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
                 handOut();
         });
+        connect(socket.get(), &CollectURLsSocket::bodyAnnounced, this, &ScanEngine::limitLargeFetches);
         m_linkTimer.Sockets.push_back(std::move(socket));
     }
+    // A scan starts with few fetches at once, as after a large body, and
+    // widens to all sockets once small results come in.
+    m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+    m_smallInARow = 0;
     m_linkTimer.setInterval(m_settings.delayMs <= 0 ? kIdleTickMs : int(m_settings.delayMs));
     m_linkTimer.start();
     Q_EMIT DBCreated(file);
@@ -221,18 +237,77 @@ void ScanEngine::handOver(const URLQueue &item)
 {
     if (!m_worker)
         return;
+    if (item.Body.size() > kLargeBodyBytes) {
+        m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+        m_smallInARow = 0;
+    } else if (!item.Body.isEmpty() && ++m_smallInARow >= kMaxLargeFetches) {
+        // Only a body tells its size; a failed fetch tells nothing.
+        m_fetchLimit = int(m_settings.maxConnections);
+    }
     const bool urgent = URLsToCheck.size() < qsizetype(m_linkTimer.Sockets.size());
     m_worker->AddQueue(item, urgent ? 1 : kWakeBatch);
 }
 
 void ScanEngine::killThread()
 {
+    // The worker is gone: nothing more may be fetched, and the end comes
+    // once, from here, not again from the link timer.
+    m_linkTimer.stop();
+    m_linkTimer.StopAllSockets();
+    URLsToCheck.clear();
     m_updateList.stop();
     m_threadKilled.start();
 }
 
+int ScanEngine::largeFetches() const
+{
+    int large = 0;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->bodyBytes() > kLargeBodyBytes)
+            ++large;
+    }
+    return large;
+}
+
+int ScanEngine::busySockets() const
+{
+    int busy = 0;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->InUse)
+            ++busy;
+    }
+    return busy;
+}
+
+void ScanEngine::limitLargeFetches()
+{
+    std::vector<CollectURLsSocket *> large;
+    for (const auto &socket : m_linkTimer.Sockets) {
+        if (socket->bodyBytes() > kLargeBodyBytes)
+            large.push_back(socket.get());
+    }
+    if (large.empty())
+        return;
+    // Large bodies arrive: fewer fetches at once until small ones come again.
+    m_fetchLimit = int(std::min<qint64>(m_settings.maxConnections, kMaxLargeFetches));
+    m_smallInARow = 0;
+    if (large.size() <= size_t(kMaxLargeFetches))
+        return;
+    // The ones furthest along go on; the others start again later.
+    std::stable_sort(large.begin(), large.end(),
+        [](const CollectURLsSocket *a, const CollectURLsSocket *b) { return a->bodyBytes() > b->bodyBytes(); });
+    for (size_t i = size_t(kMaxLargeFetches); i < large.size(); ++i) {
+        CollectURLsSocket *socket = large[i];
+        socket->Disconnect();
+        socket->InUse = false;
+        // Taken last from the list: the URL waits behind every other one.
+        URLsToCheck.prepend(socket->MyURL);
+    }
+}
+
 void ScanEngine::TMR_Action()
 {
+    limitLargeFetches();
     if (m_worker)
         m_worker->wake();
     if (m_settings.delayMs <= 0)
@@ -251,15 +326,22 @@ void ScanEngine::handOut()
     m_handingOut = false;
 }
 
+bool ScanEngine::backlogFull() const
+{
+    return m_worker && (m_worker->pending() >= kMaxBacklog || m_worker->pendingBytes() >= kMaxBacklogBytes);
+}
+
 bool ScanEngine::handOutOne()
 {
     CollectURLsSocket *socket = m_linkTimer.GetNextAvailableSocket();
     if (!socket)
         return false;
-    if (m_worker && (URLsToCheck.isEmpty() || m_worker->pending() >= kMaxBacklog)) {
+    if (!URLsToCheck.isEmpty() && busySockets() >= m_fetchLimit)
+        return false;
+    if (m_worker && (URLsToCheck.isEmpty() || backlogFull())) {
         // Only the worker can go on from here.
         m_worker->wake();
-        if (m_worker->pending() >= kMaxBacklog)
+        if (backlogFull())
             return false;
     }
     const QString url = URLsToCheck.isEmpty() ? QString() : URLsToCheck.takeLast();
@@ -304,6 +386,14 @@ void ScanEngine::TMR_AbortCheck()
         return;
     m_linkTimer.stop();
     m_linkTimer.StopAllSockets();
+    endScan();
+}
+
+void ScanEngine::endScan()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     if (ListSiteDetails(true))
         Q_EMIT GoToNextPanel();
 }
@@ -329,8 +419,7 @@ void ScanEngine::TMRUpdateList_Action()
 
 void ScanEngine::TMRThreadKilled_Action()
 {
-    if (ListSiteDetails(true))
-        Q_EMIT GoToNextPanel();
+    endScan();
 }
 
 QString ScanEngine::btnPause_Action()

@@ -11,7 +11,13 @@
 //
 // The end of a scan is exact: no URL queued, no socket in use, and no result
 // handed to the worker that it has not finished. With a delay of 0 a URL is
-// handed out as soon as a socket is free instead of waiting for a tick.
+// handed out as soon as a socket is free instead of waiting for a tick. When
+// the worker ends on its own ("KillThread": a stop, an exception, a failed
+// commit) nothing more is handed out, and the scan ends once either way.
+//
+// The settings are held to their ranges (CrawlSettings::clamped), a start URL
+// with a user name or password is refused, and no request starts while the
+// results waiting for the worker reach kMaxBacklog or kMaxBacklogBytes.
 
 #include <functional>
 #include <memory>
@@ -89,6 +95,29 @@ public:
     bool isFetching() const { return m_linkTimer.isActive(); }
     bool isPaused() const;
     bool hasWorker() const { return m_worker != nullptr; }
+    CollectURLs *worker() { return m_worker.get(); }
+    const CrawlSettings &settings() const { return m_settings; }
+
+    // The message that refuses a start URL, or an empty text for one that can
+    // be scanned: an address with a user name or password is refused, since
+    // the program has no site log-in and would store the password.
+    static QString refusedStartURL(const QString &url);
+
+    // No request starts while this many results wait for the worker: the worker
+    // sets the pace, and pages waiting for it would only fill memory.
+    static constexpr qint64 kMaxBacklog = 256;
+    // ... nor while their bodies take this many bytes.
+    static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
+    // A fetch whose body passes this size is large. Bodies in flight stay
+    // bounded whatever "Max_Connections" says: a scan starts with at most
+    // kMaxLargeFetches fetches at once, widens to every socket after that
+    // many small results in a row, and narrows again at a large body; a
+    // large fetch past kMaxLargeFetches is cancelled and its URL fetched
+    // again later.
+    static constexpr qint64 kLargeBodyBytes = 1024 * 1024;
+    static constexpr int kMaxLargeFetches = 8;
+    // Fetches in flight whose body is large.
+    int largeFetches() const;
     const HTTPRobots *robots() const { return m_robots.get(); }
     LinkTimer &linkTimer() { return m_linkTimer; }
 
@@ -116,6 +145,10 @@ private:
     void killThread();
     void handOut();
     bool handOutOne();
+    bool backlogFull() const;
+    void limitLargeFetches();
+    int busySockets() const;
+    void endScan();
     void handOver(const URLQueue &item);
 
     CrawlSettings m_settings;
@@ -128,4 +161,8 @@ private:
     QTimer m_threadKilled;
     Totals m_totals;
     bool m_handingOut = false;
+    bool m_ended = false;
+    // Fetches allowed at once now, and small results since the last large one.
+    int m_fetchLimit = kMaxLargeFetches;
+    int m_smallInARow = 0;
 };

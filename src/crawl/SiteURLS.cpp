@@ -48,9 +48,7 @@ MessageReceiver &SiteURLS::receiver() const
 
 QString SiteURLS::storedForm(const QString &url)
 {
-    QString stored = url;
-    stored.replace(QLatin1Char('\''), QLatin1Char('\\'));
-    return stored;
+    return storedLink(url);
 }
 
 QString SiteURLS::sqlDateFromHTTP(const QString &text)
@@ -71,13 +69,21 @@ QString SiteURLS::sqlDateFromHTTP(const QString &text)
     return sql;
 }
 
+cDB::ImportCounts SiteURLS::LoadSitemap(const SitemapParser &reader)
+{
+    m_knowsAllLinks = false;
+    m_knownLinks.clear();
+    return cDB::LoadSitemap(reader);
+}
+
 void SiteURLS::AddBaseURL(const QString &startURL)
 {
     try {
-        Domain = mURLs::GetBaseName(startURL);
-        m_startFolder = mURLs::GetCurrentDirectoryPath(startURL);
+        const QString start = mURLs::RequestForm(startURL);
+        Domain = mURLs::GetBaseName(start);
+        m_startFolder = mURLs::GetCurrentDirectoryPath(start);
         DomainFilter = Domain + m_startFolder;
-        addURLToCheck(mURLs::AddWWWToURL(startURL), QString());
+        addURLToCheck(mURLs::AddWWWToURL(start), QString());
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("SiteURLS.AddBaseURL"));
     }
@@ -107,18 +113,13 @@ void SiteURLS::PrefetchLinks(const std::vector<QStringView> &urls) const
 
 bool SiteURLS::isInSite(QStringView bare) const
 {
+    return mURLs::IsInSite(bare, Domain, m_startFolder);
+}
+
+bool SiteURLS::isSiteHost(QStringView bare) const
+{
     const QStringView host = hostOf(bare);
-    // Exact equality first: it is the common case and much cheaper.
-    if (host != Domain && host.compare(Domain, Qt::CaseInsensitive) != 0) {
-        const bool subdomain = host.size() > Domain.size() + 1 && host.endsWith(Domain, Qt::CaseInsensitive) &&
-            host[host.size() - Domain.size() - 1] == u'.';
-        if (!subdomain)
-            return false;
-    }
-    if (m_startFolder.isEmpty())
-        return true;
-    const QStringView path = bare.mid(host.size());
-    return path.startsWith(m_startFolder) || path.startsWith(m_startFolder, Qt::CaseInsensitive);
+    return host.compare(Domain, Qt::CaseInsensitive) == 0;
 }
 
 void SiteURLS::NewDB(const QString &name, const QString &folder)
@@ -157,8 +158,9 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
     ensureTransaction();
     Sqlite::Statement *insert = prepared(kInsertLink);
     const QString parentDir = mURLs::GetURLParentDir(normalised);
+    bool inserted = false;
     if (insert) {
-        insert->bind(1, storedForm(normalised))
+        insert->bind(1, storedLink(normalised))
             .bind(2, referrer)
             .bind(3, mURLs::GetURLFileName(normalised))
             .bind(5, typeID);
@@ -166,10 +168,10 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
             insert->bindNull(4);
         else
             insert->bind(4, parentDir);
-        insert->exec();
+        inserted = insert->exec();
     }
     noteResult();
-    if (!insert || LastErrorCode != 0) {
+    if (!inserted) {
         DisplayError();
         return 0;
     }
@@ -182,15 +184,16 @@ SiteURLS::Exclusion SiteURLS::applyExclusion(qint64 rowID)
 {
     const QString statement = kExclude + LinkConditionSql::whereText(UpdateSQLWhere);
     Sqlite::Statement *update = prepared(statement);
+    bool updated = false;
     if (update) {
         update->bind(1, rowID);
         int index = 2;
         for (const QString &value : LinkConditionSql::boundValues(UpdateSQLWhere))
             update->bind(index++, value);
-        update->exec();
+        updated = update->exec();
     }
     noteResult();
-    if (!update || LastErrorCode != 0) {
+    if (!updated) {
         notifier()->showMessage(LinksDb->lastError() + QLatin1Char('\n') + statement);
         notifier()->beep();
         return Exclusion::Failed;
@@ -198,8 +201,9 @@ SiteURLS::Exclusion SiteURLS::applyExclusion(qint64 rowID)
     return RowsAffected() > 0 ? Exclusion::Excluded : Exclusion::Kept;
 }
 
-void SiteURLS::addURLToCheck(const QString &url, const QString &referrer)
+void SiteURLS::addURLToCheck(const QString &found, const QString &referrer)
 {
+    const QString url = mURLs::RequestForm(found);
     const qint64 typeID = mURLs::GetURLTypeID(url);
     const bool secure = mURLs::isSecureURL(url);
     // A UTF-16 unit takes at most 3 UTF-8 bytes, so short URLs need no count.
@@ -217,8 +221,8 @@ void SiteURLS::addURLToCheck(const QString &url, const QString &referrer)
         receiver().ReceiveMessage(CrawlMessages::kURLChecked, clean);
         carried = clean;
     } else if (typeID == 1) {
-        const QString normalised =
-            QLatin1String(secure ? "https://" : "http://") + QLatin1String(UseWWW ? "www." : "") + bare;
+        const QString normalised = QLatin1String(secure ? "https://" : "http://") +
+            QLatin1String(UseWWW && isSiteHost(bare) ? "www." : "") + bare;
         const qint64 rowID = insertLink(normalised, referrer, typeID);
         if (rowID <= 0)
             return;
@@ -248,7 +252,10 @@ void SiteURLS::recordResult(const QString &storedURL, qint64 code, const QString
     else
         update->bind(2, modified);
     update->bind(3, storedURL);
-    update->exec();
+    if (!update->exec()) {
+        noteResult();
+        DisplayError();
+    }
 }
 
 QString SiteURLS::referrerOf(const QString &storedURL)
@@ -345,5 +352,8 @@ void SiteURLS::RemoveURL(const QString &url)
         .bind(2, QStringLiteral("https://") + stored)
         .bind(3, QStringLiteral("http://www.") + stored)
         .bind(4, QStringLiteral("https://www.") + stored);
-    remove->exec();
+    if (!remove->exec()) {
+        noteResult();
+        DisplayError();
+    }
 }

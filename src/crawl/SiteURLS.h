@@ -12,7 +12,11 @@
 //   hosts' URLs as duplicates.
 // - The in-site test wants the host to be the site's domain or a subdomain of
 //   it ("myexample.com" is not "example.com") and the path to lie within the
-//   start folder.
+//   start folder. It runs on the link as it will be requested and stored
+//   (mURLs::RequestForm): without user name and password, without dot
+//   segments, a raw NUL as "%00".
+// - The www option puts "www." before the site's own host only; a subdomain
+//   keeps its host.
 // - The exclusion condition is a list of condition objects with bound values,
 //   never stored SQL text.
 
@@ -53,11 +57,15 @@ public:
     MessageReceiver *mMessage = nullptr;
     // The exclusion condition: the site's exclusion filters, joined with OR.
     LinkConditions UpdateSQLWhere;
-    // Every stored link gets "www." before its host.
+    // Every stored link of the site's own host gets "www." before it; a
+    // subdomain keeps its host.
     bool UseWWW = false;
     // The query variables removed from every link (the setting "Var_Strip_List").
     QStringList VarsToStrip;
 
+    // The imported links are not in the duplicate test's memory: from here on
+    // it asks the table.
+    ImportCounts LoadSitemap(const SitemapParser &reader) override;
     virtual void AddBaseURL(const QString &startURL);
     // Handles one found link. The position is the link's place in its page,
     // kept for callers; the link table does not use it.
@@ -71,19 +79,17 @@ public:
     virtual void RemoveURL(const QString &url);
     virtual void SetWWWOption(bool value) { UseWWW = value; }
 
-    // The form in which the link column holds a URL: apostrophes become
-    // backslashes.
+    // The form in which the link column holds a URL (storedLink).
     static QString storedForm(const QString &url);
     // The SQL date text of a Last-Modified header, or an empty text.
     static QString sqlDateFromHTTP(const QString &text);
-
-    // Longest URL kept, in UTF-8 bytes.
-    static constexpr qsizetype kMaxURLBytes = 2048;
 
 private:
     MessageReceiver &receiver() const;
     void addURLToCheck(const QString &url, const QString &referrer);
     bool isInSite(QStringView bare) const;
+    // True for the site's own host (not a subdomain of it).
+    bool isSiteHost(QStringView bare) const;
     qint64 findDuplicate(QStringView bare);
     // Stores a new link; the row id, or 0 after a failed insert.
     qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);

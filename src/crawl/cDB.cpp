@@ -8,6 +8,7 @@
 #include "UserNotifier.h"
 #include "core/GLOBALS.h"
 #include "mURLs.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
 
 namespace
@@ -82,8 +83,9 @@ Sqlite::Statement *cDB::prepared(const QString &sql)
 
 void cDB::ensureTransaction()
 {
-    if (LinksDb && LinksDb->isOpen() && !LinksDb->inTransaction())
-        LinksDb->begin();
+    // A failed begin leaves autocommit on: each statement then commits alone.
+    if (LinksDb && LinksDb->isOpen() && !LinksDb->inTransaction() && !LinksDb->begin())
+        noteResult();
 }
 
 bool cDB::openConnection(bool create)
@@ -96,13 +98,13 @@ bool cDB::openConnection(bool create)
     // database fails here with code 26.
     if (!LinksDb->exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return false;
-    LinksDb->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (!LinksDb->exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return false;
     // A scan commits every 1,000 units and rewrites the same index pages in
     // many commits; checkpointing less often copies each page back once
     // instead of many times and syncs the file fewer times. Durability is
     // unchanged: WAL commits are not synced under NORMAL either way.
-    LinksDb->exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
-    return true;
+    return LinksDb->exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
 }
 
 void cDB::DBConnect()
@@ -131,7 +133,10 @@ void cDB::DeleteAllLinks()
 {
     for (const char16_t *table : kTables) {
         SQLExecute(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromUtf16(table));
-        CommitDB();
+        if (!CommitDB()) {
+            showError(kErrorTitle + QStringLiteral("\n\n") + commitFailure());
+            return;
+        }
     }
 }
 
@@ -157,21 +162,28 @@ void cDB::NewDB(const QString &name, const QString &folder)
     }
     ensureTransaction();
     for (const char16_t *statement : kCreateStatements) {
-        LinksDb->exec(QString::fromUtf16(statement));
-        noteResult();
-        if (LastErrorCode != 0)
+        if (!LinksDb->exec(QString::fromUtf16(statement))) {
+            noteResult();
+            DisplayError();
             return;
+        }
     }
     createIndexes();
-    CommitDB();
+    if (!CommitDB()) {
+        showError(kErrorTitle + QStringLiteral("\n\n") + commitFailure());
+        return;
+    }
     DBConnect();
 }
 
 void cDB::createIndexes()
 {
     // The link table looks links up without regard to ASCII case; one index
-    // with that collation serves those look-ups and the exact ones.
-    LinksDb->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS linksinfo_link ON linksinfo(link COLLATE NOCASE)"));
+    // with that collation serves those look-ups and the exact ones. Without
+    // it (a read-only file) the look-ups are only slower.
+    if (!LinksDb->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS linksinfo_link ON linksinfo(link COLLATE NOCASE)")))
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("No link index in ") + DataBaseFile + QStringLiteral(": ") + LinksDb->lastError());
 }
 
 void cDB::NewDB(const QString &file)
@@ -221,22 +233,36 @@ QString cDB::GetOption(const QString &key) const
     return {};
 }
 
-void cDB::CloseDB()
+bool cDB::CloseDB()
 {
     if (!LinksDb)
-        return;
-    if (LinksDb->isOpen())
-        LinksDb->commit();
+        return true;
+    bool committed = true;
+    if (LinksDb->isOpen() && LinksDb->inTransaction()) {
+        committed = LinksDb->commit();
+        if (!committed) {
+            noteResult();
+            showError(kErrorTitle + QStringLiteral("\n\n") + commitFailure());
+        }
+    }
     dropStatements();
     LinksDb->close();
+    return committed;
 }
 
-void cDB::CommitDB()
+bool cDB::CommitDB()
 {
-    if (LinksDb && LinksDb->inTransaction()) {
-        LinksDb->commit();
-        noteResult();
-    }
+    if (!LinksDb || !LinksDb->inTransaction())
+        return true;
+    const bool committed = LinksDb->commit();
+    noteResult();
+    return committed;
+}
+
+QString cDB::commitFailure() const
+{
+    return QStringLiteral("The changes could not be saved to %1: %2")
+        .arg(QDir::toNativeSeparators(DataBaseFile), LinksDb ? LinksDb->lastError() : QString());
 }
 
 bool cDB::DatabaseExists() const
@@ -368,7 +394,10 @@ void cDB::SQLExecute(const QString &statement, const QVariantList &values)
     if (query) {
         for (int i = 0; i < values.size(); ++i)
             query->bindVariant(i + 1, values.at(i));
-        query->exec();
+        if (query->exec()) {
+            LastErrorCode = 0;
+            return;
+        }
     }
     noteResult();
     DisplayError();
@@ -386,7 +415,8 @@ Sqlite::Statement *cDB::SQLSelect(const QString &query, const QVariantList &valu
 
 void cDB::WriteDB()
 {
-    CommitDB();
+    if (!CommitDB())
+        showError(kErrorTitle + QStringLiteral("\n\n") + commitFailure());
     SetFileType();
 }
 
@@ -417,29 +447,69 @@ void cDB::WriteOptionsToDB()
     WriteDB();
 }
 
+QString cDB::storedLink(const QString &url)
+{
+    QString stored = url;
+    stored.replace(QLatin1Char('\''), QLatin1Char('\\'));
+    return stored;
+}
+
 bool cDB::AddUrlItem(const SitemapURLItem &item)
 {
-    QString url = item.GetURL();
-    url.remove(QChar(0));
-    QString fileName = mURLs::GetURLFileName(url);
-    fileName.remove(QChar(0));
-    QString parentDir = mURLs::GetURLParentDir(url);
-    parentDir.remove(QChar(0));
+    const QString url = mURLs::RequestForm(item.GetURL());
+    const QString fileName = mURLs::GetURLFileName(url);
+    const QString parentDir = mURLs::GetURLParentDir(url);
     // Short decimal text: 0.5 stays "0.5", 1 becomes "1", the unset -1 "-1".
     const QString priority = QString::number(double(item.GetPriority()), 'g', 6);
     SQLExecute(
         QStringLiteral("INSERT INTO linksinfo (link, filename, parentdir, checked, resultcode, typeid, modified, "
                        "priority, frequency) VALUES (?, ?, ?, 2, 200, 1, ?, ?, ?)"),
-        {url, fileName, parentDir, item.GetModificationDate(), priority, item.GetFrequency()});
+        {storedLink(url), fileName, parentDir, item.GetModificationDate(), priority, item.GetFrequency()});
     return LastErrorCode == 0;
 }
 
-void cDB::LoadSitemap(const SitemapParser &reader)
+namespace
 {
-    AddOption(QStringLiteral("CurrentURL"), mURLs::GoToRoot(reader.FirstURL));
+bool isWebAddress(const QString &url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+} // namespace
+
+cDB::ImportCounts cDB::LoadSitemap(const SitemapParser &reader)
+{
+    ImportCounts counts;
+    // The site: the first address a scan could fetch, not a mail or script link.
+    QString root;
+    for (qint64 i = 0; i < reader.Count() && root.isEmpty(); ++i) {
+        const QString url = mURLs::RequestForm(reader.GetURL(i));
+        if (isWebAddress(url))
+            root = mURLs::GoToRoot(url);
+    }
+    AddOption(QStringLiteral("CurrentURL"), root);
+    const QString domain = mURLs::GetBaseName(root);
     for (qint64 i = 0; i < reader.Count(); ++i) {
+        const QString url = mURLs::RequestForm(reader.GetURL(i));
+        const bool kept = isWebAddress(url) && url.toUtf8().size() <= kMaxURLBytes &&
+            mURLs::IsInSite(mURLs::bareURL(url), domain, {});
+        if (!kept) {
+            ++counts.skipped;
+            continue;
+        }
         if (!AddUrlItem(reader.UrlItems(i)))
             break;
+        ++counts.kept;
     }
-    CommitDB();
+    if (!CommitDB()) {
+        showError(kErrorTitle + QStringLiteral("\n\n") + commitFailure());
+        return counts;
+    }
+    if (counts.skipped > 0)
+        showError(QStringLiteral("%1 of the %2 imported addresses were left out: only http and https addresses of %3 "
+                                 "up to 2,048 bytes long are kept.")
+                      .arg(counts.skipped)
+                      .arg(reader.Count())
+                      .arg(domain.isEmpty() ? QStringLiteral("the site") : domain));
+    return counts;
 }

@@ -51,8 +51,12 @@ public:
     virtual void AddOption(const QString &key, const QString &value);
     // Stores one imported page as fetched with 200; true when it was stored.
     virtual bool AddUrlItem(const SitemapURLItem &item);
-    virtual void CloseDB();
-    virtual void CommitDB();
+    // Commits and closes; false (after a message naming the file) when the
+    // commit failed.
+    virtual bool CloseDB();
+    // Ends the open transaction; false when the commit failed (LastErrorCode
+    // and the connection's last error say why). Shows nothing.
+    virtual bool CommitDB();
     virtual bool DatabaseExists() const;
     virtual void DBConnect();
     virtual void DeleteAllLinks();
@@ -63,8 +67,15 @@ public:
     virtual bool HasTable(const QString &table);
     virtual void InsertRecord(const QString &table, const Record &record);
     virtual qint64 LastRowID() const;
-    // Stores every page of a read sitemap or URL list, then commits.
-    virtual void LoadSitemap(const SitemapParser &reader);
+    struct ImportCounts {
+        qint64 kept = 0;
+        // Left out: not http or https, outside the site, or too long.
+        qint64 skipped = 0;
+    };
+    // Stores every page of a read sitemap or URL list that a scan would keep,
+    // then commits. The site is the host of the first http or https address;
+    // what is left out is counted and, when anything is, shown in a message.
+    virtual ImportCounts LoadSitemap(const SitemapParser &reader);
     virtual void MSGError(const QString &title, const QString &message);
     // Opens an existing site database file.
     virtual void NewDB(const QString &file);
@@ -83,8 +94,18 @@ public:
     virtual void WriteDB();
     virtual void WriteOptionsToDB();
 
+    // "The changes could not be saved to <file>: <error>", after a failed commit.
+    QString commitFailure() const;
+
     // The file name NewDB(name, folder) uses.
     static QString profileFileName(const QString &name);
+    // The form in which the link column holds a URL: apostrophes become
+    // backslashes, as site files have always stored them. Every write of
+    // linksinfo.link goes through here.
+    static QString storedLink(const QString &url);
+
+    // Longest URL kept, in UTF-8 bytes.
+    static constexpr qsizetype kMaxURLBytes = 2048;
 
 protected:
     // A prepared statement of this connection, reset and ready to bind.

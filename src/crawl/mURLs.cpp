@@ -158,6 +158,53 @@ bool hasDotSegment(QStringView path)
     return false;
 }
 
+bool isEncodedDot(QStringView text, qsizetype at)
+{
+    return at + 2 < text.size() && text[at] == u'%' && text[at + 1] == u'2' &&
+        (text[at + 2] == u'e' || text[at + 2] == u'E');
+}
+
+// The path with every "%2e" made ".", so that its dot segments show; an
+// unreserved character means the same escaped or not (RFC 3986 6.2.2.2).
+QString decodeDots(QStringView path)
+{
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEncodedDot(path, i)) {
+            out += u'.';
+            i += 2;
+        } else {
+            out += path[i];
+        }
+    }
+    return out;
+}
+
+bool hasEncodedDot(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEncodedDot(path, i))
+            return true;
+    }
+    return false;
+}
+
+// The authority and what follows it, of an http, https or "www." address;
+// the scheme's length (with "://") in schemeLength. False for other text.
+bool webAddressParts(QStringView url, qsizetype &schemeLength)
+{
+    if (startsWith(url, u"http://"))
+        schemeLength = 7;
+    else if (startsWith(url, u"https://"))
+        schemeLength = 8;
+    else if (startsWith(url, u"www."))
+        schemeLength = 0;
+    else
+        return false;
+    return true;
+}
+
 // RFC 3986 5.2.4, one pass over the input.
 QString removeDotSegments(QStringView input)
 {
@@ -258,7 +305,16 @@ QString ResolveRelativeURL(const QString &link, const QString &base)
     // A link with a scheme is absolute. "www." links are taken as addresses
     // without their scheme, as people write them.
     if (hasValidScheme(link) || startsWith(link, u"www."))
-        return link;
+        return RemoveDotSegments(link);
+    if (hasEncodedDot(link)) {
+        // Only the path may hold the dots that climb out of a folder.
+        const UrlParts r = splitUrl(link, false);
+        if (hasEncodedDot(r.path)) {
+            const qsizetype pathStart = r.path.data() - link.constData();
+            return ResolveRelativeURL(
+                link.left(pathStart) + decodeDots(r.path) + link.mid(pathStart + r.path.size()), base);
+        }
+    }
 
     const UrlParts b = splitUrl(base, true);
     const UrlParts r = splitUrl(link, false);
@@ -554,5 +610,77 @@ QString GetURLFileName(const QString &url)
 bool isProperFullURL(const QString &url)
 {
     return !url.isEmpty() && !url.contains(u'\n') && url.count(u"://") <= 1;
+}
+
+QString RemoveDotSegments(const QString &url)
+{
+    qsizetype schemeLength = 0;
+    if (!webAddressParts(url, schemeLength))
+        return url;
+    const QStringView rest = QStringView(url).mid(schemeLength);
+    const qsizetype pathStart = findFirstOf(rest, kSlash | kQuery | kHash, 0);
+    const qsizetype pathEnd = findFirstOf(rest, kQuery | kHash, pathStart);
+    const QStringView path = rest.mid(pathStart, pathEnd - pathStart);
+    const bool encoded = hasEncodedDot(path);
+    if (!encoded && !hasDotSegment(path))
+        return url;
+    const QString plain = encoded ? decodeDots(path) : path.toString();
+    if (!hasDotSegment(plain))
+        return url;
+    return url.left(schemeLength) + rest.left(pathStart) + removeDotSegments(plain) + rest.mid(pathEnd);
+}
+
+bool HasUserInfo(const QString &url)
+{
+    qsizetype schemeLength = 0;
+    if (!webAddressParts(url, schemeLength))
+        return false;
+    const QStringView rest = QStringView(url).mid(schemeLength);
+    const QStringView authority = rest.left(findFirstOf(rest, kSlash | kQuery | kHash, 0));
+    return authority.contains(u'@');
+}
+
+QString StripUserInfo(const QString &url)
+{
+    if (!HasUserInfo(url))
+        return url;
+    qsizetype schemeLength = 0;
+    webAddressParts(url, schemeLength);
+    const QStringView rest = QStringView(url).mid(schemeLength);
+    const QStringView authority = rest.left(findFirstOf(rest, kSlash | kQuery | kHash, 0));
+    // The host follows the last "@": a password may hold one of its own.
+    const qsizetype at = authority.lastIndexOf(u'@');
+    return url.left(schemeLength) + rest.mid(at + 1);
+}
+
+QString RequestForm(const QString &url)
+{
+    QString form = StripUserInfo(url);
+    if (form.contains(QChar(0)))
+        form.replace(QChar(0), QLatin1String("%00"));
+    return RemoveDotSegments(form);
+}
+
+bool IsInSite(QStringView bare, QStringView domain, QStringView startFolder)
+{
+    qsizetype hostEnd = bare.size();
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        if (bare[i] == u'/' || bare[i] == u'?' || bare[i] == u'#') {
+            hostEnd = i;
+            break;
+        }
+    }
+    const QStringView host = bare.left(hostEnd);
+    // Exact equality first: it is the common case and much cheaper.
+    if (host != domain && host.compare(domain, Qt::CaseInsensitive) != 0) {
+        const bool subdomain = !domain.isEmpty() && host.size() > domain.size() + 1 &&
+            host.endsWith(domain, Qt::CaseInsensitive) && host[host.size() - domain.size() - 1] == u'.';
+        if (!subdomain)
+            return false;
+    }
+    if (startFolder.isEmpty())
+        return true;
+    const QStringView path = bare.mid(hostEnd);
+    return path.startsWith(startFolder) || path.startsWith(startFolder, Qt::CaseInsensitive);
 }
 } // namespace mURLs

@@ -39,8 +39,27 @@ QStringList ourVarsToStrip();
 void setOurVarsToStrip(const QStringList &names);
 
 // The absolute address of `link` found on the page at `base`. An absolute link
-// (one with a scheme, or one that begins with "www.") comes back unchanged.
+// (one with a scheme, or one that begins with "www.") comes back unchanged,
+// except that an http or https address loses its dot segments as RemoveDotSegments
+// says.
 QString ResolveRelativeURL(const QString &link, const QString &base);
+// The URL with the dot segments of its path removed (RFC 3986 5.2.4), "%2e"
+// read as "." in them, as a server resolves them: the address that a request
+// for the URL really reaches. Only for http, https and "www." addresses; any
+// other text comes back unchanged.
+QString RemoveDotSegments(const QString &url);
+// True when the authority of an http, https or "www." address holds a user
+// name (with or without a password) before an "@".
+bool HasUserInfo(const QString &url);
+// The URL without the user name and password of its authority.
+QString StripUserInfo(const QString &url);
+// The one form in which a found or imported link is stored and requested:
+// without user name and password, a raw NUL written "%00" (as a request
+// sends it), and without dot segments (RemoveDotSegments).
+QString RequestForm(const QString &url);
+// True when the host of `bare` (a URL without scheme and "www.") is `domain` or
+// a subdomain of it, and its path lies within `startFolder` (empty: anywhere).
+bool IsInSite(QStringView bare, QStringView domain, QStringView startFolder);
 
 qint64 GetURLTypeID(const QString &url);
 bool isFullURL(const QString &url);

@@ -32,12 +32,12 @@ public:
     QString path() const { return m_path; }
 
     // Runs one or more statements without parameters (schema, pragmas).
-    bool exec(const QString &sql);
+    [[nodiscard]] bool exec(const QString &sql);
     // Prepares a statement on this connection; an invalid Statement on error.
     Statement prepare(const QString &sql);
 
-    bool begin();
-    bool commit();
+    [[nodiscard]] bool begin();
+    [[nodiscard]] bool commit();
     bool rollback();
     bool inTransaction() const;
 
@@ -82,7 +82,7 @@ public:
     // on an error (see ok()).
     bool step();
     // Runs a statement that returns no rows; true when it completed.
-    bool exec();
+    [[nodiscard]] bool exec();
     // Resets for another run and clears the bindings.
     void reset();
     bool ok() const { return m_ok; }

@@ -197,6 +197,10 @@ private:
             return;
         }
         const QByteArray bytes = reply.serialize(head);
+        if (reply.dripMs > 0) {
+            drip(bytes, reply.dripMs);
+            return;
+        }
         if (reply.stallAfter >= 0) {
             m_closing = true;
             m_socket->write(bytes.left(reply.stallAfter));
@@ -210,6 +214,25 @@ private:
         }
         if (!m_buffer.isEmpty())
             QTimer::singleShot(0, this, [this] { readSome(); });
+    }
+
+    // A hostile server: the header at once, then one byte at a time.
+    void drip(const QByteArray &bytes, int intervalMs)
+    {
+        m_closing = true;
+        const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
+        qsizetype at = headerEnd < 0 ? 0 : headerEnd + 4;
+        m_socket->write(bytes.left(at));
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timer, bytes, at]() mutable {
+            if (at >= bytes.size() || m_socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                m_socket->disconnectFromHost();
+                return;
+            }
+            m_socket->write(bytes.mid(at++, 1));
+        });
+        timer->start(intervalMs);
     }
 
     Server *m_server;

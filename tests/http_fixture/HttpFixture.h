@@ -36,6 +36,7 @@ struct Reply {
     bool stall = false; // read the request and never answer
     qsizetype stallAfter = -1; // send only this many bytes of the reply, then go silent
     bool closeOnly = false; // close the connection without a byte
+    int dripMs = 0; // > 0: the header at once, then the rest one byte at a time this far apart, then close
     QByteArray raw; // when set: sent verbatim instead of a built reply, then closed
 
     static Reply text(const QByteArray &body, const QByteArray &type = QByteArrayLiteral("text/html"));

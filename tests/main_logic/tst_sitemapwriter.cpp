@@ -140,11 +140,11 @@ protected:
     // count plain pages with every attribute set, numbered from first.
     void addPages(int count, int first = 1)
     {
-        m_database.begin();
+        ASSERT_TRUE(m_database.begin());
         for (int i = first; i < first + count; ++i)
             add({u"https://www.example.com/shop/page" + QString::number(i) + u".html", QStringLiteral("2024-05-01"),
                 QStringLiteral("weekly"), QStringLiteral("0.5")});
-        m_database.commit();
+        ASSERT_TRUE(m_database.commit());
     }
 
     SitemapWriter::Result generate() { return m_writer.GenerateXML(&m_reporter); }
@@ -479,7 +479,7 @@ TEST_F(SitemapWriterTest, StaleSitemapFilesAreRemoved)
     for (const char *name : {"sitemap9.xml", "sitemap01.xml", "sitemap-old.xml", "sitemap.xml.bak", "notes.txt"})
         ASSERT_TRUE(writeFile(path(QLatin1String(name)), "keep?"));
 
-    m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 3"));
+    ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 3")));
     ASSERT_TRUE(generate().ok);
     EXPECT_EQ(folderFiles(),
         QStringList({QStringLiteral("notes.txt"), QStringLiteral("sitemap-old.xml"), QStringLiteral("sitemap.xml"),
@@ -487,7 +487,7 @@ TEST_F(SitemapWriterTest, StaleSitemapFilesAreRemoved)
             QStringLiteral("sitemap_index.xml")}));
     EXPECT_EQ(file(QStringLiteral("sitemap_index.xml")).count("<sitemap>"), 2);
 
-    m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 1"));
+    ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM linksinfo WHERE _rowid > 1")));
     ASSERT_TRUE(generate().ok);
     EXPECT_EQ(folderFiles(),
         QStringList({QStringLiteral("notes.txt"), QStringLiteral("sitemap-old.xml"), QStringLiteral("sitemap.xml"),
@@ -627,7 +627,7 @@ TEST_F(SitemapWriterTest, SiteMapURLFollowsTheWrittenFile)
 // are read too.
 TEST_F(SitemapWriterTest, ReadsThroughAnOpenConnection)
 {
-    m_database.begin();
+    ASSERT_TRUE(m_database.begin());
     add({QStringLiteral("https://www.example.com/shop/uncommitted.html")});
     const SitemapWriter::Result result = m_writer.GenerateXML(m_database, &m_reporter);
     m_database.rollback();

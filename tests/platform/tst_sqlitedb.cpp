@@ -49,13 +49,13 @@ TEST(SqliteDb, TransactionsCommitAndRollBack)
     {
         Sqlite::Database db;
         ASSERT_TRUE(db.open(path));
-        db.exec(QStringLiteral("CREATE TABLE t (a)"));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (a)")));
         ASSERT_TRUE(db.begin());
         EXPECT_TRUE(db.inTransaction());
-        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
         ASSERT_TRUE(db.commit());
-        db.begin();
-        db.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+        ASSERT_TRUE(db.begin());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (2)")));
         db.rollback();
     }
     Sqlite::Database db;

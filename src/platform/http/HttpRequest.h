@@ -30,6 +30,10 @@ struct Request {
     QByteArray userAgent; // empty: no User-Agent field
     int connectTimeoutMs = 0; // 0: libcurl's default
     int stallTimeoutSec = 0; // a transfer that receives nothing this long ends as Timeout; 0: never
+    int totalTimeoutSec = 0; // a transfer that takes longer in all ends as Timeout; 0: never
+    // A transfer slower than lowSpeedBytesPerSec for lowSpeedSec seconds ends as Timeout; 0: never.
+    int lowSpeedBytesPerSec = 0;
+    int lowSpeedSec = 0;
     qint64 maxBodySize = 0; // a longer body aborts the transfer as TooLarge; 0: no limit
     // non-empty: the body goes to this file, not into Result::body. It is
     // written beside it and replaces it only when the transfer ends without

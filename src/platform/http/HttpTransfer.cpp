@@ -242,6 +242,12 @@ void Transfer::setupOptions()
 
     if (m_request.connectTimeoutMs > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.connectTimeoutMs));
+    if (m_request.totalTimeoutSec > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, long(m_request.totalTimeoutSec));
+    if (m_request.lowSpeedBytesPerSec > 0 && m_request.lowSpeedSec > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(m_request.lowSpeedBytesPerSec));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(m_request.lowSpeedSec));
+    }
     if (m_request.maxBodySize > 0)
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_request.maxBodySize));
     if (m_request.followRedirects) {

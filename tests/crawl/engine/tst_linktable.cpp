@@ -106,6 +106,19 @@ TEST_F(LinkTable, WhichLinksAreKeptAndHowTheyAreReported)
             "UniqueURLAdded http://example.com/shop/list.php?a=1; URLAdded http://example.com/shop/list.php?a=1"},
         {"http://example.com/shop/list.php?a=1&sid=42",
             "URLChecked http://example.com/shop/list.php?a=1; URLAdded http://example.com/shop/list.php?a=1"},
+        // Tested and stored as requested: no dot segments (also written
+        // "%2e"), so none climbs out of the start folder; no user name or password.
+        {"http://example.com/shop/%2e%2e/%2E%2e/secret.html", ""},
+        {"http://example.com/shop/../shop2/x.html", ""},
+        {"http://example.com/shop/old/../d.html",
+            "UniqueURLAdded http://example.com/shop/d.html; URLAdded http://example.com/shop/d.html"},
+        {"http://user:s3cret@example.com/shop/e.html",
+            "UniqueURLAdded http://example.com/shop/e.html; URLAdded http://example.com/shop/e.html"},
+        {"https://a:b@c@m.example.com/shop/f.html",
+            "UniqueURLAdded https://m.example.com/shop/f.html; URLAdded https://m.example.com/shop/f.html"},
+        {"http://example.com/shop/g.html?next=http://u:p@x.org/",
+            "UniqueURLAdded http://example.com/shop/g.html?next=http://u:p@x.org/; "
+            "URLAdded http://example.com/shop/g.html?next=http://u:p@x.org/"},
     };
     m_db.VarsToStrip = {QStringLiteral("sid")};
     for (const LinkCase &c : cases) {
@@ -172,15 +185,32 @@ TEST_F(LinkTable, LengthLimitCountsUTF8Bytes)
     EXPECT_EQ(add(wide).value(0).left(11), QStringLiteral("Error 10004"));
 }
 
-TEST_F(LinkTable, WwwOptionPutsWwwBeforeEveryNewLink)
+TEST_F(LinkTable, WwwOptionPutsWwwBeforeTheSiteHostOnly)
 {
     start(QStringLiteral("https://www.example.com/"), true);
-    EXPECT_EQ(add(QStringLiteral("http://m.example.com/x")),
-        (QStringList {QStringLiteral("UniqueURLAdded http://www.m.example.com/x"),
-            QStringLiteral("URLAdded http://www.m.example.com/x")}));
-    EXPECT_EQ(add(QStringLiteral("http://m.example.com/x#a")),
-        (QStringList {
-            QStringLiteral("URLChecked http://m.example.com/x"), QStringLiteral("URLAdded http://m.example.com/x")}));
+    const LinkCase cases[] = {
+        {"http://example.com/a", "UniqueURLAdded http://www.example.com/a; URLAdded http://www.example.com/a"},
+        {"https://EXAMPLE.com/b", "UniqueURLAdded https://www.EXAMPLE.com/b; URLAdded https://www.EXAMPLE.com/b"},
+        // A subdomain keeps its own host.
+        {"http://blog.example.com/x", "UniqueURLAdded http://blog.example.com/x; URLAdded http://blog.example.com/x"},
+        {"http://www.blog.example.com/y",
+            "UniqueURLAdded http://blog.example.com/y; URLAdded http://blog.example.com/y"},
+        {"http://blog.example.com/x#a", "URLChecked http://blog.example.com/x; URLAdded http://blog.example.com/x"},
+    };
+    for (const LinkCase &c : cases)
+        EXPECT_EQ(add(QString::fromUtf8(c.link)).join(QStringLiteral("; ")), QString::fromUtf8(c.reports)) << c.link;
+    EXPECT_EQ(row(QStringLiteral("http://blog.example.com/x")), QStringLiteral("http://blog.example.com/x|0|NULL|0"));
+}
+
+TEST_F(LinkTable, ARawNulIsStoredAsItIsRequested)
+{
+    start(QStringLiteral("http://example.com/"));
+    const QString withNul = QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b.html");
+    EXPECT_EQ(add(withNul).value(0), QStringLiteral("UniqueURLAdded http://example.com/a%00b.html"));
+    // The escaped form found later is the same page.
+    EXPECT_EQ(add(QStringLiteral("http://example.com/a%00b.html")).value(0),
+        QStringLiteral("URLChecked http://example.com/a%00b.html"));
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(LinkTable, ExclusionFiltersMarkTheNewRowOnly)

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "HttpFixture.h"
 #include "RecordingReceiver.h"
 #include "TestSupport.h"
+#include "crawl/CollectURLs.h"
 #include "crawl/CollectURLsSocket.h"
 #include "crawl/ScanEngine.h"
 #include "platform/SqliteDb.h"
@@ -73,7 +77,7 @@ protected:
         return missing;
     }
 
-    void startScan(const QString &robots = {})
+    void startScan(const QString &robots = {}, const QString &startURL = {})
     {
         m_engine = std::make_unique<ScanEngine>(m_settings);
         m_engine->setNotifier(&m_notifier);
@@ -84,7 +88,7 @@ protected:
                 for (const auto &error : rejected)
                     m_rejected << QStringLiteral("%1 %2 %3").arg(error.Code).arg(error.URl, error.Message);
             });
-        m_engine->CurrentURL = m_server.url();
+        m_engine->CurrentURL = startURL.isEmpty() ? m_server.url() : startURL;
         m_engine->SiteMapFolder = m_dir.filePath(QStringLiteral("site"));
         m_engine->StartCheck();
         m_engine->ReceiveMessage(QStringLiteral("GotRobots"), robots);
@@ -202,5 +206,236 @@ TEST_F(ScanSite, PauseHoldsNewRequestsUntilContinue)
     EXPECT_EQ(m_engine->btnPause_Action(), QStringLiteral("Pause"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(rows().size(), 14) << rows().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ScanSite, WhenTheWorkerEndsNothingMoreIsFetchedAndTheScanEndsOnce)
+{
+    // The worker's "KillThread" (after an exception or a failed commit) comes
+    // while URLs wait and requests are in flight.
+    m_slowPages = true;
+    startScan();
+    ASSERT_TRUE(TestSupport::waitFor([this] { return m_server.requests().size() >= 3; }));
+    m_engine->ReceiveMessage(QStringLiteral("KillThread"), QVariant());
+    EXPECT_FALSE(m_engine->isFetching());
+    EXPECT_TRUE(m_engine->linkTimer().AllSocketsDone());
+    const qsizetype sent = m_server.requests().size();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(500);
+    EXPECT_EQ(m_ended, 1);
+    EXPECT_EQ(m_server.requests().size(), sent);
+}
+
+TEST_F(ScanSite, AStartURLWithAPasswordIsRefused)
+{
+    const QString start = QStringLiteral("http://user:s3cret@127.0.0.1:%1/").arg(m_server.port());
+    startScan({}, start);
+    QTest::qWait(200);
+    ASSERT_EQ(m_notifier.messages.size(), 1);
+    EXPECT_TRUE(m_notifier.messages[0].contains(QStringLiteral("user name or password")));
+    EXPECT_FALSE(m_notifier.messages[0].contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(m_engine->hasWorker());
+    EXPECT_FALSE(QFileInfo::exists(file()));
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_TRUE(ScanEngine::refusedStartURL(QStringLiteral("https://user@example.com/")).size() > 0);
+    EXPECT_TRUE(ScanEngine::refusedStartURL(QStringLiteral("https://example.com/?mail=a@b.org")).isEmpty());
+}
+
+TEST_F(ScanSite, TheBacklogForTheWorkerIsBoundedInBytes)
+{
+    // One page links to more 1 MiB pages than the byte bound holds; the
+    // worker stops scanning once they are being fetched.
+    const qint64 pageBytes = 1 << 20;
+    const int pages = int(ScanEngine::kMaxBacklogBytes / pageBytes) + 40;
+    const QByteArray big = QByteArray(pageBytes - 10, 'x');
+    QByteArray start = "<html>";
+    for (int i = 0; i < pages; ++i)
+        start += "<a href=\"p" + QByteArray::number(i) + ".html\">p</a>";
+    bool suspended = false;
+    m_server.setHandler([&](const HttpFixture::Received &request) {
+        if (request.target == "/")
+            return Reply::text(start);
+        if (!suspended && m_engine->worker()) {
+            m_engine->worker()->Suspend();
+            suspended = true;
+        }
+        return Reply::text(big);
+    });
+    startScan();
+    qsizetype settled = -1;
+    // Requests stop coming once the waiting bodies reach the bound.
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            const qsizetype now = m_server.requests().size();
+            if (now == settled && m_engine->linkTimer().AllSocketsDone())
+                return true;
+            settled = now;
+            QTest::qWait(300);
+            return false;
+        },
+        std::chrono::seconds(30)));
+    const qint64 pending = m_engine->worker()->pendingBytes();
+    EXPECT_GE(pending, ScanEngine::kMaxBacklogBytes);
+    EXPECT_LT(pending, ScanEngine::kMaxBacklogBytes + (m_settings.maxConnections + 1) * pageBytes);
+    EXPECT_LT(settled, pages);
+    m_engine->worker()->Resume();
+    ASSERT_TRUE(waitForEnd(std::chrono::seconds(30)));
+    EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), pages + 1);
+}
+
+TEST_F(ScanSite, LargeBodiesInFlightAreBoundedWhateverTheConnections)
+{
+    struct Case {
+        const char *name;
+        int smallPages;
+    };
+    const int bigPages = ScanEngine::kMaxLargeFetches * 3;
+    const QByteArray big(ScanEngine::kLargeBodyBytes * 2, 'x');
+    for (const Case &c : {Case {"large pages only", 0}, Case {"small pages first, then large", 12}}) {
+        m_server.clearRequests();
+        m_ended = 0;
+        QDir(m_dir.filePath(QStringLiteral("site"))).removeRecursively();
+        QDir(m_dir.path()).mkdir(QStringLiteral("site"));
+        m_settings.maxConnections = CrawlSettings::kMaxConnections;
+        // Taken newest first: the small pages, linked last, are fetched first.
+        QByteArray start = "<html>";
+        for (int i = 0; i < bigPages; ++i)
+            start += "<a href=\"big" + QByteArray::number(i) + ".html\">b</a>";
+        for (int i = 0; i < c.smallPages; ++i)
+            start += "<a href=\"small" + QByteArray::number(i) + ".html\">s</a>";
+        m_server.setHandler([&](const HttpFixture::Received &request) {
+            if (request.target == "/")
+                return Reply::text(start);
+            if (!request.target.startsWith("/big"))
+                return Reply::text("<p>small</p>");
+            // A large page that stays in flight: its length, a little of
+            // its body, then silence until the stall limit ends it.
+            Reply slow = Reply::text(big);
+            slow.stallAfter = 64 * 1024;
+            return slow;
+        });
+        startScan();
+        int mostLarge = 0;
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                mostLarge = std::max(mostLarge, m_engine->largeFetches());
+                return m_ended > 0;
+            },
+            std::chrono::seconds(30)))
+            << c.name;
+        EXPECT_LE(mostLarge, ScanEngine::kMaxLargeFetches) << c.name;
+        EXPECT_GE(mostLarge, ScanEngine::kMaxLargeFetches - 1) << c.name;
+        EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), 1 + c.smallPages) << c.name;
+        EXPECT_EQ(rows().filter(QRegularExpression(QStringLiteral("^/big.* 2 -2$"))).size(), bigPages) << c.name;
+        if (c.smallPages == 0) {
+            // Nothing fetched twice when the scan never widened.
+            EXPECT_EQ(m_server.requests().size(), 1 + bigPages) << c.name;
+        }
+        m_engine.reset();
+    }
+}
+
+TEST_F(ScanSite, TheDefaultDelayPacesHandOutsNewestFirstAndEndsOnce)
+{
+    m_settings = CrawlSettings::defaults();
+    ASSERT_EQ(m_settings.delayMs, 125);
+    m_settings.maxConnections = 3;
+    m_server.setHandler([](const HttpFixture::Received &request) {
+        if (request.target == "/")
+            return Reply::text("<a href=\"a.html\">a</a><a href=\"b.html\">b</a><a href=\"c.html\">c</a>"
+                               "<a href=\"d.html\">d</a>");
+        return Reply::text("<p>leaf</p>");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> times;
+    QObject::connect(&m_server, &HttpFixture::Server::requestReceived, [&] { times << clock.elapsed(); });
+    startScan();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(300);
+    EXPECT_EQ(m_ended, 1);
+    QStringList order;
+    for (const auto &request : m_server.requests())
+        order << QString::fromLatin1(request.target);
+    EXPECT_EQ(order,
+        (QStringList {QStringLiteral("/"), QStringLiteral("/d.html"), QStringLiteral("/c.html"),
+            QStringLiteral("/b.html"), QStringLiteral("/a.html")}));
+    ASSERT_EQ(times.size(), 5);
+    for (qsizetype i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 100) << i;
+    EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), 5);
+}
+
+TEST(ScanSettings, EachSettingIsHeldToItsRange)
+{
+    struct Case {
+        qint64 connections, delay, timeout;
+        qint64 wantConnections, wantDelay, wantTimeout;
+    };
+    using S = CrawlSettings;
+    const Case cases[] = {
+        {S::kMinConnections, S::kMinDelayMs, S::kMinTimeoutSeconds, 1, 0, 1},
+        {S::kMaxConnections, S::kMaxDelayMs, S::kMaxTimeoutSeconds, 64, 60'000, 600},
+        {S::kMinConnections - 1, S::kMinDelayMs - 1, S::kMinTimeoutSeconds - 1, 1, 0, 1},
+        {S::kMaxConnections + 1, S::kMaxDelayMs + 1, S::kMaxTimeoutSeconds + 1, 64, 60'000, 600},
+        {100'000'000, (qint64(1) << 31) + 5, 100'000'000, 64, 60'000, 600},
+        {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min(), 1,
+            0, 1},
+    };
+    for (const Case &c : cases) {
+        CrawlSettings settings = CrawlSettings::defaults();
+        settings.maxConnections = c.connections;
+        settings.delayMs = c.delay;
+        settings.timeoutSeconds = c.timeout;
+        const ScanEngine engine(settings);
+        EXPECT_EQ(engine.settings().maxConnections, c.wantConnections) << c.connections;
+        EXPECT_EQ(engine.settings().delayMs, c.wantDelay) << c.delay;
+        EXPECT_EQ(engine.settings().timeoutSeconds, c.wantTimeout) << c.timeout;
+        EXPECT_EQ(engine.settings().fetchLimits().connectTimeoutMs, int(c.wantTimeout * 1000));
+    }
+}
+
+TEST(ScanListUpdate, EachTickShowsAtMostFifteenPagesAndTenRejectionsAndSumsTheCounters)
+{
+    struct Case {
+        int pages, rejected, added, checked;
+        // Per tick: pages shown, rejections shown.
+        QList<std::pair<int, int>> ticks;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {{0, 0}}},
+        {15, 10, 3, 4, {{15, 10}, {0, 0}}},
+        {16, 11, 0, 0, {{15, 10}, {1, 1}, {0, 0}}},
+        {40, 2, 7, 0, {{15, 2}, {15, 0}, {10, 0}, {0, 0}}},
+    };
+    for (const Case &c : cases) {
+        ScanEngine engine(CrawlSettings::defaults());
+        QList<std::pair<int, int>> ticks;
+        qint64 scanned = 0, links = 0, total = 0, unique = 0;
+        QObject::connect(&engine, &ScanEngine::listUpdate,
+            [&](const QStringList &pages, const QList<cURLErrorData> &rejected, qint64 s1, qint64 s2, qint64 s3,
+                qint64 s4) {
+                ticks.append({int(pages.size()), int(rejected.size())});
+                scanned += s1;
+                links += s2;
+                total += s3;
+                unique += s4;
+            });
+        for (int i = 0; i < c.pages; ++i)
+            engine.ReceiveMessage(QStringLiteral("UniqueURLChecked"), QStringLiteral("http://e.com/%1").arg(i));
+        for (int i = 0; i < c.rejected; ++i)
+            engine.SendErrorURL(QStringLiteral("http://e.com/r%1").arg(i), QString(), 404, QString());
+        engine.ReceiveCount(QStringLiteral("URLAdded"), c.added);
+        engine.ReceiveCount(QStringLiteral("URLChecked"), c.checked);
+        for (qsizetype i = 0; i < c.ticks.size(); ++i)
+            engine.TMRUpdateList_Action();
+        EXPECT_EQ(ticks, c.ticks) << c.pages << "/" << c.rejected;
+        EXPECT_EQ(scanned, c.pages + c.rejected);
+        EXPECT_EQ(links, c.pages + c.rejected + c.checked);
+        EXPECT_EQ(total, c.added);
+        EXPECT_EQ(unique, 0);
+        EXPECT_EQ(engine.totals().uniqueScanned, scanned);
+        EXPECT_EQ(engine.totals().linksScanned, links);
+        EXPECT_EQ(engine.totals().rejected, c.rejected);
+    }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -174,5 +176,26 @@ TEST_F(SiteDatabase, EveryStatementSetsTheErrorCode)
     EXPECT_GT(m_db.LastRowID(), 0);
     EXPECT_TRUE(m_db.HasTable(QStringLiteral("LINKSINFO")));
     EXPECT_FALSE(m_db.HasTable(QStringLiteral("nosuchtable")));
+}
+
+TEST_F(SiteDatabase, AFailedCommitIsNeverSilent)
+{
+    m_db.NewDB(QStringLiteral("shop"), folder());
+    ASSERT_EQ(m_db.LastErrorCode, 0);
+    m_db.SQLExecute(QStringLiteral("INSERT INTO linksinfo (link) VALUES (?)"), {QStringLiteral("http://e.com/")});
+    // Every commit of this connection is turned into a rollback from here on.
+    sqlite3_commit_hook(
+        m_db.LinksDb->handle(), [](void *) { return 1; }, nullptr);
+    EXPECT_FALSE(m_db.CommitDB());
+    EXPECT_NE(m_db.LastErrorCode, 0);
+    EXPECT_TRUE(m_db.commitFailure().startsWith(
+        QStringLiteral("The changes could not be saved to ") + QDir::toNativeSeparators(file())));
+    EXPECT_TRUE(m_notifier.messages.isEmpty());
+    m_db.SQLExecute(QStringLiteral("INSERT INTO linksinfo (link) VALUES (?)"), {QStringLiteral("http://e.com/a")});
+    EXPECT_FALSE(m_db.CloseDB());
+    ASSERT_EQ(m_notifier.messages.size(), 1);
+    EXPECT_TRUE(m_notifier.messages[0].contains(QDir::toNativeSeparators(file())))
+        << m_notifier.messages[0].toStdString();
+    EXPECT_EQ(count(file(), QStringLiteral("linksinfo")), 0);
 }
 } // namespace

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QDir>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "RecordingReceiver.h"
 #include "TestSupport.h"
 #include "crawl/CollectURLs.h"
+#include "platform/RuntimeException.h"
+#include "platform/SqliteDb.h"
 
 namespace
 {
@@ -90,14 +100,23 @@ TEST_F(CrawlWorker, ScansTheNewestPageFirst)
         m_worker->AddQueue(page(QStringLiteral("http://example.com/") + file + QStringLiteral(".html"),
             QStringLiteral("<a href=\"from-") + file + QStringLiteral(".html\">x</a>")));
     }
-    ASSERT_TRUE(TestSupport::waitFor([this] { return reportsNamed(QStringLiteral("UniqueURLChecked")).size() == 3; }));
+    // A page that waits undecoded counts its bytes until it is scanned.
+    URLQueue raw;
+    raw.OriginalURL = QStringLiteral("http://example.com/raw.html");
+    raw.HTTPStatus = 200;
+    raw.Body = QByteArrayLiteral("<a href=\"from-raw.html\">x</a>");
+    m_worker->AddQueue(raw);
+    ASSERT_TRUE(TestSupport::waitFor([this] { return reportsNamed(QStringLiteral("UniqueURLChecked")).size() == 4; }));
     EXPECT_TRUE(m_worker->IsScanning());
     EXPECT_TRUE(reportsNamed(QStringLiteral("UniqueURLAdded")).isEmpty());
+    EXPECT_GE(m_worker->pendingBytes(), raw.Body.size());
     m_worker->Resume();
     ASSERT_TRUE(idle());
+    EXPECT_EQ(m_worker->pendingBytes(), 0);
     EXPECT_EQ(reportsNamed(QStringLiteral("UniqueURLAdded")),
-        (QStringList {QStringLiteral("http://example.com/from-three.html"),
-            QStringLiteral("http://example.com/from-two.html"), QStringLiteral("http://example.com/from-one.html")}));
+        (QStringList {QStringLiteral("http://example.com/from-raw.html"),
+            QStringLiteral("http://example.com/from-three.html"), QStringLiteral("http://example.com/from-two.html"),
+            QStringLiteral("http://example.com/from-one.html")}));
 }
 
 TEST_F(CrawlWorker, MetaRefreshRecordsTheRedirect)
@@ -125,6 +144,100 @@ TEST_F(CrawlWorker, StopDropsQueuedPagesAndReportsOnce)
     EXPECT_TRUE(reportsNamed(QStringLiteral("UniqueURLAdded")).isEmpty());
     m_worker->AddQueue(page(QStringLiteral("http://example.com/late.html"), QStringLiteral("x")));
     EXPECT_FALSE(m_worker->IsScanning());
+}
+
+TEST_F(CrawlWorker, AFailedCommitStopsTheScanWithAMessage)
+{
+    // Writes past the current size of the site files fail from here on, as
+    // on a full disk; the first batch commit is the first write.
+    qint64 largest = 0;
+    for (const QFileInfo &file : QDir(m_dir.filePath(QStringLiteral("site"))).entryInfoList(QDir::Files))
+        largest = std::max(largest, file.size());
+    struct rlimit saved {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = rlim_t(largest + 4096);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    QString links;
+    for (qint64 i = 0; i <= CollectURLs::kCommitEvery; ++i)
+        links += QStringLiteral("<a href=\"l%1.html\">x</a>").arg(i);
+    m_worker->AddQueue(page(QStringLiteral("http://example.com/"), links));
+    m_worker->AddQueue(page(QStringLiteral("http://example.com/next.html"), QStringLiteral("<a href=\"n.html\">")));
+    const bool ended = TestSupport::waitFor([this] { return has(QStringLiteral("KillThread")); });
+    const bool stopped = TestSupport::waitFor([this] { return !m_worker->isRunning(); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(stopped);
+    ASSERT_FALSE(m_notifier.messages.isEmpty());
+    const QString site = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("site/site Profile")));
+    EXPECT_TRUE(m_notifier.messages[0].startsWith(QStringLiteral("The changes could not be saved to ") + site + u':'))
+        << m_notifier.messages[0].toStdString();
+    EXPECT_EQ(reportsNamed(QStringLiteral("KillThread")).size(), 1);
+}
+
+// Throws from its first message box, as any failing call inside the worker
+// would; keeps the later messages.
+class FailingNotifier final : public UserNotifier
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_failed) {
+            m_failed = true;
+            throw RuntimeException(QStringLiteral("Failed to show: ") + text);
+        }
+        m_messages << text;
+    }
+    QStringList messages()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+
+private:
+    QMutex m_mutex;
+    bool m_failed = false;
+    QStringList m_messages;
+};
+
+TEST(CrawlWorkerFailure, AnExceptionEndsTheScanOnceAndTellsTheUser)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    RecordingReceiver receiver;
+    FailingNotifier notifier;
+    CollectURLs worker(&receiver, &notifier);
+    worker.BaseURL = QStringLiteral("http://example.com/");
+    worker.SiteFolder = dir.filePath(QStringLiteral("site"));
+    worker.Settings = CrawlSettings::defaults();
+    worker.Run();
+    QStringList reports;
+    const auto seen = [&](const QString &prefix) {
+        reports << receiver.take();
+        return std::any_of(reports.begin(), reports.end(), [&](const QString &r) { return r.startsWith(prefix); });
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return seen(QStringLiteral("DBCreated")); }));
+    // Another connection holds the write lock: the worker's next write fails
+    // and its error message throws.
+    Sqlite::Database other;
+    ASSERT_TRUE(other.open(dir.filePath(QStringLiteral("site/site Profile")), false));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    URLQueue item;
+    item.OriginalURL = QStringLiteral("http://example.com/");
+    item.HTTPStatus = 200;
+    item.Content = QStringLiteral("<a href=\"a.html\">a</a>");
+    worker.AddQueue(item);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return seen(QStringLiteral("KillThread")); }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !worker.isRunning(); }));
+    EXPECT_EQ(reports.filter(QRegularExpression(QStringLiteral("^KillThread"))).size(), 1);
+    EXPECT_EQ(
+        notifier.messages(), QStringList {QStringLiteral("The scan of http://example.com/ stopped after an error.")});
+    other.rollback();
 }
 
 TEST(CrawlWorkerStart, ADatabaseThatCannotBeCreatedEndsTheScan)

@@ -168,3 +168,89 @@ TEST(HTTPRobots, LongPatternsStayFast)
             << QString::fromUtf16(c.rule).toStdString() << " " << QString::fromUtf16(c.path).toStdString();
     }
 }
+
+TEST(HTTPRobots, EachAgentGetsItsOwnGroupAndBothMustAllow)
+{
+    struct Case {
+        const char *name;
+        const char16_t *text;
+        std::initializer_list<Verdict> verdicts;
+    };
+    const Case cases[] = {
+        {"banned by name though all others may come", u"User-agent: *\nAllow: /\n\nUser-agent: Trevik\nDisallow: /\n",
+            {{u"http://e.com/a", true}}},
+        {"open to Googlebot only", u"User-agent: Googlebot\nAllow: /\n\nUser-agent: *\nDisallow: /\n",
+            {{u"http://e.com/a", true}}},
+        {"what Googlebot may not fetch stays out",
+            u"User-agent: Trevik\nAllow: /\n\nUser-agent: Googlebot\nDisallow: /private\n",
+            {{u"http://e.com/private/x", true}, {u"http://e.com/pub", false}}},
+        {"a named group replaces the one for all",
+            u"User-agent: *\nDisallow: /a\n\nUser-agent: trevik\nUser-agent: googlebot\nDisallow: /b\n",
+            {{u"http://e.com/a", false}, {u"http://e.com/b", true}}},
+        {"groups of one agent are combined",
+            u"User-agent: trevik\nDisallow: /x\nUser-agent: other\nDisallow: /o\nUser-agent: TREVIK\nDisallow: /z\n",
+            {{u"http://e.com/x", true}, {u"http://e.com/z", true}, {u"http://e.com/o", false}}},
+        {"an agent line with a version names its product",
+            u"User-agent: Googlebot/2.1\nDisallow: /g\nUser-agent: *\nDisallow: /s\n",
+            {{u"http://e.com/g", true}, {u"http://e.com/s", true}}},
+        {"neither named nor all: no rules", u"User-agent: BadBot\nDisallow: /\n", {{u"http://e.com/a", false}}},
+    };
+    for (const Case &c : cases)
+        expectVerdicts(parsed(c.text, QStringLiteral("Trevik/3.9 (Linux)")), c.verdicts, c.name);
+}
+
+TEST(HTTPRobots, ProductTokenOfTheUserAgentSetting)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Trevik/3.9 (Linux)", "Trevik"},
+        {"Trevik", "Trevik"},
+        {" Trevik Crawler", "Trevik"},
+        {"", ""},
+    };
+    for (const auto &[agent, token] : cases)
+        EXPECT_EQ(HTTPRobots::productToken(QString::fromUtf8(agent)).toStdString(), token) << agent;
+}
+
+TEST(HTTPRobots, RulesAreCappedAndWildcardsMatchPieceByPiece)
+{
+    // Rules past the cap are not kept.
+    QString text = QStringLiteral("User-agent: *\n");
+    for (qsizetype i = 0; i < HTTPRobots::kMaxRules; ++i)
+        text += QStringLiteral("Disallow: /r%1$\n").arg(i);
+    text += QStringLiteral("Disallow: /past-the-cap\n");
+    HTTPRobots robots;
+    robots.ParseRobots(text, {}, QStringLiteral("Trevik"));
+    EXPECT_TRUE(robots.Disallow(QStringLiteral("/r%1").arg(HTTPRobots::kMaxRules - 1)));
+    EXPECT_FALSE(robots.Disallow(QStringLiteral("/past-the-cap")));
+
+    const HTTPRobots wild = parsed(u"User-agent: *\nDisallow: /a*b*c$\nDisallow: /*/x*y\nDisallow: /**z\n"
+                                   u"Disallow: /p*$\nAllow: /p*ok$\n");
+    expectVerdicts(wild,
+        {
+            {u"/abc", true},
+            {u"/a1b2b3c", true},
+            {u"/a1b2c3", false},
+            {u"/acb", false},
+            {u"/q/xy", true},
+            {u"/q/r/x-y/1", true},
+            {u"/xy", false},
+            {u"/zz", true},
+            {u"/pizza", true},
+            {u"/p-is-ok", false},
+        },
+        "piece by piece");
+}
+
+TEST(HTTPRobots, OnlyTheFirst500KiBAreRead)
+{
+    // A rule that ends exactly at the limit counts; one that starts after it does not.
+    const QString head = QStringLiteral("User-agent: *\n");
+    const QString last = QStringLiteral("Disallow: /last");
+    QString text = head + QString(HTTPRobots::kMaxRobotsLength - head.size() - last.size() - 1, u'#') + u'\n' + last;
+    ASSERT_EQ(text.size(), HTTPRobots::kMaxRobotsLength);
+    text += QStringLiteral("\nDisallow: /beyond\n");
+    HTTPRobots robots;
+    robots.ParseRobots(text, {}, QStringLiteral("Trevik"));
+    EXPECT_TRUE(robots.Disallow(QStringLiteral("/last")));
+    EXPECT_FALSE(robots.Disallow(QStringLiteral("/beyond")));
+}

@@ -64,6 +64,15 @@ TEST(LinkExtraction, FindsTheLinksOfAPage)
         {"base of a single slash is none", u"<base href=\"/\"><a href=\"x.html\">",
             {QStringLiteral("http://example.com/dir/x.html")}, 1},
         {"blank-padded link trimmed", u"<a href=\" /a b.html \">", {QStringLiteral("http://example.com/a b.html")}, 1},
+        // Values are read as HTML quotes them: the other quote belongs to the value.
+        {"double-quoted value with an apostrophe", u"<a href=\"it's.html\">",
+            {QStringLiteral("http://example.com/dir/it's.html")}, 1},
+        {"single-quoted value with double quotes", u"<a href='say \"hi\".html'>",
+            {QStringLiteral("http://example.com/dir/say \"hi\".html")}, 1},
+        {"frame source with an apostrophe", u"<frame src=\"bob's/f.html\">",
+            {QStringLiteral("http://example.com/dir/bob's/f.html")}, 1},
+        {"unquoted value with a query ends at the blank", u"<a href=list.php?a=1 class=x>",
+            {QStringLiteral("http://example.com/dir/list.php?a=1")}, 1},
         {"no closing > ends the walk", u"<a href=\"one.html\"><a href=\"two.html\"",
             {QStringLiteral("http://example.com/dir/one.html")}, 1},
     };
@@ -132,4 +141,46 @@ TEST(LinkExtraction, LargePageIsWalkedOnce)
     const PageLinks links = FindLinks(html, kPage, startupTags());
     EXPECT_EQ(links.links.size(), 200000);
     EXPECT_EQ(s(links.links.last().url), "http://example.com/p199999.html");
+}
+
+TEST(LinkExtraction, LongTagsStillMatchInEveryLengthClass)
+{
+    // Tags just inside and just past each class of the step limit, and one cut
+    // at the longest length read: each still gives its link.
+    for (qsizetype length = TagTable::kShortestClass / 2; length <= LinkExtraction::kMaxTagLength * 2; length *= 2) {
+        for (const qsizetype padding : {length - 1, length, length + 1}) {
+            const QString tag = u"<a title=\"" + QString(padding, u'x') + u"\" href=\"far.html\">";
+            const QString meta = u"<meta name=\"" + QString(padding, u'x') + u"\" content=\"5; url=m.html\">";
+            const bool inReach = tag.size() <= LinkExtraction::kMaxTagLength;
+            EXPECT_EQ(urls(FindLinks(tag, kPage, startupTags())),
+                inReach ? QStringList {QStringLiteral("http://example.com/dir/far.html")} : QStringList())
+                << padding;
+            EXPECT_EQ(urls(FindLinks(meta, kPage, startupTags())).size(), inReach ? 1 : 0) << padding;
+        }
+    }
+}
+
+TEST(LinkExtraction, HostileMetaTagsEndAndTheWalkGoesOn)
+{
+    // Long meta tags full of "content=url=" with nothing to match: the meta
+    // expression gives up on each within its step limit, and the links after
+    // them are found.
+    const QString hostile = u"<meta " + QStringLiteral("content=url=").repeated(2000) + u">";
+    const QString html = hostile.repeated(20) + u"<a href=\"after.html\">";
+    const PageLinks links = FindLinks(html, kPage, startupTags());
+    EXPECT_EQ(urls(links).last(), QStringLiteral("http://example.com/dir/after.html"));
+}
+
+TEST(LinkExtraction, AnExpressionThatWouldBacktrackWithoutEndIsAbandoned)
+{
+    // Every way of splitting the run of "x" is tried before the "b" stops
+    // it: billions of steps for a tag of 2,000 characters (seconds), where
+    // such a tag may take 16 a character. A short tag of the same shape
+    // still gives its link.
+    TagTable table;
+    table.add(QStringLiteral("a"), QStringLiteral("((?:x|y)+)((?:x|y)+)!"));
+    ASSERT_FALSE(table.isEmpty());
+    const auto tag = [](qsizetype run) -> QString { return u"<a " + QString(run, u'x') + u"bxx!>"; };
+    EXPECT_EQ(urls(FindLinks(tag(20), kPage, table)), QStringList {QStringLiteral("http://example.com/dir/x")});
+    EXPECT_TRUE(FindLinks(tag(2000), kPage, table).links.isEmpty());
 }

@@ -45,8 +45,16 @@ TEST(mURLs, ResolvesLikeRfc3986)
         {u"/x.html", u"http://intranet/a/b.html", u"http://intranet/x.html"},
         {u"../../../y", u"http://localhost:8080/a/b/c", u"http://localhost:8080/y"},
         {u"c.html#part", u"http://example.com/a/b.html#top", u"http://example.com/a/c.html#part"},
-        // Absolute links come back unchanged.
-        {u"https://other.org/a/../b", u"", u"https://other.org/a/../b"},
+        // Absolute links come back unchanged but for the dot segments of a web
+        // address, which a server resolves (also written "%2e").
+        {u"https://other.org/a/../b", u"", u"https://other.org/b"},
+        {u"http://h/weird/../weird2/x.html?q=/../", u"", u"http://h/weird2/x.html?q=/../"},
+        {u"HTTP://h/w/%2E%2e/%2e%2E/secret.html", u"", u"HTTP://h/secret.html"},
+        {u"www.h.com/a/./b/%2e/c", u"", u"www.h.com/a/b/c"},
+        {u"https://h/a%2ehtml", u"", u"https://h/a%2ehtml"},
+        {u"/weird/%2e%2e/%2e%2e/secret.html", u"http://h/weird/", u"http://h/secret.html"},
+        {u"%2e%2e/x.html", u"http://h/a/b/", u"http://h/a/x.html"},
+        {u"ftp://h/a/../b", u"", u"ftp://h/a/../b"},
         {u"mailto:me@example.com", u"", u"mailto:me@example.com"},
         {u"javascript:void(0)", u"", u"javascript:void(0)"},
         {u"www.example.com/page", u"", u"www.example.com/page"},

@@ -1,0 +1,98 @@
+#!/bin/sh
+# Crawls a hostile site served by nginx on loopback and prints the crawl's
+# figures: pages of about 19.5 MB each, and a robots.txt of many megabytes.
+#
+#   hostile.sh [--pages N] [--page-mb MB] [--robots-mb MB] [--connections N] [--crawl PATH] [--work DIR]
+#
+# The peak memory of the scan ("peak_rss_mb") is the figure to watch.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+pages=40
+page_mb=19.5
+robots_mb=1024
+connections=8
+crawl="$here/../../build/bench/crawl/crawl"
+work=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --pages) pages=$2; shift 2 ;;
+    --page-mb) page_mb=$2; shift 2 ;;
+    --robots-mb) robots_mb=$2; shift 2 ;;
+    --connections) connections=$2; shift 2 ;;
+    --crawl) crawl=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+[ -n "$work" ] || work=$(mktemp -d)
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+stamp="$work/hostile-$pages-$page_mb-$robots_mb.done"
+if [ ! -f "$stamp" ]; then
+    rm -rf "$work/site"
+    python3 - "$work/site" "$pages" "$page_mb" "$robots_mb" <<'PY'
+import os, sys
+out, pages, page_mb, robots_mb = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
+os.makedirs(out)
+links = "".join('<a href="/p%d.html">p%d</a>\n' % (i, i) for i in range(pages))
+with open(os.path.join(out, "index.html"), "w") as f:
+    f.write("<html><body>\n" + links + "</body></html>\n")
+size = int(page_mb * 1024 * 1024)
+line = "<p>" + "lorem ipsum dolor sit amet " * 9 + "</p>\n"
+filler = line * (size // len(line) + 1)
+for i in range(pages):
+    head = "<html><body>\n" + links
+    with open(os.path.join(out, "p%d.html" % i), "w") as f:
+        f.write(head + filler[: size - len(head) - len("</body></html>\n")] + "</body></html>\n")
+# Distinct wildcard rules, far past the 500 KiB a crawler reads.
+with open(os.path.join(out, "robots.txt"), "w") as f:
+    f.write("User-agent: *\n")
+    block = "".join("Disallow: /*%07d*x\n" % n for n in range(100000))
+    written = 0
+    while written < robots_mb * 1024 * 1024:
+        f.write(block)
+        written += len(block)
+PY
+    touch "$stamp"
+fi
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+mkdir -p "$work/nginx/tmp"
+cat > "$work/nginx/nginx.conf" <<CONF
+worker_processes 2;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log warn;
+events { worker_connections 256; }
+http {
+    types { text/html html; text/plain txt; }
+    default_type application/octet-stream;
+    access_log off;
+    client_body_temp_path $work/nginx/tmp/body;
+    proxy_temp_path $work/nginx/tmp/proxy;
+    fastcgi_temp_path $work/nginx/tmp/fastcgi;
+    uwsgi_temp_path $work/nginx/tmp/uwsgi;
+    scgi_temp_path $work/nginx/tmp/scgi;
+    sendfile on;
+    server {
+        listen 127.0.0.1:$port;
+        root $work/site;
+        index index.html;
+    }
+}
+CONF
+"$nginx" -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+nginx_pid=$!
+trap 'kill $nginx_pid 2>/dev/null || true; wait $nginx_pid 2>/dev/null || true' EXIT INT TERM
+i=0
+until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || { echo "nginx did not start" >&2; cat "$work/nginx/error.log" >&2; exit 1; }
+    sleep 0.1
+done
+
+rm -rf "$work/out"
+result=$("$crawl" --delay 0 --connections "$connections" --robots --out "$work/out" "http://127.0.0.1:$port/")
+echo "velmora hostile: $result"
