@@ -5,8 +5,11 @@
 //
 // Departures: the "report is being shown" flag is reset by a scope guard, so
 // a failure while the crash windows are shown cannot leave every later error
-// declined; and Force Quit ends the process with a non-zero exit code, since
-// it ends after a failure.
+// declined; an error that comes while the crash windows are up is recorded in
+// the open report and counts as handled, since declining it would end the
+// nested event loops under the windows and the program with them; and Force
+// Quit ends the process with a non-zero exit code, since it ends after a
+// failure.
 
 #include <exception>
 #include <functional>
@@ -29,8 +32,9 @@ bool appCrashed();
 using CrashWindows = std::function<bool(const QString &report)>;
 void setCrashWindows(CrashWindows show);
 
-// Shows the report and asks; true when the program keeps running, false when
-// a report was already up. An exception while showing passes on.
+// Shows the report and asks; true when the program keeps running. While a
+// report is up, records the error in it and returns true. An exception while
+// showing passes on.
 bool HandleException(std::exception_ptr error);
 // Ends the process at once; nothing is saved.
 [[noreturn]] void ForceQuit();

@@ -1,12 +1,15 @@
 #include "Startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include "AboutWindow.h"
 #include "App.h"
 #include "AppHooks.h"
 #include "core/Preferences.h"
+#include "core/ui/Resources.h"
 #include "FileTypes.h"
 #include "MenuBar1.h"
 #include "RecentItems.h"
@@ -59,6 +62,14 @@ void InstallCrashHandling()
         const App *application = App::instance();
         return application ? application->BuildDate().date() : CrashReportSubmission::buildDate();
     };
+}
+
+void SetApplicationIcon()
+{
+    const QDir resources(Resources::GetResourceFolder());
+    QIcon icon(resources.filePath(QStringLiteral("Velmora128.png")));
+    icon.addFile(resources.filePath(QStringLiteral("Velmora128@2x.png")));
+    QApplication::setWindowIcon(icon);
 }
 
 void _EarlyStartup()

@@ -16,6 +16,9 @@ void BeforeApplication();
 // UnhandledException event (the crash windows), and gives the crash reporter
 // the HTTP engine's status texts.
 void InstallCrashHandling();
+// The program's icon, from the resource folder, for every window (the crash
+// windows included).
+void SetApplicationIcon();
 
 void _EarlyStartup();
 void _InitFileTypes();

@@ -1,9 +1,5 @@
-#include <QDir>
-#include <QIcon>
-
 #include "Startup.h"
 #include "VelmoraApplication.h"
-#include "core/ui/Resources.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 int main(int argc, char *argv[])
@@ -12,11 +8,7 @@ int main(int argc, char *argv[])
     VelmoraApplication app(argc, argv);
     VelmoraApplication::setApplicationName(QStringLiteral("Velmora"));
     VelmoraApplication::setOrganizationDomain(QStringLiteral("quenbysoft.com"));
-    // Every window, the crash windows included, shows the program's icon.
-    const QDir resources(Resources::GetResourceFolder());
-    QIcon icon(resources.filePath(QStringLiteral("Velmora128.png")));
-    icon.addFile(resources.filePath(QStringLiteral("Velmora128@2x.png")));
-    VelmoraApplication::setWindowIcon(icon);
+    Startup::SetApplicationIcon();
     Startup::InstallCrashHandling();
 
     // Documents handed over by the file manager arrive as file arguments.

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QPalette>
 
@@ -8,6 +10,7 @@
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/GlobalMethods.h"
+#include "app/Startup.h"
 #include "app/files.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/main/WNDMain.h"
@@ -107,6 +110,18 @@ TEST_F(Services, HelpOpensTheManualOrNamesTheProgramWhenItIsMissing)
     QFile manual(launched.at(0));
     ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
     EXPECT_TRUE(manual.read(5) == "%PDF-") << "the guide is built into a PDF";
+    qunsetenv("VELMORA_EXECUTABLE_DIR");
+}
+
+TEST_F(Services, EveryWindowGetsTheProgramsIcon)
+{
+    qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+    const QIcon saved = QApplication::windowIcon();
+    Startup::SetApplicationIcon();
+    EXPECT_FALSE(QApplication::windowIcon().availableSizes().isEmpty());
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QApplication::setWindowIcon(saved);
     qunsetenv("VELMORA_EXECUTABLE_DIR");
 }
 

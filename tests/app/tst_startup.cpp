@@ -7,6 +7,7 @@
 #include "app/AboutWindow.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/RecentItem.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
@@ -215,9 +216,17 @@ TEST_F(StartUp, AnUnreadableSettingsFileDoesNotStopStartUp)
     recent.write(RecentItems::encode({u"/sites/a Profile"_qs}));
     recent.close();
 
+    RuntimeExceptionPlus::ClearDebugLog();
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_EQ(RecentItems::Files(), QStringList({u"/sites/a Profile"_qs}));
     EXPECT_FALSE(App::instance()->SIteFolder.isEmpty());
+    // A plain sentence for the user; the parser's detail goes to the debug log.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(u"Your settings could not be read\n\nThe settings file \""_qs + settings))
+        << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(0).endsWith(u"goes on with its default settings."_qs)) << messages.at(0).toStdString();
+    EXPECT_FALSE(messages.at(0).contains(u"(")) << messages.at(0).toStdString();
+    EXPECT_TRUE(RuntimeExceptionPlus::GetDebugLog().contains(u"Preferences.Load: "_qs + settings + u": "_qs));
 }
 
 TEST_F(StartUp, TheUpdateCheckRunsWhenDueAndWanted)
@@ -333,7 +342,13 @@ TEST_F(StartUp, AFileThatCannotBeOpenedGetsAMessageNoRowAndLeavesOpenRecent)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         messages.clear();
-        App::instance()->OpenDocument(c.file);
+        if (c.file == gone) {
+            // Chosen from Open Recent, as a user would.
+            ASSERT_EQ(RecentItems::Items().size(), 1);
+            RecentItems::Items().first()->action();
+        } else {
+            App::instance()->OpenDocument(c.file);
+        }
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.at(0).contains(c.file)) << messages.at(0).toStdString();
         EXPECT_TRUE(messages.at(0).contains(QString::fromUtf8(c.why))) << messages.at(0).toStdString();

@@ -2,6 +2,8 @@
 
 #include <QDomDocument>
 
+#include "QtPrinters.h"
+
 #include "core/StringFunctions.h"
 #include "core/StringUtils.h"
 #include "core/TransportableString.h"
@@ -10,10 +12,7 @@
 
 namespace
 {
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
+using TestSupport::s;
 } // namespace
 
 TEST(TextHelpers, EncodeURL)
@@ -35,7 +34,7 @@ TEST(TextHelpers, EncodeURL)
         {u"https://example.org/sitemap.xml?a=1&b=2", "https%3A%2F%2Fexample%2Eorg%2Fsitemap%2Exml%3Fa%3D1%26b%3D2"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(str(StringFunctions::EncodeURL(QString::fromUtf16(c.in))), c.out);
+        EXPECT_EQ(s(StringFunctions::EncodeURL(QString::fromUtf16(c.in))), c.out);
 }
 
 TEST(TextHelpers, TruncStringTriesCandidatesInOrder)
@@ -90,7 +89,7 @@ TEST(TextHelpers, QuotingForSqlCsvAndXml)
         {XMLTools::ConvertSpecialCharacters, QStringLiteral("&lt;"), QStringLiteral("&amp;lt;")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.fn(c.in), c.out) << str(c.in);
+        EXPECT_EQ(c.fn(c.in), c.out) << s(c.in);
 }
 
 TEST(TextHelpers, XMLDictionaryShapes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "core/Preferences.h"
 #include "net/http/BasicHTTP.h"
 #include "net/http/HTTPHeaders.h"
@@ -9,10 +11,7 @@
 
 namespace
 {
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using TestSupport::s;
 } // namespace
 
 TEST(HTTPModule, TextFunctions)

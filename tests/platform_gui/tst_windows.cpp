@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "platform/gui/BorderWindow.h"
+#include "platform/gui/DesignFit.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/SmoothWindow.h"
@@ -334,4 +337,67 @@ TEST(BorderWindowSupport, StringValueGivesEitherByteOrderWithoutChangingTheStruc
     metrics.EndianSwap();
     metrics.EndianSwap();
     EXPECT_EQ(metrics.top, 1.0f);
+}
+
+TEST(DesignFit, RowsGrowToTheirTextAndWhatIsBelowMovesDown)
+{
+    QWidget area;
+    area.resize(300, 120);
+    auto *label =
+        new QLabel(QStringLiteral("A note long enough to need three or four lines in a narrow column"), &area);
+    label->setWordWrap(true);
+    label->setGeometry(10, 10, 120, 14);
+    auto *beside = new QLabel(QStringLiteral("x"), &area);
+    beside->setGeometry(150, 10, 40, 20);
+    auto *field = new QLineEdit(&area);
+    field->setGeometry(10, 30, 120, 20);
+    auto *keep = new QPushButton(QStringLiteral("Keep the program open"), &area);
+    keep->setGeometry(130, 90, 70, 20);
+    auto *quit = new QPushButton(QStringLiteral("Force the program to quit"), &area);
+    quit->setGeometry(210, 90, 80, 20);
+
+    const int labelNeeds = label->heightForWidth(120);
+    ASSERT_GT(labelNeeds, 14);
+    const int growth = DesignFit::growToText(&area);
+
+    EXPECT_EQ(label->geometry(), QRect(10, 10, 120, labelNeeds));
+    EXPECT_EQ(beside->pos(), QPoint(150, 10)) << "beside the label, not below it";
+    EXPECT_EQ(field->y(), 30 + labelNeeds - 14);
+    EXPECT_GE(field->height(), field->minimumSizeHint().height());
+    // The right-aligned row keeps its right edge and its order.
+    EXPECT_EQ(quit->geometry().right(), 289);
+    EXPECT_LT(keep->geometry().right(), quit->x());
+    for (QPushButton *button : {keep, quit})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
+    EXPECT_EQ(growth, quit->geometry().bottom() - 109);
+    // Once fitted, nothing grows again.
+    EXPECT_EQ(DesignFit::growToText(&area), 0);
+}
+
+TEST(DesignFit, TheLinkColourReadsOnLightAndDarkBackgrounds)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const struct {
+        QColor window;
+        QColor link;
+    } cases[] = {
+        {Qt::white, Qt::blue},
+        {QColor(45, 45, 48), Qt::blue},
+        {QColor(30, 30, 30), QColor(0, 0, 139)},
+        {QColor(240, 240, 240), QColor(180, 200, 255)},
+    };
+    for (const auto &c : cases) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, c.window);
+        palette.setColor(QPalette::Link, c.link);
+        const QColor shown = DesignFit::readableLinkColour(palette);
+        const qreal a = luminance(shown);
+        const qreal b = luminance(c.window);
+        EXPECT_GE((qMax(a, b) + 0.05) / (qMin(a, b) + 0.05), 4.5) << c.window.name().toStdString();
+        EXPECT_GT(shown.blueF(), shown.redF()) << "still a link blue: " << shown.name().toStdString();
+    }
 }

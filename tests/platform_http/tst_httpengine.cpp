@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -368,6 +370,42 @@ TEST_F(HttpEngineTest, AFailedDownloadLeavesTheOldFileAsItWas)
         // No partial file is left beside it.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("sitemap.xml")});
     }
+}
+
+// Run only in a child of this test program with the verbose trace switched
+// on (it is read once per process): one request that carries credentials.
+TEST_F(HttpEngineTest, DISABLED_TraceChildRequest)
+{
+    Reply reply = Reply::text("ok");
+    reply.headers.append(field("Set-Cookie", "session=s3cr3t-cookie; Path=/"));
+    server.route("/secret?password=hunter2", reply);
+    Http::Request request = get(server.url(QStringLiteral("/secret?password=hunter2")));
+    request.headers.append(field("Authorization", "Basic dXNlcjpzM2NyM3Q="));
+    request.headers.append(field("Cookie", "session=s3cr3t-cookie"));
+    Exchange run(request);
+    EXPECT_EQ(run.wait().error, Http::Error::None);
+}
+
+TEST(HttpTrace, VerboseTraceMasksCredentials)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_CURL_VERBOSE"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=HttpEngineTest.DISABLED_TraceChildRequest")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray trace = child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
+    // The trace is there, with its credential and cookie headers masked.
+    EXPECT_TRUE(trace.contains("> GET /secret?password=**** HTTP/1.1")) << trace.constData();
+    EXPECT_TRUE(trace.contains("> Authorization: ****")) << trace.constData();
+    EXPECT_TRUE(trace.contains("> Cookie: ****")) << trace.constData();
+    EXPECT_TRUE(trace.contains("< Set-Cookie: ****")) << trace.constData();
+    for (const char *secret : {"dXNlcjpzM2NyM3Q=", "s3cr3t-cookie", "hunter2"})
+        EXPECT_FALSE(trace.contains(secret)) << secret;
+    EXPECT_TRUE(trace.contains("< HTTP/1.1 200")) << "the request was answered";
 }
 
 TEST(HttpTrace, CredentialsAndCookiesAreMasked)

@@ -1,8 +1,10 @@
 #pragma once
 
-// Readable QString and QStringList values in test failure messages.
+// Readable QString and QStringList values in test failure messages, and
+// QString as std::string for comparisons with literals.
 
 #include <ostream>
+#include <string>
 
 #include <QString>
 #include <QStringList>
@@ -17,3 +19,13 @@ inline void PrintTo(const QStringList &list, std::ostream *out)
     *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
 }
 QT_END_NAMESPACE
+
+namespace TestSupport
+{
+// A QString as std::string, to compare with a literal in EXPECT_EQ: the build
+// forbids QString's implicit conversion from char *.
+inline std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+} // namespace TestSupport

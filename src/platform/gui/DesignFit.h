@@ -21,7 +21,9 @@ namespace DesignFit
 int growToText(QWidget *container);
 
 // growToText() on `content` and, when it grew, makes `window` that much
-// taller (keeping a fixed size fixed).
+// taller (keeping a fixed size fixed). WindowMenuWindow runs it when a window
+// opens, unless controls are locked to edges with an AnchorLayout: such a
+// window calls growToText() itself before it records its anchors.
 void fitWindow(QWidget *window, QWidget *content);
 
 // A link-like colour that reads well on the palette's window background, in

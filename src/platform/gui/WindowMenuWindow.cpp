@@ -1,5 +1,6 @@
 #include "WindowMenuWindow.h"
 
+#include "AnchorLayout.h"
 #include "DesignFit.h"
 
 #include <algorithm>
@@ -200,8 +201,11 @@ void WindowMenuWindow::Event_Open()
         ProcessControl(control);
     orderOkAndCancel(all);
     Open();
-    // The design is measured for other fonts; text must fit in these.
-    DesignFit::fitWindow(this, m_content);
+    // The design is measured for other fonts; text must fit in these. Anchored
+    // controls would be moved twice (by the fit and by the anchors when the
+    // window grows): such a window fits its design before recording anchors.
+    if (!m_content->findChild<AnchorLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        DesignFit::fitWindow(this, m_content);
 }
 
 void WindowMenuWindow::orderOkAndCancel(const QList<QWidget *> &all)

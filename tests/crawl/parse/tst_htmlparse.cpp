@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "crawl/HTMLParse.h"
 
 namespace
 {
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using TestSupport::s;
 
 // "name=value|name=value" in the dictionary's order.
 QString flatten(const HTMLParse::Dictionary &dictionary)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "core/GLOBALS.h"
 #include "crawl/LinkExtraction.h"
 
@@ -9,10 +11,7 @@ using LinkExtraction::TagTable;
 
 namespace
 {
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using TestSupport::s;
 
 // The tag table the application fills at start-up.
 const TagTable &startupTags()

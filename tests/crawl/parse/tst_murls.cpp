@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include "crawl/mURLs.h"
 
 namespace
@@ -9,10 +11,7 @@ struct TextCase {
     const char16_t *expected;
 };
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using TestSupport::s;
 } // namespace
 
 TEST(mURLs, ResolvesLikeRfc3986)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,10 +14,7 @@
 
 namespace
 {
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using TestSupport::s;
 
 QString dataFile(const char *name)
 {
