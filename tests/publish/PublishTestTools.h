@@ -3,6 +3,8 @@
 // A messenger that records what it receives, and a log of every signal of
 // an upload manager, for the upload engine's tests.
 
+#include <ostream>
+
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -10,6 +12,14 @@
 
 #include "publish/curlFTPManager.h"
 #include "publish/messenger.h"
+
+// Readable failure output for texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 class RecordingMessenger final : public messenger
 {
