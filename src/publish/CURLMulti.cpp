@@ -55,8 +55,11 @@ void CURLMulti::AddToInternalQueue()
 {
     if (FilesToUpload.isEmpty())
         return;
-    const qint64 waiting = FilesToUpload.size();
-    const qint64 attempts = qMin<qint64>(MaxTotalConnections(), waiting - 1) + 1;
+    // Tops the multi handle up to the first batch's size (2 x limit + 1)
+    // rather than pulling limit + 1 at every end: that would soon hold nearly
+    // every waiting file in memory at once.
+    const qint64 batch = 2 * qMax<qint64>(0, MaxTotalConnections()) + 1;
+    const qint64 attempts = qMin<qint64>(FilesToUpload.size(), qMax<qint64>(1, batch - CURLs().size()));
     for (qint64 i = 0; i < attempts && !FilesToUpload.isEmpty(); ++i) {
         UploadCURL *front = FilesToUpload.first();
         if (!ReadInFile(front)) {

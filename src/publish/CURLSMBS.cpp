@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
-#include "platform/http/HttpEngine.h"
+#include "publish/CURLSMultiMBS.h"
 
 namespace
 {
@@ -51,11 +53,36 @@ QString fingerprint(const curl_khkey &key)
         + QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
-// The engine of the thread PerformMT hands transfers to, per handle.
-QHash<const CURLSMBS *, QPointer<Http::Engine>> &mtEngines()
+// The main thread's multi handle, for transfers started with PerformMT,
+// stepped by a 10 ms timer while it has any. Goes with the application.
+class MainThreadMulti final : public QObject, public CURLSMultiMBS
 {
-    static QHash<const CURLSMBS *, QPointer<Http::Engine>> engines;
-    return engines;
+public:
+    MainThreadMulti() : QObject(QCoreApplication::instance())
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            Perform();
+            if (CURLs().isEmpty())
+                m_timer.stop();
+        });
+    }
+    void start(CURLSMBS *curl)
+    {
+        if (AddCURL(curl) && !m_timer.isActive())
+            m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+MainThreadMulti *mainThreadMulti()
+{
+    static QPointer<MainThreadMulti> multi;
+    if (!multi)
+        multi = new MainThreadMulti;
+    return multi;
 }
 } // namespace
 
@@ -81,11 +108,8 @@ CURLSMBS::CURLSMBS()
 
 CURLSMBS::~CURLSMBS()
 {
-    if (m_performingMT) {
-        if (Http::Engine *engine = mtEngines().value(this))
-            engine->removeEasy(m_easy);
-    }
-    mtEngines().remove(this);
+    if (m_multi)
+        m_multi->RemoveCURL(this);
     curl_easy_cleanup(m_easy);
     curl_slist_free_all(m_quote);
     curl_slist_free_all(m_preQuote);
@@ -246,29 +270,15 @@ int CURLSMBS::Perform()
 
 int CURLSMBS::PerformMT()
 {
-    prepare();
-    Http::Engine *engine = Http::Engine::instance();
-    const bool added = engine->addEasy(m_easy, [this](CURL *, CURLcode code) {
-        m_performingMT = false;
-        finish(code);
-        if (m_failure)
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        Event_Finished(int(code));
-    });
-    if (!added)
-        return int(CURLE_FAILED_INIT);
-    m_performingMT = true;
-    mtEngines().insert(this, engine);
-    return 0;
+    MainThreadMulti *multi = mainThreadMulti();
+    multi->start(this);
+    return m_multi == multi ? 0 : int(CURLE_FAILED_INIT);
 }
 
 void CURLSMBS::stopMT()
 {
-    if (!m_performingMT)
-        return;
-    m_performingMT = false;
-    if (Http::Engine *engine = mtEngines().value(this))
-        engine->removeEasy(m_easy);
+    if (m_multi == mainThreadMulti())
+        m_multi->RemoveCURL(this);
 }
 
 void CURLSMBS::Event_Finished(int)

@@ -72,9 +72,9 @@ public:
     // runs and Event_Finished before it returns the result code. An exception
     // of a handler ends the transfer and is thrown again from here.
     int Perform();
-    // Starts the transfer on the main thread's event loop and returns at once
-    // (0, or the code of a transfer that could not start); Event_Finished
-    // follows from the event loop.
+    // Starts the transfer on the main thread's multi handle and returns at
+    // once (0, or the code of a transfer that could not start); its events
+    // follow from the event loop.
     int PerformMT();
     // Ends a transfer of PerformMT without Event_Finished.
     void stopMT();
@@ -116,13 +116,12 @@ private:
     curl_slist *m_preQuote = nullptr;
     curl_slist *m_postQuote = nullptr;
 
-    // While a multi handle runs the transfer, progress is kept for its next
-    // Perform instead of being raised from inside libcurl.
+    // The multi handle running the transfer, which raises the progress kept
+    // here from its next Perform instead of from inside libcurl.
     CURLSMultiMBS *m_multi = nullptr;
     bool m_progressWaiting = false;
     qint64 m_progress[4] = {0, 0, 0, 0};
     // An exception of a handler called from a libcurl callback, thrown again
     // once libcurl has returned.
     std::exception_ptr m_failure;
-    bool m_performingMT = false;
 };

@@ -1,23 +1,19 @@
 #pragma once
 
-// A libcurl multi handle for the upload engine. Its transfers move on the Qt
-// event loop (its own Http::Engine: socket notifiers and libcurl's timer), so
-// bytes flow as fast as the sockets allow; Perform is the step in which the
-// owner hears of them: it raises the waiting Progress of every transfer, then
-// Finished and TransferFinished of each transfer that ended, then
-// TransfersFinished when none is left. A transfer that ended has left the
-// multi handle before its events, and may be added again.
+// A libcurl multi handle for the upload engine. Perform is the step that
+// moves the transfers: it runs libcurl's non-blocking perform, with a short
+// wait for sockets in between, for a few milliseconds at most, so a 10 ms
+// timer keeps uploads at the speed of the connection while the event loop
+// stays free. Within it the transfers' Progress (the latest counts, once per
+// step), Finished and TransferFinished are raised, then TransfersFinished
+// when none is left. A transfer that ended has left the multi handle before
+// its events, and may be added again.
 
-#include <memory>
+#include <curl/curl.h>
 
 #include <QList>
 
 class CURLSMBS;
-
-namespace Http
-{
-class Engine;
-}
 
 class CURLSMultiMBS
 {
@@ -37,18 +33,16 @@ public:
     virtual bool RemoveCURL(CURLSMBS *curl);
     virtual void RemoveAll();
 
-    // Not driven, the transfers are held where they are (libcurl's pause)
-    // until driven again; new ones start held.
-    void setDriven(bool driven);
-    bool isDriven() const { return m_driven; }
-
     virtual void Event_TransferFinished(CURLSMBS *curl, int result, int unused);
     virtual void Event_TransfersFinished();
 
 private:
-    std::unique_ptr<Http::Engine> m_engine;
+    void collectFinished();
+    void raiseProgress(CURLSMBS *curl);
+
+    CURLM *m_multi = nullptr;
     long m_maxTotalConnections = 0;
-    bool m_driven = true;
     QList<CURLSMBS *> m_curls;
     QList<QPair<CURLSMBS *, int>> m_finished;
+    bool m_performing = false;
 };

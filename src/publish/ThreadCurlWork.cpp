@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/http/HttpEngine.h"
 #include "publish/curlFTPGMTOffset.h"
 
 void ThreadCurlWork::Run()

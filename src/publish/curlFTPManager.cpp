@@ -157,7 +157,6 @@ void curlFTPManager::UploadFiles(const QStringList &files, const QString &basePa
     }
     TimerPerform->setInterval(10);
     TimerPerform->start();
-    queue->setDriven(true);
 }
 
 void curlFTPManager::Reset()
@@ -209,8 +208,6 @@ void curlFTPManager::Disconnect()
 {
     if (TimerPerform)
         TimerPerform->stop();
-    if (myMultiUploader)
-        myMultiUploader->setDriven(false);
     Q_EMIT StatusUpdate(QStringLiteral("Cancelled"));
     myFTPSocket.reset();
 }
@@ -225,8 +222,6 @@ void curlFTPManager::PauseUploadFolder()
 {
     if (TimerPerform && TimerPerform->isActive()) {
         TimerPerform->stop();
-        if (myMultiUploader)
-            myMultiUploader->setDriven(false);
     }
 }
 
@@ -234,8 +229,6 @@ void curlFTPManager::ResumeUploadFolder()
 {
     if (TimerPerform && !TimerPerform->isActive()) {
         TimerPerform->start();
-        if (myMultiUploader)
-            myMultiUploader->setDriven(true);
     }
 }
 

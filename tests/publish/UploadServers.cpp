@@ -63,7 +63,7 @@ SystemAccount::SystemAccount()
 SystemAccount::~SystemAccount()
 {
     if (!m_name.isEmpty())
-        run(QStringLiteral("userdel"), {m_name});
+        run(QStringLiteral("userdel"), {QStringLiteral("-f"), m_name}); // its server sessions may still be closing
 }
 
 QString SystemAccount::home() const

@@ -178,7 +178,9 @@ TEST(CURLMulti, ClassesEveryResult)
     }
 }
 
-TEST(CURLMulti, RefillTakesFromTheFrontBeforeTheResultIsRead)
+// The refill runs before the result is read, takes from the front, and tops
+// the multi handle up to the first batch's size only.
+TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
 {
     QTemporaryDir dir;
     RecordingMessenger rec;
@@ -187,27 +189,32 @@ TEST(CURLMulti, RefillTakesFromTheFrontBeforeTheResultIsRead)
     q.setMaxTotalConnections(2);
     q.RetryPauseMs = 60 * 1000;
     QList<UploadCURL *> all;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
         t->ID = i;
         t->myFile = writeFile(dir.filePath(QStringLiteral("f%1.xml").arg(i)), "data");
-        // Never performed: the test runs no event loop.
+        // Never performed: the test does not step the multi handle.
         t->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/f.xml"));
         all.append(t);
-        if (i >= 3)
+        if (i < 2)
+            ASSERT_TRUE(q.AddCURL(t));
+        else
             q.FilesToUpload.append(t);
     }
+    // Transfer 0 has ended and left the multi handle; 1 still runs.
+    q.RemoveCURL(all.at(0));
     q.Event_TransferFinished(all.at(0), 7, 0);
-    // Three moved in (limit + 1), then the failed one went back for later.
     QList<qint64> running;
     for (CURLSMBS *c : q.CURLs())
         running.append(static_cast<UploadCURL *>(c)->ID);
-    EXPECT_EQ(running, QList<qint64>({3, 4, 5}));
+    EXPECT_EQ(running, QList<qint64>({1, 2, 3, 4, 5}));
     QList<qint64> waiting;
     for (UploadCURL *t : std::as_const(q.FilesToUpload))
         waiting.append(t->ID);
-    EXPECT_EQ(waiting, QList<qint64>({6, 7}));
+    // The failed transfer waits for its pause, not in the list yet.
+    EXPECT_EQ(waiting, QList<qint64>({6, 7, 8, 9}));
     EXPECT_EQ(rec.names(), QStringList({QStringLiteral("FTP_UploadErrorRetry")}));
+    EXPECT_EQ(rec.messages.first().second.toMap().value(QStringLiteral("ID")).toLongLong(), 0);
     q.RemoveAll();
 }
 

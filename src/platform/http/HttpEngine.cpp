@@ -58,8 +58,6 @@ Engine::~Engine()
     const auto active = m_active;
     for (Transfer *transfer : active)
         transfer->abort();
-    for (auto it = m_easyHandles.cbegin(); it != m_easyHandles.cend(); ++it)
-        curl_multi_remove_handle(m_multi, it.key());
     curl_multi_cleanup(m_multi);
     for (CURL *easy : std::as_const(m_spareHandles))
         curl_easy_cleanup(easy);
@@ -146,26 +144,6 @@ void Engine::remove(Transfer *transfer)
 {
     if (m_active.removeOne(transfer))
         curl_multi_remove_handle(m_multi, transfer->m_easy);
-}
-
-bool Engine::addEasy(CURL *easy, EasyDone done)
-{
-    if (!easy || m_easyHandles.contains(easy) || curl_multi_add_handle(m_multi, easy) != CURLM_OK)
-        return false;
-    m_easyHandles.insert(easy, std::move(done));
-    return true;
-}
-
-void Engine::removeEasy(CURL *easy)
-{
-    if (m_easyHandles.remove(easy))
-        curl_multi_remove_handle(m_multi, easy);
-    m_easyFinished.removeIf([easy](const auto &entry) { return entry.first == easy; });
-}
-
-void Engine::setMaxTotalConnections(long count)
-{
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, count);
 }
 
 void Engine::schedule(Transfer *transfer)
@@ -268,11 +246,6 @@ void Engine::collectFinished()
     while (CURLMsg *msg = curl_multi_info_read(m_multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
-        if (m_easyHandles.contains(msg->easy_handle)) {
-            curl_multi_remove_handle(m_multi, msg->easy_handle);
-            m_easyFinished.append({msg->easy_handle, msg->data.result});
-            continue;
-        }
         Transfer *transfer = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &transfer);
         const CURLcode code = msg->data.result;
@@ -289,12 +262,6 @@ void Engine::dispatch()
         QPointer<Transfer> transfer = m_pending.takeFirst();
         if (transfer)
             transfer->deliver();
-    }
-    while (!m_easyFinished.isEmpty()) {
-        const auto [easy, code] = m_easyFinished.takeFirst();
-        EasyDone done = m_easyHandles.take(easy);
-        if (done)
-            done(easy, code);
     }
 }
 } // namespace Http

@@ -9,8 +9,6 @@
 
 #include <curl/curl.h>
 
-#include <functional>
-
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -36,17 +34,6 @@ public:
 
     // Transfers added and not yet finished.
     int activeCount() const;
-
-    // Easy handles of other owners (the upload engine's FTP and SFTP
-    // transfers) on this engine's loop. done runs once, from dispatch after
-    // libcurl has returned, with the handle already out of the multi handle;
-    // it may add and remove handles. False when libcurl refuses the handle.
-    using EasyDone = std::function<void(CURL *easy, CURLcode code)>;
-    bool addEasy(CURL *easy, EasyDone done);
-    // Takes a handle of addEasy out again; its done does not run.
-    void removeEasy(CURL *easy);
-    // CURLMOPT_MAX_TOTAL_CONNECTIONS of this engine's multi handle.
-    void setMaxTotalConnections(long count);
 
 private:
     friend class Transfer;
@@ -85,8 +72,5 @@ private:
     // Handles of finished transfers, reset, for the next ones: making and
     // freeing one per request costs more than resetting it.
     QList<CURL *> m_spareHandles;
-    // Handles of addEasy, and those finished whose done has yet to run.
-    QHash<CURL *, EasyDone> m_easyHandles;
-    QList<QPair<CURL *, CURLcode>> m_easyFinished;
 };
 } // namespace Http
