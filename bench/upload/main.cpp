@@ -84,8 +84,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("files"), QStringLiteral("Number of files."), QStringLiteral("n"),
-        QStringLiteral("200")});
+    parser.addOption(
+        {QStringLiteral("files"), QStringLiteral("Number of files."), QStringLiteral("n"), QStringLiteral("200")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Bytes per file."), QStringLiteral("bytes"),
         QString::number(10 * 1024 * 1024)});
     parser.addHelpOption();
@@ -113,8 +113,8 @@ int main(int argc, char **argv)
                "run_as_launching_user=YES\nanonymous_enable=YES\nno_anon_password=YES\nlocal_enable=NO\n"
                "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_umask=022\n"
                "anon_other_write_enable=YES\n");
-    conf.write("listen_port=" + QByteArray::number(port) + "\nanon_root=" + QFile::encodeName(root)
-        + "\nsecure_chroot_dir=" + QFile::encodeName(work.path()) + '\n');
+    conf.write("listen_port=" + QByteArray::number(port) + "\nanon_root=" + QFile::encodeName(root) +
+        "\nsecure_chroot_dir=" + QFile::encodeName(work.path()) + '\n');
     conf.close();
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -134,10 +134,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench/upload: error %lld: %s\n", static_cast<long long>(code), qPrintable(text));
         ended = true;
     });
-    QObject::connect(&manager, &curlFTPManager::UploadFailed, [](qint64 id, const QString &, qint64 code, const QString &text) {
-        std::fprintf(stderr, "bench/upload: file %lld failed with %lld: %s\n", static_cast<long long>(id),
-            static_cast<long long>(code), qPrintable(text));
-    });
+    QObject::connect(
+        &manager, &curlFTPManager::UploadFailed, [](qint64 id, const QString &, qint64 code, const QString &text) {
+            std::fprintf(stderr, "bench/upload: file %lld failed with %lld: %s\n", static_cast<long long>(id),
+                static_cast<long long>(code), qPrintable(text));
+        });
     QObject::connect(&manager, &curlFTPManager::RetryFTPUpload, [](qint64 id, const QString &, qint64 code) {
         std::fprintf(stderr, "bench/upload: file %lld is tried again after %lld\n", static_cast<long long>(id),
             static_cast<long long>(code));
@@ -170,9 +171,10 @@ int main(int argc, char **argv)
     curl.setProcessChannelMode(QProcess::ForwardedChannels);
     ::sync();
     timer.restart();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-T"),
-                                           QLatin1Char('{') + names.join(QLatin1Char(',')) + QLatin1Char('}'),
-                                           QStringLiteral("ftp://anonymous:bench@127.0.0.1:%1/curl/").arg(port)});
+    curl.start(QStringLiteral("curl"),
+        {QStringLiteral("-sS"), QStringLiteral("-T"),
+            QLatin1Char('{') + names.join(QLatin1Char(',')) + QLatin1Char('}'),
+            QStringLiteral("ftp://anonymous:bench@127.0.0.1:%1/curl/").arg(port)});
     if (!curl.waitForFinished(-1) || curl.exitCode() != 0)
         return fail("curl -T failed");
     const double curlSeconds = double(timer.nsecsElapsed()) / 1e9;

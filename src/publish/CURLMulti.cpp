@@ -101,6 +101,11 @@ void CURLMulti::Perform()
             checkRunEnd();
     }
     CURLSMultiMBS::Perform();
+    // A publish of no files ends too: no transfer would ever finish to say so.
+    if (TransfersTotal == 0 && !m_emptyRunReported) {
+        m_emptyRunReported = true;
+        send(QStringLiteral("FTP_UploadComplete"), QString());
+    }
 }
 
 void CURLMulti::send(const QString &name, const QVariant &value)

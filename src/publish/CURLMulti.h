@@ -81,4 +81,5 @@ private:
     QList<UploadCURL *> m_unreadable;
     qint64 m_failed = 0;
     bool m_incompleteSent = false;
+    bool m_emptyRunReported = false;
 };

@@ -46,11 +46,11 @@ QString keyTypeName(curl_khtype type)
 // As ssh shows it: "SHA256:" and the unpadded Base64 of the key blob's digest.
 QString fingerprint(const curl_khkey &key)
 {
-    const QByteArray blob = key.len == 0 ? QByteArray::fromBase64(QByteArray(key.key))
-                                         : QByteArray(key.key, qsizetype(key.len));
+    const QByteArray blob =
+        key.len == 0 ? QByteArray::fromBase64(QByteArray(key.key)) : QByteArray(key.key, qsizetype(key.len));
     const QByteArray digest = QCryptographicHash::hash(blob, QCryptographicHash::Sha256);
-    return QStringLiteral("SHA256:")
-        + QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
+    return QStringLiteral("SHA256:") +
+        QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
 // The main thread's multi handle, for transfers started with PerformMT,
@@ -253,8 +253,7 @@ void CURLSMBS::prepare()
 void CURLSMBS::finish(CURLcode code)
 {
     if (code != CURLE_OK)
-        m_lastError = m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer)
-                                       : QString::fromUtf8(curl_easy_strerror(code));
+        m_lastError = m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
 }
 
 int CURLSMBS::Perform()
@@ -281,9 +280,7 @@ void CURLSMBS::stopMT()
         m_multi->RemoveCURL(this);
 }
 
-void CURLSMBS::Event_Finished(int)
-{
-}
+void CURLSMBS::Event_Finished(int) { }
 
 bool CURLSMBS::Event_Progress(qint64, qint64, qint64, qint64, double)
 {
@@ -332,8 +329,8 @@ size_t CURLSMBS::writeCallback(char *data, size_t size, size_t count, void *self
     return length;
 }
 
-int CURLSMBS::progressCallback(void *self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-    curl_off_t ulnow) noexcept
+int CURLSMBS::progressCallback(
+    void *self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) noexcept
 {
     auto *me = static_cast<CURLSMBS *>(self);
     if (me->m_multi) {
@@ -355,8 +352,8 @@ int CURLSMBS::progressCallback(void *self, curl_off_t dltotal, curl_off_t dlnow,
     }
 }
 
-int CURLSMBS::keyCallback(CURL *, const curl_khkey *, const curl_khkey *foundKey, curl_khmatch match,
-    void *self) noexcept
+int CURLSMBS::keyCallback(
+    CURL *, const curl_khkey *, const curl_khkey *foundKey, curl_khmatch match, void *self) noexcept
 {
     auto *me = static_cast<CURLSMBS *>(self);
     switch (match) {

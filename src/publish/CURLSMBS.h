@@ -97,10 +97,10 @@ private:
     static size_t readCallback(char *buffer, size_t size, size_t count, void *self) noexcept;
     static int seekCallback(void *self, curl_off_t offset, int origin) noexcept;
     static size_t writeCallback(char *data, size_t size, size_t count, void *self) noexcept;
-    static int progressCallback(void *self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-        curl_off_t ulnow) noexcept;
-    static int keyCallback(CURL *easy, const curl_khkey *knownKey, const curl_khkey *foundKey, curl_khmatch match,
-        void *self) noexcept;
+    static int progressCallback(
+        void *self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) noexcept;
+    static int keyCallback(
+        CURL *easy, const curl_khkey *knownKey, const curl_khkey *foundKey, curl_khmatch match, void *self) noexcept;
 
     CURL *m_easy = nullptr;
     QString m_url;

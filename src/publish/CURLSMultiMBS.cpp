@@ -128,10 +128,6 @@ void CURLSMultiMBS::Perform()
         Event_TransfersFinished();
 }
 
-void CURLSMultiMBS::Event_TransferFinished(CURLSMBS *, int, int)
-{
-}
+void CURLSMultiMBS::Event_TransferFinished(CURLSMBS *, int, int) { }
 
-void CURLSMultiMBS::Event_TransfersFinished()
-{
-}
+void CURLSMultiMBS::Event_TransfersFinished() { }

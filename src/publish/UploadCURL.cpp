@@ -46,9 +46,8 @@ bool UploadCURL::Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultotal, qi
     // State first: the receiver may call back in.
     LastByteCount = current;
     LastTimeInSeconds = now;
-    myCaller->SendMessage(upload ? QStringLiteral("FTP_UploadProgressChanged")
-                                 : QStringLiteral("FTP_DownloadProgressChanged"),
-        value);
+    myCaller->SendMessage(
+        upload ? QStringLiteral("FTP_UploadProgressChanged") : QStringLiteral("FTP_DownloadProgressChanged"), value);
     return false;
 }
 

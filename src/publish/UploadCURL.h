@@ -31,10 +31,10 @@ namespace UploadClock
 {
 // Wall-clock seconds (with fractions) for the rate figures; only differences count.
 double nowSeconds();
-}
+} // namespace UploadClock
 
 namespace HostKeyMessage
 {
 // Asks `caller` about an SFTP key that known_hosts does not hold; its answer decides.
 bool ask(messenger *caller, const QString &host, const QString &keyType, const QString &fingerprint);
-}
+} // namespace HostKeyMessage

@@ -8,7 +8,8 @@ namespace
 {
 int monthNumber(const QString &name)
 {
-    static const QStringList kMonths = QStringLiteral("jan feb mar apr may jun jul aug sep oct nov dec").split(QLatin1Char(' '));
+    static const QStringList kMonths =
+        QStringLiteral("jan feb mar apr may jun jul aug sep oct nov dec").split(QLatin1Char(' '));
     return int(kMonths.indexOf(name.left(3).toLower())) + 1;
 }
 
@@ -72,8 +73,8 @@ Entry fromDos(const QRegularExpressionMatch &m)
         hour += 12;
     else if (half == QLatin1String("am") && hour == 12)
         hour = 0;
-    entry.lastModified
-        = QDateTime(QDate(year, m.captured(1).toInt(), m.captured(2).toInt()), QTime(hour, m.captured(5).toInt()));
+    entry.lastModified =
+        QDateTime(QDate(year, m.captured(1).toInt(), m.captured(2).toInt()), QTime(hour, m.captured(5).toInt()));
     return entry;
 }
 } // namespace

@@ -39,9 +39,9 @@ QString GetFilePathFromFullURL(const QString &url)
 
 bool IsTextFile(const QString &name)
 {
-    static const QStringList kTextExtensions
-        = QStringLiteral("txt cgi htm html shtml xml xsl php php3 js css asp java c cp cpp m h pl py rb sh")
-              .split(QLatin1Char(' '));
+    static const QStringList kTextExtensions =
+        QStringLiteral("txt cgi htm html shtml xml xsl php php3 js css asp java c cp cpp m h pl py rb sh")
+            .split(QLatin1Char(' '));
     QString part = name;
     if (part.endsWith(QLatin1Char('/')))
         part.chop(1);

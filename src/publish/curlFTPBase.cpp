@@ -9,7 +9,7 @@ void HandleSettings::reset(CURLSMBS &handle)
 {
     handle.setOptionUpload(false);
     handle.setOptionCustomRequest(QString());
-    const QStringList none{QString()};
+    const QStringList none {QString()};
     handle.SetOptionQuote(none);
     handle.SetOptionPreQuote(none);
     handle.SetOptionPostQuote(none);

@@ -30,4 +30,4 @@ namespace HandleSettings
 {
 // The per-step reset shared by the single-transfer handle and the probe.
 void reset(CURLSMBS &handle);
-}
+} // namespace HandleSettings

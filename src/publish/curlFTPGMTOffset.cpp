@@ -184,8 +184,8 @@ void curlFTPGMTOffset::FindGMTFile(const QString &listing)
         if (!entry.lastModified.isValid()) {
             TimeOffsetInHours = -5000;
         } else {
-            const double seconds
-                = double(ProbeClock::secondsSince1904(CurrentDate) - ProbeClock::secondsSince1904(entry.lastModified));
+            const double seconds =
+                double(ProbeClock::secondsSince1904(CurrentDate) - ProbeClock::secondsSince1904(entry.lastModified));
             TimeOffsetInHours = std::round(seconds / 60.0 / 60.0);
         }
         return;

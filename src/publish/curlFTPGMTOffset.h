@@ -78,4 +78,4 @@ namespace ProbeClock
 {
 // Seconds from 1 January 1904, 00:00 to the local date and time given.
 qint64 secondsSince1904(const QDateTime &local);
-}
+} // namespace ProbeClock

@@ -41,7 +41,8 @@ void curlFTPManager::retire(std::shared_ptr<void> object)
         QTimer::singleShot(0, this, [this] { m_retired.clear(); });
 }
 
-template<typename Handle> void curlFTPManager::applySettings(Handle &t, long connectTimeout)
+template<typename Handle>
+void curlFTPManager::applySettings(Handle &t, long connectTimeout)
 {
     // Passwords go to libcurl only; no trace of the dialogue is ever made.
     t.setOptionFTPCreateMissingDirs(2);
@@ -254,9 +255,7 @@ void curlFTPManager::CallProgressChanged(qint64 id, qint64 transferred, qint64 t
     Q_EMIT ProgressChanged(id, transferred, total, rate);
 }
 
-void curlFTPManager::ListDirectory(const QString &)
-{
-}
+void curlFTPManager::ListDirectory(const QString &) { }
 
 void curlFTPManager::dropTimer()
 {
@@ -271,13 +270,13 @@ void curlFTPManager::dropTimer()
 
 bool curlFTPManager::answerHostKey(const QVariantMap &key)
 {
-    const QString id = key.value(QStringLiteral("host")).toString() + QLatin1Char(' ')
-        + key.value(QStringLiteral("fingerprint")).toString();
+    const QString id = key.value(QStringLiteral("host")).toString() + QLatin1Char(' ') +
+        key.value(QStringLiteral("fingerprint")).toString();
     const auto known = m_hostKeyAnswers.constFind(id);
     if (known != m_hostKeyAnswers.cend())
         return known.value();
-    const bool accepted = UnknownHostKey
-        && UnknownHostKey(key.value(QStringLiteral("host")).toString(), key.value(QStringLiteral("keyType")).toString(),
+    const bool accepted = UnknownHostKey &&
+        UnknownHostKey(key.value(QStringLiteral("host")).toString(), key.value(QStringLiteral("keyType")).toString(),
             key.value(QStringLiteral("fingerprint")).toString());
     m_hostKeyAnswers.insert(id, accepted);
     return accepted;

@@ -127,7 +127,8 @@ private:
     std::unique_ptr<UploadCURL> SetUpCurlModule();
     std::unique_ptr<curlFTPBase> SetUpCurlModuleNormal();
     std::unique_ptr<curlFTPGMTOffset> SetUpCurlModuleServerInfo();
-    template<typename Handle> void applySettings(Handle &handle, long connectTimeout);
+    template<typename Handle>
+    void applySettings(Handle &handle, long connectTimeout);
     bool answerHostKey(const QVariantMap &key);
     void dropTimer();
     // Lets go of an object whose handler may be running now: it goes on the

@@ -114,13 +114,13 @@ bool curlFTPManager::SendMessage(const QString &name, const QVariant &value)
         Q_EMIT FinishedPublishing();
         isDoingSomething = false;
     } else if (is(name, "FTP_UploadFailed")) {
-        Q_EMIT StatusUpdate(QStringLiteral("Upload failed: ") + nameOf(key("localFile")) + QStringLiteral(" (")
-            + QString::number(key("error").toLongLong()) + QLatin1Char(')'));
+        Q_EMIT StatusUpdate(QStringLiteral("Upload failed: ") + nameOf(key("localFile")) + QStringLiteral(" (") +
+            QString::number(key("error").toLongLong()) + QLatin1Char(')'));
         Q_EMIT UploadFailed(key("ID").toLongLong(), key("localFile").toString(), key("error").toLongLong(),
             key("ErrorMessage").toString());
     } else if (is(name, "FTP_UploadIncomplete")) {
-        Q_EMIT StatusUpdate(QStringLiteral("Publishing ended: ") + QString::number(value.toLongLong())
-            + QStringLiteral(" files failed"));
+        Q_EMIT StatusUpdate(QStringLiteral("Publishing ended: ") + QString::number(value.toLongLong()) +
+            QStringLiteral(" files failed"));
         dropTimer();
         isDoingSomething = false;
         Q_EMIT PublishingIncomplete(value.toLongLong());

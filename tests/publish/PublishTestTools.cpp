@@ -32,9 +32,8 @@ ManagerLog::ManagerLog(curlFTPManager &m) : QObject(&m)
     connect(&m, &curlFTPManager::SingelFileUploadComplete, this, [add](const QString &, const QString &f, qint64 r) {
         add(QStringLiteral("Single:") + base(f) + QLatin1Char(',') + n(r));
     });
-    connect(&m, &curlFTPManager::UploadComplete, this, [add](qint64 id, const QString &, const QString &) {
-        add(QStringLiteral("Uploaded:") + n(id));
-    });
+    connect(&m, &curlFTPManager::UploadComplete, this,
+        [add](qint64 id, const QString &, const QString &) { add(QStringLiteral("Uploaded:") + n(id)); });
     connect(&m, &curlFTPManager::UploadFailed, this, [add](qint64 id, const QString &, qint64 c, const QString &) {
         add(QStringLiteral("Failed:") + n(id) + QLatin1Char(',') + n(c));
     });

@@ -35,8 +35,9 @@ bool run(const QString &program, const QStringList &arguments, const QByteArray 
 
 OpenDir::OpenDir() : m_dir(QStringLiteral("/tmp/velmora-upload-XXXXXX"))
 {
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+            QFile::ExeOther);
 }
 
 SystemAccount::SystemAccount()
@@ -49,14 +50,15 @@ SystemAccount::SystemAccount()
     // Made for this run only; never a fixed secret.
     m_password = QStringLiteral("Pw-") + QString::number(quint64(::getpid()) * 7919 + quint64(::time(nullptr)), 36);
     QDir().mkpath(home());
-    if (!run(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"), home(), QStringLiteral("-s"),
-                                            QStringLiteral("/bin/sh"), m_name})) {
+    if (!run(QStringLiteral("useradd"),
+            {QStringLiteral("-M"), QStringLiteral("-d"), home(), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                m_name})) {
         m_skipReason = QStringLiteral("useradd failed");
         m_name.clear();
         return;
     }
-    if (!run(QStringLiteral("chpasswd"), {}, (m_name + QLatin1Char(':') + m_password + QLatin1Char('\n')).toUtf8())
-        || !run(QStringLiteral("chown"), {m_name, home()}))
+    if (!run(QStringLiteral("chpasswd"), {}, (m_name + QLatin1Char(':') + m_password + QLatin1Char('\n')).toUtf8()) ||
+        !run(QStringLiteral("chown"), {m_name, home()}))
         m_skipReason = QStringLiteral("could not set up the account");
 }
 
@@ -82,17 +84,19 @@ bool makeCertificates(const QString &dir, Certificates &out)
     if (!writeFile(ext, "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"))
         return false;
     const QString openssl = QStringLiteral("openssl");
-    return run(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                            QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Velmora test CA"),
-                            QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), out.caFile})
-        && run(openssl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                            QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                            QStringLiteral("-keyout"), out.keyFile, QStringLiteral("-out"), csr})
-        && run(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
-                            QStringLiteral("-CA"), out.caFile, QStringLiteral("-CAkey"), caKey,
-                            QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
-                            QStringLiteral("-extfile"), ext, QStringLiteral("-out"), out.certFile});
+    return run(openssl,
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=Velmora test CA"), QStringLiteral("-keyout"), caKey, QStringLiteral("-out"),
+                   out.caFile}) &&
+        run(openssl,
+            {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), out.keyFile,
+                QStringLiteral("-out"), csr}) &&
+        run(openssl,
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
+                out.caFile, QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                QStringLiteral("2"), QStringLiteral("-extfile"), ext, QStringLiteral("-out"), out.certFile});
 }
 
 bool Vsftpd::start(const Options &options)
@@ -110,8 +114,8 @@ bool Vsftpd::start(const Options &options)
         QDir().mkpath(root());
         conf += "run_as_launching_user=YES\nanonymous_enable=YES\nno_anon_password=YES\nlocal_enable=NO\n"
                 "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES\nanon_umask=022\n"
-                "anon_root="
-            + QFile::encodeName(root()) + '\n';
+                "anon_root=" +
+            QFile::encodeName(root()) + '\n';
     } else {
         conf += "anonymous_enable=NO\nlocal_enable=YES\nlocal_umask=022\npam_service_name=vsftpd\n"
                 "delay_failed_login=0\n";
@@ -120,9 +124,8 @@ bool Vsftpd::start(const Options &options)
         if (!makeCertificates(dir, m_certs))
             return false;
         conf += "ssl_enable=YES\nforce_local_logins_ssl=YES\nforce_local_data_ssl=NO\nrequire_ssl_reuse=NO\n"
-                "rsa_cert_file="
-            + QFile::encodeName(m_certs.certFile) + "\nrsa_private_key_file=" + QFile::encodeName(m_certs.keyFile)
-            + '\n';
+                "rsa_cert_file=" +
+            QFile::encodeName(m_certs.certFile) + "\nrsa_private_key_file=" + QFile::encodeName(m_certs.keyFile) + '\n';
     }
     const QString confPath = dir + QStringLiteral("/vsftpd.conf");
     if (!writeFile(confPath, conf))
@@ -139,23 +142,23 @@ bool Sshd::start(const QString &allowedUser)
 {
     const QString dir = m_dir.path();
     const QString hostKey = dir + QStringLiteral("/hostkey");
-    if (!run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                               QStringLiteral("-N"), QString(), QStringLiteral("-f"), hostKey}))
+    if (!run(QStringLiteral("ssh-keygen"),
+            {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
+                QStringLiteral("-f"), hostKey}))
         return false;
     // sshd will not start without its privilege separation folder.
     QDir().mkpath(QStringLiteral("/run/sshd"));
     const quint16 port = TestSupport::freePort();
-    const QByteArray conf = "Port " + QByteArray::number(port) + "\nListenAddress 127.0.0.1\nHostKey "
-        + QFile::encodeName(hostKey) + "\nPidFile " + QFile::encodeName(dir) + "/sshd.pid\n"
-        + "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nPubkeyAuthentication no\n"
-          "AuthorizedKeysFile none\nStrictModes no\nAllowUsers "
-        + allowedUser.toUtf8() + "\nSubsystem sftp internal-sftp\n";
+    const QByteArray conf = "Port " + QByteArray::number(port) + "\nListenAddress 127.0.0.1\nHostKey " +
+        QFile::encodeName(hostKey) + "\nPidFile " + QFile::encodeName(dir) + "/sshd.pid\n" +
+        "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nPubkeyAuthentication no\n"
+        "AuthorizedKeysFile none\nStrictModes no\nAllowUsers " +
+        allowedUser.toUtf8() + "\nSubsystem sftp internal-sftp\n";
     const QString confPath = dir + QStringLiteral("/sshd_config");
     if (!writeFile(confPath, conf))
         return false;
-    return m_server.start(QStringLiteral("/usr/sbin/sshd"), {QStringLiteral("-D"), QStringLiteral("-e"),
-                                                                QStringLiteral("-f"), confPath},
-        port);
+    return m_server.start(QStringLiteral("/usr/sbin/sshd"),
+        {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), confPath}, port);
 }
 
 QString Sshd::knownHostsLine() const
@@ -166,8 +169,8 @@ QString Sshd::knownHostsLine() const
     const QList<QByteArray> fields = pub.readAll().trimmed().split(' ');
     if (fields.size() < 2)
         return {};
-    return QStringLiteral("[127.0.0.1]:") + QString::number(port()) + QLatin1Char(' ')
-        + QString::fromLatin1(fields.at(0)) + QLatin1Char(' ') + QString::fromLatin1(fields.at(1));
+    return QStringLiteral("[127.0.0.1]:") + QString::number(port()) + QLatin1Char(' ') +
+        QString::fromLatin1(fields.at(0)) + QLatin1Char(' ') + QString::fromLatin1(fields.at(1));
 }
 
 bool StallingFtpServer::start()
@@ -205,8 +208,8 @@ void StallingFtpServer::onControl()
                 else if (verb == "EPSV")
                     socket->write("229 Entering Extended Passive Mode (|||" + QByteArray::number(p) + "|)\r\n");
                 else if (verb == "PASV")
-                    socket->write("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(p / 256) + ','
-                        + QByteArray::number(p % 256) + ")\r\n");
+                    socket->write("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(p / 256) + ',' +
+                        QByteArray::number(p % 256) + ")\r\n");
                 else if (verb == "STOR")
                     socket->write("150 go ahead\r\n");
                 else if (verb == "QUIT")

@@ -50,7 +50,8 @@ TEST(UploadPaths, JoinsAndSplits)
         EXPECT_EQ(UploadPaths::RelativeToAbsolute(base, path), QString::fromLatin1(c.absolute))
             << c.base << " + " << c.path;
     }
-    EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("sftp://h:22/www/site/")), QStringLiteral("www/site/"));
+    EXPECT_EQ(
+        UploadPaths::GetFilePathFromFullURL(QStringLiteral("sftp://h:22/www/site/")), QStringLiteral("www/site/"));
     EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("ftp://h")), QString());
     EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("no scheme/x")), QString());
     const QPair<const char *, bool> text[] = {{"page.HTML", true}, {"a/b/sitemap.xml", true}, {"h", true},
@@ -269,13 +270,15 @@ TEST(MessageHub, TurnsMessagesIntoSignals)
                 QStringLiteral("Status:Error publishing: 60")}},
         {{{"FTP_UploadErrorRetry", map({{"ID", qint64(3)}, {"localFile", file}, {"error", qint64(7)}})}},
             {QStringLiteral("Retry:3,7")}},
-        {{{"FTP_FileUploaded", map({{"ID", qint64(1)}, {"remotePath", QStringLiteral("ftp://h/file.xml")},
-                                       {"localFile", file}, {"fileLength", quint64(3)}})}},
+        {{{"FTP_FileUploaded",
+             map({{"ID", qint64(1)}, {"remotePath", QStringLiteral("ftp://h/file.xml")}, {"localFile", file},
+                 {"fileLength", quint64(3)}})}},
             {QStringLiteral("Status:File Published: file.xml"), QStringLiteral("Uploaded:1")}},
         {{{"FTP_IndividualFileUploaded", qint64(0)}, {"UnsupportedProtocol", QString()},
              {"ServerInfo_UploadProgressChanged", map({})}, {"FTP_DownloadProgressChanged", map({})}},
             {}},
-        {{{"FTP_UploadComplete", QString()}}, {QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}},
+        {{{"FTP_UploadComplete", QString()}},
+            {QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}},
     };
     for (const Case &c : cases) {
         curlFTPManager m;
@@ -340,7 +343,7 @@ TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
     m.UsePassive = true;
     // A folder's URL path ends with "/".
     m.UploadFiles(files, QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/"))).path(), 2);
-    QStringList expected{QStringLiteral("Status:Collectiong files to publish...")};
+    QStringList expected {QStringLiteral("Status:Collectiong files to publish...")};
     for (int i = 0; i < 7; ++i)
         expected.append(QStringLiteral("Ready:%1,%2").arg(i).arg(QFileInfo(files[i]).fileName()));
     expected.append(QStringLiteral("Status:Connecting to server..."));
@@ -349,7 +352,8 @@ TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
     EXPECT_EQ(m.queue()->CURLs().size(), 5);
     ASSERT_EQ(m.queue()->FilesToUpload.size(), 2);
     EXPECT_EQ(m.queue()->FilesToUpload.at(0)->ID, 5);
-    EXPECT_EQ(m.queue()->FilesToUpload.at(1)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/sub/page.xml"));
+    EXPECT_EQ(
+        m.queue()->FilesToUpload.at(1)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/sub/page.xml"));
     EXPECT_EQ(m.queue()->CURLs().at(0)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/f0.xml"));
     EXPECT_TRUE(m.IsWorking());
     m.Disconnect();
@@ -449,4 +453,17 @@ TEST(ServerProbe, RelaysMessagesThroughTheEventLoop)
     ASSERT_EQ(rec.messages.size(), 2);
     EXPECT_EQ(rec.messages.at(1).first, QStringLiteral("B"));
     EXPECT_EQ(rec.messages.at(1).second.toLongLong(), 1);
+}
+
+TEST(UploadManager, APublishOfNoFilesEnds)
+{
+    curlFTPManager m;
+    ManagerLog log(m);
+    m.UploadFiles({}, QString(), 2);
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.contains(QStringLiteral("Finished")); }));
+    EXPECT_EQ(log.lines,
+        QStringList({QStringLiteral("Status:Collectiong files to publish..."),
+            QStringLiteral("Status:Connecting to server..."), QStringLiteral("Status:Publishing Complete"),
+            QStringLiteral("Finished")}));
+    EXPECT_EQ(m.TimerPerform, nullptr);
 }

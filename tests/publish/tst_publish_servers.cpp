@@ -63,15 +63,18 @@ struct LocalSite {
         }
     }
     // As the publishing window passes it: the URL path of the files' folder.
-    QString basePath() const { return QUrl::fromLocalFile(dir.filePath(QStringLiteral("site"))).path() + QLatin1Char('/'); }
+    QString basePath() const
+    {
+        return QUrl::fromLocalFile(dir.filePath(QStringLiteral("site"))).path() + QLatin1Char('/');
+    }
 };
 
 bool waitForEnd(const ManagerLog &log, std::chrono::milliseconds timeout = 60s)
 {
     return TestSupport::waitFor(
         [&log] {
-            return log.hasPrefix(QStringLiteral("Finished")) || log.hasPrefix(QStringLiteral("Incomplete:"))
-                || log.hasPrefix(QStringLiteral("ProtocolError:")) || log.hasPrefix(QStringLiteral("LoginFailed:"));
+            return log.hasPrefix(QStringLiteral("Finished")) || log.hasPrefix(QStringLiteral("Incomplete:")) ||
+                log.hasPrefix(QStringLiteral("ProtocolError:")) || log.hasPrefix(QStringLiteral("LoginFailed:"));
         },
         timeout);
 }
@@ -131,7 +134,8 @@ protected:
     void expectUploaded(const LocalSite &site, const QString &folder)
     {
         for (qsizetype i = 0; i < site.files.size(); ++i)
-            EXPECT_EQ(readFile(remote(folder, site.relative.at(i))), readFile(site.files.at(i))) << site.relative.at(i).toStdString();
+            EXPECT_EQ(readFile(remote(folder, site.relative.at(i))), readFile(site.files.at(i)))
+                << site.relative.at(i).toStdString();
     }
 
     static inline UploadServers::SystemAccount *s_account = nullptr;
@@ -219,7 +223,8 @@ TEST_F(AccountServers, FtpsVerifiesTheCertificate)
         configure(m, 1, QStringLiteral("untrusted"));
         m.UploadFiles(site.files, site.basePath(), 2);
         ASSERT_TRUE(waitForEnd(log));
-        EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60"))) << log.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60")))
+            << log.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(m.IsPaused());
         EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("untrusted"), QStringLiteral("sitemap.xml"))));
     }
@@ -295,7 +300,8 @@ TEST_F(AccountServers, SingleTransferUploadsWithinTheCall)
     ManagerLog log(m);
     configure(m, 0, QStringLiteral("single"));
     m.UploadFile(file, QStringLiteral("deep/one.xml"));
-    EXPECT_EQ(log.lines, QStringList({QStringLiteral("Status:File Uploaded: one.xml"), QStringLiteral("Single:one.xml,0")}));
+    EXPECT_EQ(
+        log.lines, QStringList({QStringLiteral("Status:File Uploaded: one.xml"), QStringLiteral("Single:one.xml,0")}));
     EXPECT_EQ(readFile(remote(QStringLiteral("single"), QStringLiteral("deep/one.xml"))), QByteArray("<urlset/>"));
     log.lines.clear();
     m.UploadFile(dir.filePath(QStringLiteral("missing.xml")), QStringLiteral("x.xml"));
