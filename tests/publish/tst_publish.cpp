@@ -462,8 +462,8 @@ TEST(UploadManager, APublishOfNoFilesEnds)
     m.UploadFiles({}, QString(), 2);
     ASSERT_TRUE(TestSupport::waitFor([&log] { return log.contains(QStringLiteral("Finished")); }));
     EXPECT_EQ(log.lines,
-        QStringList({QStringLiteral("Status:Collectiong files to publish..."),
-            QStringLiteral("Status:Connecting to server..."), QStringLiteral("Status:Publishing Complete"),
-            QStringLiteral("Finished")}));
+        QStringList(
+            {QStringLiteral("Status:Collectiong files to publish..."), QStringLiteral("Status:Connecting to server..."),
+                QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}));
     EXPECT_EQ(m.TimerPerform, nullptr);
 }
