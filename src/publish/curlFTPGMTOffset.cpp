@@ -27,8 +27,18 @@ curlFTPGMTOffset::curlFTPGMTOffset() = default;
 curlFTPGMTOffset::~curlFTPGMTOffset()
 {
     myWorkThread.reset();
-    if (TimerCaller)
-        TimerCaller->deleteLater();
+    retireTimer();
+}
+
+void curlFTPGMTOffset::retireTimer()
+{
+    if (!TimerCaller)
+        return;
+    // Its message is dropped; it may be the timer whose signal runs now.
+    TimerCaller->stop();
+    QObject::disconnect(TimerCaller, &QTimer::timeout, nullptr, nullptr);
+    TimerCaller->deleteLater();
+    TimerCaller = nullptr;
 }
 
 void curlFTPGMTOffset::setCurrentDate(const QDateTime &date)
@@ -57,9 +67,7 @@ bool curlFTPGMTOffset::DoStatusUpdate(const QString &name, const QVariant &value
     }
     if (TimerCaller && TimerCaller->Key.toString().compare(name, Qt::CaseInsensitive) == 0)
         return false;
-    // The timer it replaces may be the one whose signal runs now.
-    if (TimerCaller)
-        TimerCaller->deleteLater();
+    retireTimer();
     auto *timer = new TimerCurlStatus;
     TimerCaller = timer;
     timer->setInterval(1);

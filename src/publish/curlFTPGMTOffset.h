@@ -62,6 +62,7 @@ private:
     void GetDirectoryListing();
     void DeleteTempFile();
     void Finished();
+    void retireTimer();
 
     QDateTime CurrentDate;
     QDateTime PLLastPublishDate;
