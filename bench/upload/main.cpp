@@ -162,6 +162,9 @@ int main(int argc, char **argv)
     if (!complete || !allArrived(root + QStringLiteral("/engine"), files, size))
         return fail("the engine's upload did not complete");
 
+    // The engine's copies go before curl's arrive: the disk need not hold both.
+    QDir(root + QStringLiteral("/engine")).removeRecursively();
+
     // curl, one file after another on one connection.
     QStringList names;
     for (const QString &file : std::as_const(files))
