@@ -46,6 +46,8 @@ class ManagerLog final : public QObject
 public:
     explicit ManagerLog(curlFTPManager &manager);
     QStringList lines;
+    // Every text a signal carried (statuses, error texts, paths).
+    QStringList texts;
     bool contains(const QString &line) const { return lines.contains(line); }
     bool hasPrefix(const QString &prefix) const;
     int count(const QString &prefix) const;

@@ -181,6 +181,10 @@ TEST_F(AccountServers, RefusedLoginStopsThePublish)
         EXPECT_TRUE(m.IsPaused());
         EXPECT_FALSE(log.contains(QStringLiteral("Finished")));
         EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("refused"), QStringLiteral("sitemap.xml"))));
+        // Neither the refused password nor the real one shows in any text.
+        const QString shown = log.texts.join(QLatin1Char('\n'));
+        EXPECT_FALSE(shown.contains(m.Password)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(s_account->password())) << shown.toStdString();
     }
 }
 
