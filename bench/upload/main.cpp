@@ -5,6 +5,7 @@
 // that every file arrived whole and prints one JSON line.
 
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -117,6 +118,11 @@ int main(int argc, char **argv)
         "\nsecure_chroot_dir=" + QFile::encodeName(work.path()) + '\n');
     conf.close();
     QProcess server;
+    // Ended on every way out of main, also after a failure.
+    const std::unique_ptr<QProcess, void (*)(QProcess *)> stopServer(&server, [](QProcess *p) {
+        p->terminate();
+        p->waitForFinished(5000);
+    });
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QStringLiteral("/usr/sbin/vsftpd"), {conf.fileName()});
     if (!server.waitForStarted(5000))
@@ -184,8 +190,6 @@ int main(int argc, char **argv)
     if (!allArrived(root + QStringLiteral("/curl"), files, size))
         return fail("curl's upload did not complete");
 
-    server.terminate();
-    server.waitForFinished(5000);
     std::printf("{\"files\": %d, \"bytes\": %lld, \"seconds\": %.3f, \"curl_seconds\": %.3f}\n", count,
         static_cast<long long>(size) * count, seconds, curlSeconds);
     return 0;
