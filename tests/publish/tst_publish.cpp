@@ -1,0 +1,469 @@
+// The upload engine without servers: paths and addresses, the transfer
+// object's progress messages, the queue's classes of results, the message
+// hub, the probe's readings and its relay.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <optional>
+
+#include "PublishTestTools.h"
+#include "TestSupport.h"
+#include "publish/CURLMulti.h"
+#include "publish/ThreadCurlWork.h"
+#include "publish/UploadCURL.h"
+#include "publish/UploadPaths.h"
+#include "publish/curlFTPGMTOffset.h"
+
+namespace
+{
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return QFileInfo(path).absoluteFilePath();
+}
+} // namespace
+
+TEST(UploadPaths, JoinsAndSplits)
+{
+    struct Case {
+        const char *base, *path, *combined, *absolute;
+    };
+    const Case cases[] = {
+        {"ftp://h/", "/a.xml", "ftp://h/a.xml", "/a.xml"},
+        {"ftp://h/", "a.xml", "ftp://h/a.xml", "ftp://h/a.xml"},
+        {"ftp://h", "a.xml", "ftp://h/a.xml", "ftp://h/a.xml"},
+        {"ftp://h/", "", "ftp://h/", "ftp://h/"},
+        {"ftp://h/", "/", "ftp://h/", "/"},
+        {"", "//x", "//x", "//x"},
+    };
+    for (const Case &c : cases) {
+        const QString base = QString::fromLatin1(c.base), path = QString::fromLatin1(c.path);
+        EXPECT_EQ(UploadPaths::CombinePaths(base, path), QString::fromLatin1(c.combined)) << c.base << " + " << c.path;
+        EXPECT_EQ(UploadPaths::RelativeToAbsolute(base, path), QString::fromLatin1(c.absolute))
+            << c.base << " + " << c.path;
+    }
+    EXPECT_EQ(
+        UploadPaths::GetFilePathFromFullURL(QStringLiteral("sftp://h:22/www/site/")), QStringLiteral("www/site/"));
+    EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("ftp://h")), QString());
+    EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("no scheme/x")), QString());
+    const QPair<const char *, bool> text[] = {{"page.HTML", true}, {"a/b/sitemap.xml", true}, {"h", true},
+        {"pic.png", false}, {"dir.xml/", true}, {"", false}, {"archive.", false}};
+    for (const auto &[name, isText] : text)
+        EXPECT_EQ(UploadPaths::IsTextFile(QString::fromLatin1(name)), isText) << name;
+}
+
+TEST(UploadManager, BuildsTheServerAddress)
+{
+    struct Case {
+        int type, port;
+        const char *path, *address;
+        int portAfter;
+    };
+    const Case cases[] = {
+        {0, 21, "", "ftp://host:21/", 21},
+        {0, 0, "/webroot", "ftp://host/webroot/", 0},
+        {1, 0, "public_html/", "ftp://host:21/public_html/", 21},
+        {2, 22, "www/site", "sftp://host:22/www/site/", 22},
+        {0, 2121, "/", "ftp://host:2121/", 2121},
+        {7, 0, "x", "host/x/", 0},
+    };
+    for (const Case &c : cases) {
+        curlFTPManager m;
+        m.Server = QStringLiteral("host");
+        m.ConnectionType = c.type;
+        m.Port = c.port;
+        m.DefaultPath = QString::fromLatin1(c.path);
+        EXPECT_EQ(m.GetFTPURL(), QString::fromLatin1(c.address));
+        EXPECT_EQ(m.Port, c.portAfter) << c.address;
+    }
+}
+
+TEST(UploadCURL, ProgressMessagesCarryDifferences)
+{
+    RecordingMessenger rec;
+    UploadCURL t;
+    t.ID = 4;
+    t.myFile = QStringLiteral("/x/a.xml");
+    // No receiver: nothing is sent and nothing remembered.
+    t.Event_Progress(0, 0, 100, 70, 0);
+    t.myCaller = &rec;
+    t.setOptionUpload(true);
+    t.Event_Progress(0, 0, 100, 40, 0);
+    t.Event_Progress(0, 0, 100, 90, 0);
+    // A new attempt counts from 0 again: the change is negative.
+    t.Event_Progress(0, 0, 100, 10, 0);
+    t.setOptionUpload(false);
+    t.Event_Progress(50, 30, 0, 0, 0);
+    t.Event_Finished(28);
+    ASSERT_EQ(rec.names(),
+        QStringList({QStringLiteral("FTP_UploadProgressChanged"), QStringLiteral("FTP_UploadProgressChanged"),
+            QStringLiteral("FTP_UploadProgressChanged"), QStringLiteral("FTP_DownloadProgressChanged"),
+            QStringLiteral("FTP_IndividualFileUploaded")}));
+    const QVariantMap first = rec.messages.at(0).second.toMap();
+    EXPECT_FALSE(first.contains(QStringLiteral("secondsChange")));
+    EXPECT_EQ(first.value(QStringLiteral("transferChange")).toLongLong(), 40);
+    EXPECT_EQ(first.value(QStringLiteral("ID")).toLongLong(), 4);
+    EXPECT_EQ(first.value(QStringLiteral("localFile")).toString(), QStringLiteral("/x/a.xml"));
+    const QVariantMap second = rec.messages.at(1).second.toMap();
+    EXPECT_TRUE(second.contains(QStringLiteral("secondsChange")));
+    EXPECT_GE(second.value(QStringLiteral("secondsChange")).toDouble(), 0.0);
+    EXPECT_EQ(second.value(QStringLiteral("transferChange")).toLongLong(), 50);
+    EXPECT_EQ(rec.messages.at(2).second.toMap().value(QStringLiteral("transferChange")).toLongLong(), -80);
+    const QVariantMap download = rec.messages.at(3).second.toMap();
+    EXPECT_EQ(download.value(QStringLiteral("transferTotal")).toLongLong(), 50);
+    EXPECT_EQ(download.value(QStringLiteral("transferCurrent")).toLongLong(), 30);
+    EXPECT_EQ(rec.messages.at(4).second.toLongLong(), 28);
+}
+
+// Every result code lands in one class; the file is reported as failed
+// unless it arrived or goes back for another try.
+TEST(CURLMulti, ClassesEveryResult)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
+    struct Case {
+        int code;
+        const char *message;
+        bool failed;
+    };
+    const Case cases[] = {
+        {0, "FTP_FileUploaded", false},
+        {1, "UnsupportedProtocol", true},
+        {2, "FTP_FatalError", true},
+        {3, "FTP_FatalError", true},
+        {6, "ServerInfo_Error", true},
+        {7, "FTP_UploadErrorRetry", false},
+        {9, "FTP_UploadErrorRetry", false},
+        {18, "FTP_UploadErrorRetry", false},
+        {21, "FTP_UploadFailed", true},
+        {25, "FTP_UploadFailed", true},
+        {28, "FTP_FatalError", true},
+        {55, "FTP_UploadErrorRetry", false},
+        {56, "FTP_UploadErrorRetry", false},
+        {60, "FTP_FatalError", true},
+        {64, "FTP_FatalError", true},
+        {67, "ServerInfo_LoginFailed", true},
+        {78, "FTP_UploadFailed", true},
+    };
+    for (const Case &c : cases) {
+        RecordingMessenger rec;
+        CURLMulti q;
+        q.myCaller = &rec;
+        q.TransfersTotal = 1;
+        UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
+        t->ID = 3;
+        t->myFile = file;
+        t->setOptionURL(QStringLiteral("ftp://h/a.xml"));
+        q.Event_TransferFinished(t, c.code, 0);
+        ASSERT_FALSE(rec.messages.isEmpty()) << c.code;
+        EXPECT_EQ(rec.messages.first().first, QString::fromLatin1(c.message)) << c.code;
+        EXPECT_EQ(rec.names().contains(QStringLiteral("FTP_UploadFailed")), c.failed) << c.code;
+        EXPECT_EQ(q.failedCount(), c.failed ? 1 : 0) << c.code;
+        EXPECT_EQ(q.TransfersDone, c.code == 0 ? 1 : 0) << c.code;
+        if (c.code == 0) {
+            const QVariantMap v = rec.messages.first().second.toMap();
+            EXPECT_EQ(v.value(QStringLiteral("remotePath")).toString(), QStringLiteral("ftp://h/a.xml"));
+            EXPECT_EQ(v.value(QStringLiteral("fileLength")).toULongLong(), 4u);
+        }
+        if (QByteArray(c.message) == "FTP_FatalError") {
+            EXPECT_EQ(rec.messages.first().second.toMap().value(QStringLiteral("result")).toLongLong(), c.code);
+        }
+    }
+}
+
+// The refill runs before the result is read, takes from the front, and tops
+// the multi handle up to the first batch's size only.
+TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
+{
+    QTemporaryDir dir;
+    RecordingMessenger rec;
+    CURLMulti q;
+    q.myCaller = &rec;
+    q.setMaxTotalConnections(2);
+    q.RetryPauseMs = 60 * 1000;
+    QList<UploadCURL *> all;
+    for (int i = 0; i < 10; ++i) {
+        UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
+        t->ID = i;
+        t->myFile = writeFile(dir.filePath(QStringLiteral("f%1.xml").arg(i)), "data");
+        // Never performed: the test does not step the multi handle.
+        t->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/f.xml"));
+        all.append(t);
+        if (i < 2)
+            ASSERT_TRUE(q.AddCURL(t));
+        else
+            q.FilesToUpload.append(t);
+    }
+    // Transfer 0 has ended and left the multi handle; 1 still runs.
+    q.RemoveCURL(all.at(0));
+    q.Event_TransferFinished(all.at(0), 7, 0);
+    QList<qint64> running;
+    for (CURLSMBS *c : q.CURLs())
+        running.append(static_cast<UploadCURL *>(c)->ID);
+    EXPECT_EQ(running, QList<qint64>({1, 2, 3, 4, 5}));
+    QList<qint64> waiting;
+    for (UploadCURL *t : std::as_const(q.FilesToUpload))
+        waiting.append(t->ID);
+    // The failed transfer waits for its pause, not in the list yet.
+    EXPECT_EQ(waiting, QList<qint64>({6, 7, 8, 9}));
+    EXPECT_EQ(rec.names(), QStringList({QStringLiteral("FTP_UploadErrorRetry")}));
+    EXPECT_EQ(rec.messages.first().second.toMap().value(QStringLiteral("ID")).toLongLong(), 0);
+    q.RemoveAll();
+}
+
+TEST(CURLMulti, AnUnreadableFileFailsAndIsNeverSentEmpty)
+{
+    RecordingMessenger rec;
+    CURLMulti q;
+    q.myCaller = &rec;
+    q.TransfersTotal = 1;
+    UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
+    t->myFile = QStringLiteral("/nonexistent/velmora/sitemap.xml");
+    EXPECT_FALSE(q.ReadInFile(t));
+    EXPECT_TRUE(q.start(t));
+    EXPECT_TRUE(q.CURLs().isEmpty());
+    q.Perform();
+    ASSERT_EQ(rec.names(), QStringList({QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadIncomplete")}));
+    EXPECT_EQ(rec.messages.at(0).second.toMap().value(QStringLiteral("error")).toLongLong(), 26);
+    EXPECT_EQ(rec.messages.at(1).second.toLongLong(), 1);
+}
+
+TEST(MessageHub, TurnsMessagesIntoSignals)
+{
+    struct Step {
+        const char *name;
+        QVariant value;
+    };
+    struct Case {
+        QList<Step> steps;
+        QStringList expected;
+    };
+    auto map = [](std::initializer_list<std::pair<const char *, QVariant>> entries) {
+        QVariantMap m;
+        for (const auto &[k, v] : entries)
+            m.insert(QString::fromLatin1(k), v);
+        return QVariant(m);
+    };
+    const QString file = QStringLiteral("/no/such/file.xml");
+    const QList<Case> cases = {
+        {{{"ServerInfo_StatusUpdate", qint64(0)}, {"ServerInfo_StatusUpdate", qint64(5)},
+             {"ServerInfo_StatusUpdate", qint64(2)}},
+            {QStringLiteral("Status:Getting file listing...")}},
+        {{{"ServerInfo_LoginFailed", QString()}},
+            {QStringLiteral("Status:Cancelled"), QStringLiteral("Status:Login failed"),
+                QStringLiteral("LoginFailed:0")}},
+        {{{"serverinfo_loginfailed", qint64(67)}},
+            {QStringLiteral("Status:Cancelled"), QStringLiteral("Status:Login failed"),
+                QStringLiteral("LoginFailed:67")}},
+        {{{"ServerInfo_Error", QString()}}, {QStringLiteral("Status:Error getting server info: 0")}},
+        {{{"FTP_FatalError", map({{"result", qint64(28)}, {"ErrorMessage", QStringLiteral("stalled")}})},
+             {"FTP_FatalError", map({{"result", qint64(60)}, {"ErrorMessage", QString()}})}},
+            {QStringLiteral("Status:Error publishing: 28"), QStringLiteral("ProtocolError:28"),
+                QStringLiteral("Status:Error publishing: 60")}},
+        {{{"FTP_UploadErrorRetry", map({{"ID", qint64(3)}, {"localFile", file}, {"error", qint64(7)}})}},
+            {QStringLiteral("Retry:3,7")}},
+        {{{"FTP_FileUploaded",
+             map({{"ID", qint64(1)}, {"remotePath", QStringLiteral("ftp://h/file.xml")}, {"localFile", file},
+                 {"fileLength", quint64(3)}})}},
+            {QStringLiteral("Status:File Published: file.xml"), QStringLiteral("Uploaded:1")}},
+        {{{"FTP_IndividualFileUploaded", qint64(0)}, {"UnsupportedProtocol", QString()},
+             {"ServerInfo_UploadProgressChanged", map({})}, {"FTP_DownloadProgressChanged", map({})}},
+            {}},
+        {{{"FTP_UploadComplete", QString()}},
+            {QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}},
+    };
+    for (const Case &c : cases) {
+        curlFTPManager m;
+        m.UploadFiles({}, QString(), 2);
+        ManagerLog log(m);
+        for (const Step &s : c.steps)
+            EXPECT_FALSE(m.SendMessage(QString::fromLatin1(s.name), s.value));
+        EXPECT_EQ(log.lines, c.expected) << c.steps.first().name;
+    }
+}
+
+TEST(MessageHub, PacesThePerformTimer)
+{
+    curlFTPManager m;
+    m.UploadFiles({}, QString(), 2);
+    ASSERT_TRUE(m.TimerPerform);
+    auto progress = [&m](qint64 current, qint64 change, std::optional<double> seconds) {
+        QVariantMap v;
+        v.insert(QStringLiteral("ID"), qint64(0));
+        v.insert(QStringLiteral("localFile"), QStringLiteral("/no/such.xml"));
+        v.insert(QStringLiteral("transferTotal"), qint64(1000));
+        v.insert(QStringLiteral("transferCurrent"), current);
+        v.insert(QStringLiteral("transferChange"), change);
+        if (seconds)
+            v.insert(QStringLiteral("secondsChange"), *seconds);
+        m.SendMessage(QStringLiteral("FTP_UploadProgressChanged"), v);
+    };
+    QVariantMap retry;
+    retry.insert(QStringLiteral("ID"), qint64(0));
+    retry.insert(QStringLiteral("localFile"), QString());
+    retry.insert(QStringLiteral("error"), qint64(55));
+    m.SendMessage(QStringLiteral("FTP_UploadErrorRetry"), retry);
+    EXPECT_EQ(m.TimerPerform->interval(), 2000);
+    progress(0, 0, std::nullopt);
+    EXPECT_EQ(m.TimerPerform->interval(), 2000);
+    progress(100, 100, 0.5);
+    EXPECT_EQ(m.TimerPerform->interval(), 10);
+    EXPECT_DOUBLE_EQ(m.intBytesPerSecond, 200.0);
+    // No usable interval: the last speed stays.
+    progress(150, 50, std::nullopt);
+    EXPECT_DOUBLE_EQ(m.intBytesPerSecond, 200.0);
+    EXPECT_EQ(m.intTotalBytesPublishProgress, 150u);
+    m.SendMessage(QStringLiteral("FTP_PausePublish"), QString());
+    EXPECT_EQ(m.TimerPerform->interval(), 500);
+    m.SendMessage(QStringLiteral("FTP_UploadComplete"), QString());
+    EXPECT_EQ(m.TimerPerform, nullptr);
+    EXPECT_FALSE(m.isDoingSomething);
+}
+
+TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 7; ++i)
+        files.append(writeFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "x"));
+    files[6] = writeFile(dir.filePath(QStringLiteral("site/sub/page.xml")), "x");
+    curlFTPManager m;
+    ManagerLog log(m);
+    m.Server = QStringLiteral("127.0.0.1");
+    m.Port = 9;
+    m.DefaultPath = QStringLiteral("public_html/");
+    m.UsePassive = true;
+    // A folder's URL path ends with "/".
+    m.UploadFiles(files, QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/"))).path(), 2);
+    QStringList expected {QStringLiteral("Status:Collectiong files to publish...")};
+    for (int i = 0; i < 7; ++i)
+        expected.append(QStringLiteral("Ready:%1,%2").arg(i).arg(QFileInfo(files[i]).fileName()));
+    expected.append(QStringLiteral("Status:Connecting to server..."));
+    EXPECT_EQ(log.lines, expected);
+    ASSERT_TRUE(m.queue());
+    EXPECT_EQ(m.queue()->CURLs().size(), 5);
+    ASSERT_EQ(m.queue()->FilesToUpload.size(), 2);
+    EXPECT_EQ(m.queue()->FilesToUpload.at(0)->ID, 5);
+    EXPECT_EQ(
+        m.queue()->FilesToUpload.at(1)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/sub/page.xml"));
+    EXPECT_EQ(m.queue()->CURLs().at(0)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/f0.xml"));
+    EXPECT_TRUE(m.IsWorking());
+    m.Disconnect();
+    EXPECT_TRUE(m.IsPaused());
+    EXPECT_TRUE(m.IsWorking());
+    m.Reset();
+    EXPECT_EQ(m.queue(), nullptr);
+    EXPECT_EQ(m.Port, 0);
+    EXPECT_FALSE(m.UsePassive);
+    ASSERT_TRUE(m.TimerPerform);
+    EXPECT_FALSE(m.TimerPerform->isActive());
+    EXPECT_FALSE(m.IsWorking());
+}
+
+TEST(ServerProbe, ReadsTheClockOffsetFromTheListing)
+{
+    const QDateTime now(QDate(2026, 12, 18), QTime(14, 30, 5));
+    struct Case {
+        const char *listing;
+        double offset;
+    };
+    // The probe file's name is filled in for %1.
+    const Case cases[] = {
+        {"-rw-r--r--    1 1000     1000            4 Dec 18 12:30 %1\r\n", 2},
+        {"-rw-r--r--    1 1000     1000            4 Dec 18 15:31 %1\n", -1},
+        {"-rw-r--r-- 1 u g 4 Dec 18 13:30 %1\n-rw-r--r-- 1 u g 4 Dec 18 09:30 %1\n", 1},
+        {"12-18-26  11:30AM                    4 %1\r\n", 3},
+        {"-rw-r--r-- 1 u g 4 Dec 18 12:30 other.xml\n", 0},
+        {"total 0\ngarbage line\n", 0},
+    };
+    for (const Case &c : cases) {
+        curlFTPGMTOffset probe;
+        probe.setCurrentDate(now);
+        probe.FindGMTFile(QString::fromLatin1(c.listing).replace(QStringLiteral("%1"), probe.fileName()));
+        EXPECT_EQ(probe.timeOffsetInHours(), c.offset) << c.listing;
+    }
+    curlFTPGMTOffset probe;
+    probe.setCurrentDate(now);
+    EXPECT_TRUE(probe.fileName().startsWith(QStringLiteral(".wd")));
+    EXPECT_EQ(probe.fileName().mid(3), QString::number(ProbeClock::secondsSince1904(now)));
+    probe.FindGMTFile(QStringLiteral("-rw-r--r-- 1 u g 4 Dec 18 10:30 ") + probe.fileName().toUpper());
+    EXPECT_EQ(probe.timeOffsetInHours(), 4);
+}
+
+TEST(ServerProbe, ReadsTheSiteInformationFile)
+{
+    struct Case {
+        const char *xml;
+        const char *name, *id;
+        QDateTime date;
+    };
+    const Case cases[] = {
+        {"<info><siteName>My Site</siteName><id>A-1</id><date>2026-11-02 08:09:10</date></info>", "My Site", "A-1",
+            QDateTime(QDate(2026, 11, 2), QTime(8, 9, 10))},
+        {"<info><siteName>S</siteName></info>", "S", "", QDateTime()},
+        {"", "", "", QDateTime()},
+        {"<info><siteName>unclosed", "", "", QDateTime()},
+        {"<other><siteName>S</siteName></other>", "", "", QDateTime()},
+        {"<info><siteName>S</siteName><date>yesterday</date></info>", "S", "", QDateTime()},
+    };
+    for (const Case &c : cases) {
+        curlFTPGMTOffset probe;
+        probe.parsePLSiteXMLFile(QByteArray(c.xml));
+        EXPECT_EQ(probe.siteName(), QString::fromUtf8(c.name)) << c.xml;
+        EXPECT_EQ(probe.siteId(), QString::fromUtf8(c.id)) << c.xml;
+        EXPECT_EQ(probe.lastPublishDate(), c.date) << c.xml;
+    }
+}
+
+TEST(ServerProbe, RelaysMessagesThroughTheEventLoop)
+{
+    RecordingMessenger rec;
+    rec.answer = true;
+    curlFTPGMTOffset probe;
+    EXPECT_THROW(probe.DoStatusUpdate(QStringLiteral("A"), 1), std::logic_error);
+    probe.myCaller = &rec;
+    // Direct: delivered at once with the receiver's answer.
+    EXPECT_TRUE(probe.DoStatusUpdate(QStringLiteral("A"), qint64(1)));
+    ASSERT_EQ(rec.messages.size(), 1);
+    rec.messages.clear();
+
+    probe.startRelayForTest();
+    // Two names before the loop runs: only the second arrives.
+    EXPECT_FALSE(probe.DoStatusUpdate(QStringLiteral("ServerInfo_StatusUpdate"), qint64(4)));
+    EXPECT_FALSE(probe.DoStatusUpdate(QStringLiteral("ServerInfo_Finished"), qint64(9)));
+    EXPECT_TRUE(rec.messages.isEmpty());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !rec.messages.isEmpty(); }));
+    TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(50));
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_EQ(rec.messages.at(0).first, QStringLiteral("ServerInfo_Finished"));
+    EXPECT_EQ(rec.messages.at(0).second.toLongLong(), 9);
+    // The same name again, in any case, is dropped while the relay lasts.
+    probe.DoStatusUpdate(QStringLiteral("serverinfo_finished"), qint64(10));
+    probe.DoStatusUpdate(QStringLiteral("B"), qint64(1));
+    probe.DoStatusUpdate(QStringLiteral("b"), qint64(2));
+    TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(rec.messages.size(), 2);
+    EXPECT_EQ(rec.messages.at(1).first, QStringLiteral("B"));
+    EXPECT_EQ(rec.messages.at(1).second.toLongLong(), 1);
+}
+
+TEST(UploadManager, APublishOfNoFilesEnds)
+{
+    curlFTPManager m;
+    ManagerLog log(m);
+    m.UploadFiles({}, QString(), 2);
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.contains(QStringLiteral("Finished")); }));
+    EXPECT_EQ(log.lines,
+        QStringList(
+            {QStringLiteral("Status:Collectiong files to publish..."), QStringLiteral("Status:Connecting to server..."),
+                QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}));
+    EXPECT_EQ(m.TimerPerform, nullptr);
+}
