@@ -8,6 +8,14 @@
 
 #include "net/ftp/FTPSocket.h"
 
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // A list of texts from plain literals (the build forbids implicit casts).
 inline QStringList lines(std::initializer_list<const char *> texts)
 {

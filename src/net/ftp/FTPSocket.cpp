@@ -38,7 +38,8 @@ const char *FTPSocket::stateName(ConnectionState state)
 
 const char *FTPSocket::stateName(ReplyState state)
 {
-    static const char *const names[] = {"None", "Action", "Transfer", "Type", "Size", "Pasv", "Port", "Pwd", "Abor"};
+    static const char *const names[] = {
+        "None", "Action", "Transfer", "Type", "Size", "Pasv", "Port", "Rest", "Pwd", "Abor"};
     return names[int(state)];
 }
 
@@ -335,6 +336,7 @@ void FTPSocket::dispatchReply(const FTPResponsePtr &reply)
             reply->setDataEncoding(myEncoding);
         myData.clear();
     }
+    qCDebug(lcFtp) << "reply" << reply->Code() << reply->Message();
     myResponse = reply;
     if (HandleResponse(reply))
         return;
@@ -369,6 +371,8 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr &reply)
         return onPasvReply(reply);
     case ReplyState::Port:
         return onPortReply(reply);
+    case ReplyState::Rest:
+        return onRestReply(reply);
     case ReplyState::Pwd:
         return onPwdReply(reply);
     case ReplyState::Abor:
@@ -461,6 +465,19 @@ void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
     myCommand = command;
     if (command->is("REST") && command->HasParameter())
         myOffset = double(command->Numeric());
+    if (!command->Internal() && command->is("REST") && command->HasParameter()) {
+        // REST must come right before the transfer command, after TYPE (some
+        // servers refuse it in ASCII mode) and PASV (RFC 3659). The socket
+        // sends it there itself and tells the action it was accepted.
+        const FTPActionPtr action = myAction;
+        const quint64 session = mySession;
+        auto accepted = std::make_shared<FTPResponse>(350, QStringLiteral("Restart position accepted"), false);
+        QTimer::singleShot(0, this, [this, action, session, accepted] {
+            if (session == mySession && myAction == action && !WillBeDestroyed && !myAborted)
+                ProcessResponse(accepted);
+        });
+        return;
+    }
     auto transfer = std::dynamic_pointer_cast<FTPTransfer>(command);
     if (!direct && transfer) {
         myTransfer = transfer;
@@ -478,6 +495,8 @@ void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
             setReplyState(ReplyState::Pasv);
         else if (command->is("PORT"))
             setReplyState(ReplyState::Port);
+        else if (command->is("REST"))
+            setReplyState(ReplyState::Rest);
         else if (command->is("PWD"))
             setReplyState(ReplyState::Pwd);
         else if (command->is("ABOR"))
@@ -487,7 +506,11 @@ void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
     } else {
         setReplyState(transfer ? ReplyState::Transfer : ReplyState::Action);
     }
+    // The password stays out of every log.
+    qCDebug(lcFtp) << "command" << (command->is("PASS") ? command->Command() : text);
     writeLine(text);
+    if (transfer && direct && mySocket)
+        mySocket->CommandSent();
 }
 
 // ---- Running operations ----

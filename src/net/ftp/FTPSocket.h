@@ -21,7 +21,9 @@
 //   too (PROT P, with the control connection's TLS session resumed);
 // - a command argument holding CR, LF or NUL is refused and fails its action;
 // - the login is covered by the time-out, and an abort that keeps a sequence
-//   goes on with that sequence once the server has answered.
+//   goes on with that sequence once the server has answered;
+// - an action's REST is sent right before its transfer command, after TYPE
+//   and PASV, since REST must immediately precede it (RFC 3659).
 
 #include <QHostAddress>
 #include <QObject>
@@ -45,7 +47,7 @@ class FTPSocket : public QObject
     Q_OBJECT
 public:
     enum class ConnectionState { Unconnected, Connecting, Plain, Securing, Secured };
-    enum class ReplyState { None, Action, Transfer, Type, Size, Pasv, Port, Pwd, Abor };
+    enum class ReplyState { None, Action, Transfer, Type, Size, Pasv, Port, Rest, Pwd, Abor };
     enum class TransferState { None, Preparing, Moving, DataDone, ReplyHeld };
 
     explicit FTPSocket(QObject *parent = nullptr);
@@ -193,6 +195,8 @@ private:
     bool onSizeReply(const FTPResponsePtr &reply);
     bool onPasvReply(const FTPResponsePtr &reply);
     bool onPortReply(const FTPResponsePtr &reply);
+    bool onRestReply(const FTPResponsePtr &reply);
+    void sendTransferCommand();
     bool onPwdReply(const FTPResponsePtr &reply);
     void ProcessResponse(const FTPResponsePtr &reply);
     void NextAction(const FTPResponsePtr &reply);

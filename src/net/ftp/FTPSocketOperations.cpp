@@ -100,6 +100,12 @@ void FTPSocket::Rename(const QString &oldPath, const QString &newPath)
     Perform(std::make_shared<RenameAction>(oldPath, newPath));
 }
 
+void FTPSocket::Delete(const QString &path, bool isDirectory)
+{
+    if (!isDirectory)
+        Perform(std::make_shared<DeleteAction>(path, false));
+}
+
 void FTPSocket::ChangePermissions(const QString &path, const QString &permissions)
 {
     Perform(std::make_shared<PermissionsAction>(path, permissions));

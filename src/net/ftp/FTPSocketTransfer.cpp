@@ -100,8 +100,7 @@ bool FTPSocket::onPasvReply(const FTPResponsePtr &reply)
         failAction(reply);
         return true;
     }
-    setTransferState(TransferState::Moving);
-    Send(myTransfer, true);
+    sendTransferCommand();
     return true;
 }
 
@@ -111,8 +110,28 @@ bool FTPSocket::onPortReply(const FTPResponsePtr &reply)
         failAction(reply);
         return true;
     }
+    sendTransferCommand();
+    return true;
+}
+
+void FTPSocket::sendTransferCommand()
+{
     setTransferState(TransferState::Moving);
+    if (myOffset > 0 && myReplyState != ReplyState::Rest) {
+        // The action's restart offset goes out last, right before the transfer.
+        Send(std::make_shared<FTPCommand>(QStringLiteral("REST"), qint64(myOffset), true), false);
+        return;
+    }
     Send(myTransfer, true);
+}
+
+bool FTPSocket::onRestReply(const FTPResponsePtr &reply)
+{
+    if (reply->Code() != 350) {
+        failAction(reply);
+        return true;
+    }
+    sendTransferCommand();
     return true;
 }
 

@@ -3,9 +3,13 @@
 #include <sys/socket.h>
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QTimer>
 
 #include "net/ftp/FTPSocket.h"
 #include "platform/RuntimeExceptionPlus.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcFtp)
 
 namespace
 {
@@ -51,6 +55,10 @@ void TransferSocket::adopt(QSslSocket *socket)
         socket->setSslConfiguration(myTlsConfiguration);
         socket->setPeerVerifyName(myPeerName);
         connect(socket, &QSslSocket::encrypted, this, &TransferSocket::onReady);
+        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] {
+            if (myClosing)
+                closeWhenSent();
+        });
     }
     connect(socket, &QAbstractSocket::connected, this, &TransferSocket::onConnected);
     connect(socket, &QIODevice::readyRead, this, &TransferSocket::onReadyRead);
@@ -117,6 +125,22 @@ void TransferSocket::onConnected()
     const int size = int(2 * myBufferSize);
     ::setsockopt(int(myConnection->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     myConnected = true;
+    begin();
+}
+
+void TransferSocket::CommandSent()
+{
+    myCommandSent = true;
+    begin();
+}
+
+void TransferSocket::begin()
+{
+    // Nothing moves before the server has the transfer command: some servers
+    // drop a data connection on which a TLS handshake or data arrives early.
+    if (!myConnected || !myCommandSent || myBegun)
+        return;
+    myBegun = true;
     if (myTls)
         myConnection->startClientEncryption();
     else
@@ -133,7 +157,7 @@ void TransferSocket::onReady()
 
 void TransferSocket::onReadyRead()
 {
-    if (myEnded || !myTransfer || myTransfer->Upload())
+    if (myEnded || !myTransfer || myTransfer->Upload() || !myBegun)
         return;
     if (myTls && !myConnection->isEncrypted())
         return;
@@ -142,10 +166,27 @@ void TransferSocket::onReadyRead()
         Process(bytes);
 }
 
+void TransferSocket::closeWhenSent()
+{
+    // Closing with encrypted bytes still queued loses them: the server would
+    // see a truncated upload.
+    if (myEnded || myConnection->bytesToWrite() > 0 || myConnection->encryptedBytesToWrite() > 0)
+        return;
+    qCDebug(lcFtp) << "data: upload of" << currentProgress << "bytes sent; closing";
+    myEnded = true;
+    myConnection->disconnectFromHost();
+    if (mySocket)
+        mySocket->TransferCompleted(myBuffer);
+}
+
 void TransferSocket::onBytesWritten(qint64 bytes)
 {
     if (myEnded || !myTransfer || !myTransfer->Upload())
         return;
+    if (myClosing) {
+        closeWhenSent();
+        return;
+    }
     if (!myTransfer->IsText() && mySocket) {
         currentProgress += double(bytes);
         mySocket->UpdateTransfer(currentProgress, double(bytes));
@@ -204,10 +245,8 @@ void TransferSocket::Send(bool first)
         }
         first = false;
         if (chunk.isEmpty()) {
-            myEnded = true;
-            myConnection->disconnectFromHost();
-            if (mySocket)
-                mySocket->TransferCompleted(myBuffer);
+            myClosing = true;
+            closeWhenSent();
             return;
         }
         if (myTransfer->IsText()) {
@@ -264,6 +303,8 @@ void TransferSocket::Commit(bool final)
 
 void TransferSocket::finishDownload()
 {
+    qCDebug(lcFtp) << "data: download ends after" << currentProgress << "bytes;"
+                   << (myConnection ? myConnection->bytesAvailable() : -1) << "unread";
     if (myEnded)
         return;
     if (myConnection && (!myTls || myConnection->isEncrypted())) {
@@ -277,13 +318,17 @@ void TransferSocket::finishDownload()
     if (myEnded)
         return;
     myEnded = true;
+    // Our side closes too (with close_notify on TLS); servers wait for it
+    // before they confirm the transfer.
+    if (myConnection)
+        myConnection->disconnectFromHost();
     if (mySocket)
         mySocket->TransferCompleted(myBuffer);
 }
 
 void TransferSocket::onDisconnected()
 {
-    if (myEnded || !myTransfer || myTransfer->Upload() || !myConnected)
+    if (myEnded || !myTransfer || myTransfer->Upload() || !myBegun)
         return;
     finishDownload();
 }
@@ -293,15 +338,19 @@ void TransferSocket::onError(QAbstractSocket::SocketError error)
     if (myEnded)
         return;
     const int code = int(error);
+    qCDebug(lcFtp) << "data: error" << code << "after" << currentProgress << "bytes";
     RuntimeExceptionPlus::DebugLog(QStringLiteral("TransferSocket Error:") + QString::number(code) +
         QStringLiteral(" on port: ") + QString::number(myPort));
     const bool upload = myTransfer && myTransfer->Upload();
-    if (!upload && myConnected && error == QAbstractSocket::RemoteHostClosedError) {
-        finishDownload();
+    if (!upload && myBegun && error == QAbstractSocket::RemoteHostClosedError) {
+        // The server ends a download by closing. Close our side too (some
+        // servers wait for it) and take the end at disconnected(), when a TLS
+        // socket has decrypted everything it received.
+        myConnection->disconnectFromHost();
         return;
     }
-    if (!upload && myConnected && error != QAbstractSocket::SslHandshakeFailedError) {
-        finishDownload();
+    if (!upload && myBegun && error != QAbstractSocket::SslHandshakeFailedError) {
+        QTimer::singleShot(0, this, &TransferSocket::finishDownload);
         return;
     }
     reportFailure(code);

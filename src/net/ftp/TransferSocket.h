@@ -40,6 +40,8 @@ public:
     // Passive mode: connect, without waiting.
     void Connect(const QHostAddress &address, quint16 port);
     void Close();
+    // The transfer command has been written; data may move now.
+    void CommandSent();
     // Closes and writes what is still held into the file.
     void Abort();
 
@@ -53,11 +55,13 @@ private:
     void adopt(QSslSocket *socket);
     void onConnected();
     void onReady();
+    void begin();
     void onReadyRead();
     void onBytesWritten(qint64 bytes);
     void onError(QAbstractSocket::SocketError error);
     void onDisconnected();
     void Send(bool first);
+    void closeWhenSent();
     void Process(const QByteArray &bytes);
     void Commit(bool final);
     void finishDownload();
@@ -74,6 +78,9 @@ private:
     bool myTrailer = false;
     bool myHeldCR = false;
     bool myEnded = false;
+    bool myClosing = false;
+    bool myCommandSent = false;
+    bool myBegun = false;
     bool myTls = false;
     QSslConfiguration myTlsConfiguration;
     QString myPeerName;

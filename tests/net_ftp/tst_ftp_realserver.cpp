@@ -1,0 +1,165 @@
+// The client against a real FTP server on loopback, in clear text and with
+// explicit TLS (PROT P, certificate made for the run).
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "RealServer.h"
+#include "TestSupport.h"
+#include "net/ftp/FTPModule.h"
+
+namespace
+{
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString lastOf(const QStringList &events)
+{
+    return events.isEmpty() ? QStringLiteral("(nothing)") : events.last();
+}
+
+class RealSession : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        server = RealServer::server(GetParam(), &why);
+        if (!server)
+            GTEST_SKIP() << "No FTP server for these tests: " << why.toStdString();
+        ASSERT_TRUE(RealServer::login(socket, log, *server, GetParam())) << server->log().toStdString();
+        const QString name = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = FTPModule::RelativeToAbsolute(
+            server->remoteRoot(), QString(name).replace(QLatin1Char('/'), QLatin1Char('_')));
+        ASSERT_EQ(run([&] { socket.CreateDirectory(base); }),
+            QStringList({QStringLiteral("DirectoryCreated ") + base, QStringLiteral("OperationCompleted")}));
+    }
+    QStringList run(const std::function<void()> &start) { return RealServer::run(socket, log, start); }
+
+    LoopbackFtpServer *server = nullptr;
+    FTPSocket socket;
+    EventLog log {socket};
+    QTemporaryDir local;
+    QString base;
+};
+
+TEST_P(RealSession, UploadListDownloadRenameDelete)
+{
+    QByteArray binary;
+    for (int i = 0; i < 300000; ++i)
+        binary.append(char(i * 7));
+    const QString source = local.filePath(QStringLiteral("data.bin"));
+    writeFile(source, binary);
+    const QString remote = base + QStringLiteral("/data.bin");
+    EXPECT_EQ(run([&] { socket.UploadFile(source, remote, false, false); }),
+        QStringList({QStringLiteral("FileComplete ") + remote + QStringLiteral(" up binary"),
+            QStringLiteral("OperationCompleted")}));
+    ASSERT_FALSE(log.progress.isEmpty());
+
+    // Text mode: LF lines go out as CRLF and come back as LF.
+    EXPECT_EQ(lastOf(run([&] { socket.UploadData("one\ntwo\n", base, QStringLiteral("notes ü.txt"), false, false); })),
+        QStringLiteral("OperationCompleted"));
+
+    EXPECT_EQ(run([&] { socket.ListFiles(base, false); }),
+        QStringList(
+            {QStringLiteral("ListReceived ") + base + QStringLiteral(" 2"), QStringLiteral("OperationCompleted")}));
+    QStringList names;
+    for (qint64 i = 0; i < log.lastListing->Count(); ++i)
+        names << log.lastListing->Item(i)->Name();
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("data.bin"), QStringLiteral("notes ü.txt")}));
+
+    const QString target = local.filePath(QStringLiteral("back.bin"));
+    writeFile(target, "old");
+    EXPECT_EQ(run([&] { socket.DownloadFile(remote, target, false, false); }),
+        QStringList({QStringLiteral("FileComplete ") + remote + QStringLiteral(" down binary"),
+            QStringLiteral("OperationCompleted")}));
+    EXPECT_EQ(readFile(target), binary);
+    EXPECT_EQ(log.progress.last(), double(binary.size()));
+
+    EXPECT_EQ(lastOf(run([&] { socket.DownloadFile(base + QStringLiteral("/notes ü.txt"), QString(), false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(log.lastData, QByteArray("one\ntwo\n"));
+
+    // A resumed download appends what the local file lacks.
+    const QString partial = local.filePath(QStringLiteral("partial.bin"));
+    writeFile(partial, binary.left(1000));
+    EXPECT_EQ(lastOf(run([&] { socket.ResumeDownload(remote, partial, false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(readFile(partial), binary);
+
+    const QString renamed = base + QStringLiteral("/renamed.bin");
+    EXPECT_EQ(run([&] { socket.Rename(remote, renamed); }),
+        QStringList({QStringLiteral("RenameSuccess ") + remote + QLatin1Char(' ') + renamed,
+            QStringLiteral("OperationCompleted")}));
+    EXPECT_EQ(run([&] { socket.Delete(renamed, false); }),
+        QStringList({QStringLiteral("DeleteSuccess ") + renamed, QStringLiteral("OperationCompleted")}));
+    EXPECT_TRUE(run([&] { socket.Delete(renamed, false); }).value(0).startsWith(QStringLiteral("ProtocolError 550")));
+    EXPECT_TRUE(socket.IsConnected());
+}
+
+TEST_P(RealSession, RawCommandAndDirectoryMoves)
+{
+    EXPECT_TRUE(run([&] { socket.SendCommand(QStringLiteral("NOOP"), QString(), QString()); })
+                    .value(0)
+                    .startsWith(QStringLiteral("CustomSuccess 200")));
+    EXPECT_EQ(run([&] { socket.ChangeDirectory(base); }),
+        QStringList(
+            {QStringLiteral("ChangedDirectory ") + base + QLatin1Char(' '), QStringLiteral("OperationCompleted")}));
+    EXPECT_EQ(run([&] { socket.GetDirectory(); }),
+        QStringList({QStringLiteral("GotDirectory ") + base, QStringLiteral("OperationCompleted")}));
+    EXPECT_EQ(lastOf(run([&] { socket.ChangeToParent(); })), QStringLiteral("OperationCompleted"));
+    EXPECT_TRUE(FTPModule::MatchDirectory(socket.CurrentDirectory(), server->remoteRoot()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, RealSession, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool> &param) { return param.param ? "Tls" : "Plain"; });
+
+class TlsRefusal : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        server = RealServer::server(true, &why);
+        if (!server)
+            GTEST_SKIP() << "No FTP server for these tests: " << why.toStdString();
+    }
+    LoopbackFtpServer *server = nullptr;
+};
+
+TEST_F(TlsRefusal, UntrustedCertificateAndWrongHostNameEndTheLogin)
+{
+    struct Case {
+        const char *host;
+        bool trusted;
+    };
+    for (const Case c : {Case {"localhost", false}, Case {"127.0.0.1", true}}) {
+        FTPSocket socket;
+        EventLog log(socket);
+        socket.setConnectionType(3);
+        if (c.trusted)
+            socket.setSslConfiguration(RealServer::trust(*server));
+        socket.Login(QString::fromUtf8(c.host), server->port(), server->user(), server->password());
+        ASSERT_TRUE(TestSupport::waitFor([&] { return log.has(QStringLiteral("Disconnected")); })) << c.host;
+        EXPECT_EQ(log.events,
+            QStringList({QStringLiteral("Disconnected"),
+                QStringLiteral("TCPError %1").arg(int(QAbstractSocket::SslHandshakeFailedError))}))
+            << c.host;
+        EXPECT_FALSE(socket.IsLoggedIn());
+    }
+}
+} // namespace
