@@ -155,7 +155,7 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
         openPassive();
     } else if (verb == QLatin1String("LIST")) {
         reply(QStringLiteral("150 Here comes the listing"));
-        sendDataAndClose(listing, QStringLiteral("226 Done"));
+        sendDataAndClose(listings.value(cwd, listing), QStringLiteral("226 Done"));
     } else if (verb == QLatin1String("RETR")) {
         const QString path = absolute(argument);
         if (!files.contains(path)) {
@@ -179,6 +179,10 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
             else
                 connect(data, &QTcpSocket::disconnected, this, finish);
         });
+    } else if (verb == QLatin1String("MKD")) {
+        reply(QStringLiteral("257 \"%1\" created").arg(absolute(argument)));
+    } else if (verb == QLatin1String("DELE") || verb == QLatin1String("RMD")) {
+        reply(QStringLiteral("250 Removed"));
     } else if (verb == QLatin1String("QUIT")) {
         reply(QStringLiteral("221 Bye"));
         closeControl();

@@ -31,7 +31,8 @@ public:
     QString cwd = QStringLiteral("/home");
     // Remote files by absolute path, for RETR, SIZE and STOR.
     QHash<QString, QByteArray> files;
-    // What LIST sends on the data connection.
+    // What LIST sends on the data connection, by directory; `listing` elsewhere.
+    QHash<QString, QByteArray> listings;
     QByteArray listing;
     // The host part of 227 replies.
     QString passiveHost = QStringLiteral("127,0,0,1");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EventLog.h"
+
 #include "net/ftp/FTPCommand.h"
 #include "net/ftp/FTPListing.h"
 #include "net/ftp/FTPModule.h"

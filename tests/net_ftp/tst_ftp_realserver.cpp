@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -123,6 +125,73 @@ TEST_P(RealSession, RawCommandAndDirectoryMoves)
         QStringList({QStringLiteral("GotDirectory ") + base, QStringLiteral("OperationCompleted")}));
     EXPECT_EQ(lastOf(run([&] { socket.ChangeToParent(); })), QStringLiteral("OperationCompleted"));
     EXPECT_TRUE(FTPModule::MatchDirectory(socket.CurrentDirectory(), server->remoteRoot()));
+}
+
+// A local tree with nested folders, blanks and non-ASCII names, as relative
+// path -> content; folders end with "/".
+const char *const kTree[][2] = {{"index.html", "<html>\n</html>\n"}, {"a b/", nullptr}, {"a b/ünï cödé.txt", "text\n"},
+    {"a b/deeper/", nullptr}, {"a b/deeper/data.bin", "\x01\x02\r\n\x03"}, {"empty dir/", nullptr}, {"日本/", nullptr},
+    {"日本/ファイル.bin", "bytes"}};
+
+void makeTree(const QString &root)
+{
+    QDir().mkpath(root);
+    for (const auto &entry : kTree) {
+        const QString path = QDir(root).filePath(QString::fromUtf8(entry[0]));
+        if (!entry[1]) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(entry[1]);
+    }
+}
+
+// Every file and folder below root, with the contents of the files.
+QStringList describeTree(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (QFileInfo(path).isDir())
+            out << relative + QLatin1Char('/');
+        else
+            out << relative + QStringLiteral(" = ") + QString::fromLatin1(readFile(path).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+TEST_P(RealSession, RecursiveUploadDownloadAndDelete)
+{
+    const QString source = local.filePath(QStringLiteral("source"));
+    makeTree(source);
+    const QString remote = base + QStringLiteral("/site copy");
+    EXPECT_EQ(run([&] { socket.UploadFolder(source, remote, false, false); }),
+        QStringList({QStringLiteral("DirectoryComplete ") + remote + QStringLiteral(" up"),
+            QStringLiteral("OperationCompleted")}));
+    // The session is back where it started.
+    EXPECT_EQ(socket.CurrentDirectory(), server->remoteRoot());
+
+    // Uploading again goes on into the directories that now exist.
+    EXPECT_EQ(
+        lastOf(run([&] { socket.UploadFolder(source, remote, false, false); })), QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(log.events.value(0), QStringLiteral("DirectoryComplete ") + remote + QStringLiteral(" up"));
+
+    const QString copy = local.filePath(QStringLiteral("copy"));
+    EXPECT_EQ(run([&] { socket.DownloadDirectory(remote, copy, false, false); }),
+        QStringList({QStringLiteral("DirectoryComplete ") + remote + QStringLiteral(" down"),
+            QStringLiteral("OperationCompleted")}));
+    EXPECT_EQ(describeTree(copy), describeTree(source));
+
+    EXPECT_EQ(run([&] { socket.Delete(remote, true); }),
+        QStringList({QStringLiteral("DeleteSuccess ") + remote + QStringLiteral(" dir"),
+            QStringLiteral("OperationCompleted")}));
+    EXPECT_FALSE(QFileInfo::exists(server->root() + remote.mid(server->remoteRoot().size())));
+    EXPECT_EQ(socket.CurrentDirectory(), server->remoteRoot());
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, RealSession, testing::Values(false, true),

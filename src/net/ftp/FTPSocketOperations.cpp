@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "net/ftp/DirectoryOperations.h"
 #include "net/ftp/FTPModule.h"
 #include "net/ftp/FTPSocket.h"
 #include "net/ftp/ManagementActions.h"
@@ -47,7 +48,39 @@ void FTPSocket::raiseActionEvent(const FTPActionPtr &action)
     }
 }
 
-void FTPSocket::reportSequence(const FTPSequencePtr &) { }
+void FTPSocket::reportSequence(const FTPSequencePtr &sequence)
+{
+    auto failure = [this, &sequence] {
+        const std::any result = sequence->Result();
+        const FTPResponsePtr *reply = std::any_cast<FTPResponsePtr>(&result);
+        Q_EMIT ProtocolError(reply ? *reply : nullptr);
+    };
+    const QString name = sequence->Name().toUpper();
+    if (auto remove = std::dynamic_pointer_cast<DeleteDirectory>(sequence); remove && name == QLatin1String("DELETE")) {
+        if (remove->Failed())
+            failure();
+        else
+            Q_EMIT DeleteSuccess(remove->RemotePath(), true);
+    } else if (auto download = std::dynamic_pointer_cast<::DownloadDirectory>(sequence);
+               download && name == QLatin1String("DOWNLOAD")) {
+        if (download->Failed())
+            failure();
+        else
+            Q_EMIT DirectoryComplete(
+                download->RemotePath(), download->LocalFolder(), download->CustomMode(), download->IsText(), false);
+    } else if (auto upload = std::dynamic_pointer_cast<UploadDirectory>(sequence);
+               upload && name == QLatin1String("UPLOAD")) {
+        if (upload->Failed())
+            failure();
+        else
+            Q_EMIT DirectoryComplete(
+                upload->RemotePath(), upload->LocalFolder(), upload->CustomMode(), upload->IsText(), true);
+    } else if (name != QLatin1String("DELETE") && name != QLatin1String("DOWNLOAD") &&
+        name != QLatin1String("UPLOAD")) {
+        if (auto queue = std::dynamic_pointer_cast<FTPQueue>(sequence))
+            Q_EMIT QueueCompleted(queue);
+    }
+}
 
 QString FTPSocket::CurrentDirectory() const
 {
@@ -102,8 +135,26 @@ void FTPSocket::Rename(const QString &oldPath, const QString &newPath)
 
 void FTPSocket::Delete(const QString &path, bool isDirectory)
 {
-    if (!isDirectory)
+    if (isDirectory)
+        Perform(FTPSequencePtr(std::make_shared<DeleteDirectory>(path)));
+    else
         Perform(std::make_shared<DeleteAction>(path, false));
+}
+
+void FTPSocket::DownloadDirectory(const QString &remotePath, const QString &localFolder, bool customMode, bool isText)
+{
+    Perform(FTPSequencePtr(std::make_shared<::DownloadDirectory>(remotePath, localFolder, customMode, isText)));
+}
+
+void FTPSocket::UploadFolder(const QString &localFolder, const QString &remotePath, bool customMode, bool isText)
+{
+    Perform(FTPSequencePtr(std::make_shared<UploadDirectory>(remotePath, localFolder, customMode, isText)));
+}
+
+void FTPSocket::UploadFolder(
+    const QString &localFolder, const QString &directory, const QString &name, bool customMode, bool isText)
+{
+    UploadFolder(localFolder, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
 
 void FTPSocket::ChangePermissions(const QString &path, const QString &permissions)
