@@ -127,6 +127,19 @@ TEST_P(RealSession, RawCommandAndDirectoryMoves)
     EXPECT_TRUE(FTPModule::MatchDirectory(socket.CurrentDirectory(), server->remoteRoot()));
 }
 
+TEST_P(RealSession, ActiveModeTransfers)
+{
+    // The server connects to a port we listen on (PORT); with TLS we are
+    // still the TLS client on that connection.
+    socket.setUsePassive(false);
+    EXPECT_EQ(lastOf(run([&] { socket.UploadData("active\n", base, QStringLiteral("a.txt"), false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(run([&] { socket.ListFiles(base, true); }).value(0).left(13), QStringLiteral("ListReceived "));
+    EXPECT_EQ(lastOf(run([&] { socket.DownloadFile(base + QStringLiteral("/a.txt"), QString(), false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(log.lastData, QByteArray("active\n"));
+}
+
 // A local tree with nested folders, blanks and non-ASCII names, as relative
 // path -> content; folders end with "/".
 const char *const kTree[][2] = {{"index.html", "<html>\n</html>\n"}, {"a b/", nullptr}, {"a b/ünï cödé.txt", "text\n"},

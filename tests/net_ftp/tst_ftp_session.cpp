@@ -160,6 +160,23 @@ TEST_F(FakeSession, PassiveAddressOfAnotherHostIsIgnored)
     EXPECT_EQ(log.events, lines({"ListReceived /home 1", "OperationCompleted"}));
 }
 
+TEST_F(FakeSession, DataConnectionThatCannotBeMadeIsShownToTheUser)
+{
+    login();
+    socket.setTimeout(1);
+    const quint16 closed = TestSupport::freePort();
+    server.on(QStringLiteral("PASV"), [closed](FakeFtpServer &s, const QString &) {
+        s.reply(QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).").arg(closed / 256).arg(closed % 256));
+    });
+    server.on(QStringLiteral("LIST"), [](FakeFtpServer &, const QString &) {});
+    QString shown;
+    QObject::connect(&socket, &FTPSocket::PublishingError, &socket, [&shown](const QString &text) { shown = text; });
+    socket.ListFiles(false);
+    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("TimedOut LIST")); }, std::chrono::seconds(5)));
+    EXPECT_EQ(log.events, lines({"PublishingError", "Disconnected", "TimedOut LIST"}));
+    EXPECT_TRUE(shown.contains(QStringLiteral("could not connect to port %1").arg(closed))) << shown.toStdString();
+}
+
 TEST_F(FakeSession, RefusedTypeFailsTheTransferWithThatReply)
 {
     login();
