@@ -181,6 +181,10 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
         });
     } else if (verb == QLatin1String("MKD")) {
         reply(QStringLiteral("257 \"%1\" created").arg(absolute(argument)));
+    } else if (verb == QLatin1String("RNFR")) {
+        reply(QStringLiteral("350 Ready"));
+    } else if (verb == QLatin1String("RNTO")) {
+        reply(QStringLiteral("250 Renamed"));
     } else if (verb == QLatin1String("DELE") || verb == QLatin1String("RMD")) {
         reply(QStringLiteral("250 Removed"));
     } else if (verb == QLatin1String("QUIT")) {

@@ -13,6 +13,7 @@
 #include "FakeFtpServer.h"
 #include "TestSupport.h"
 #include "net/ftp/FTPSocket.h"
+#include "net/ftp/FTPTimer.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 using TestSupport::waitFor;
@@ -298,6 +299,82 @@ TEST_F(FakeSession, UploadFromMemoryInTextModeSendsCRLF)
     EXPECT_EQ(afterLogin(), lines({"TYPE A", "PASV", "STOR n.txt"}));
     EXPECT_EQ(log.events, lines({"FileComplete /home/n.txt up text", "OperationCompleted"}));
     EXPECT_EQ(server.files.value(QStringLiteral("/home/n.txt")), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+struct OperationCase {
+    const char *name;
+    std::function<void(FTPSocket &)> start;
+    std::function<void(FakeFtpServer &)> script;
+    QStringList commands;
+    QStringList events;
+};
+
+TEST_F(FakeSession, OperationsSendTheirCommandsAndRaiseTheirEvents)
+{
+    login();
+    const auto reply = [](const char *verb, const char *text) {
+        return [verb, text](FakeFtpServer &s) {
+            s.on(QString::fromUtf8(verb),
+                [text](FakeFtpServer &fake, const QString &) { fake.reply(QString::fromUtf8(text)); });
+        };
+    };
+    const auto none = [](FakeFtpServer &) {};
+    const OperationCase cases[] = {
+        {"relative MKD result", [](FTPSocket &f) { f.CreateDirectory(QStringLiteral("x")); }, reply("MKD", "257 done"),
+            lines({"MKD x"}), lines({"DirectoryCreated /home/done", "OperationCompleted"})},
+        {"quoted MKD result", [](FTPSocket &f) { f.CreateDirectory(QStringLiteral("y z")); },
+            reply("MKD", "257 \"/a/b c\" created"), lines({"MKD y z"}),
+            lines({"DirectoryCreated /a/b c", "OperationCompleted"})},
+        {"refused MKD", [](FTPSocket &f) { f.CreateDirectory(QStringLiteral("q")); }, reply("MKD", "550 No"),
+            lines({"MKD q"}), lines({"ProtocolError 550 No", "OperationCompleted"})},
+        {"rename", [](FTPSocket &f) { f.Rename(QStringLiteral("a \"b\""), QStringLiteral("c")); },
+            reply("RNFR", "350 Go on"), lines({"RNFR a \"b\"", "RNTO c"}),
+            lines({"RenameSuccess a \"b\" c", "OperationCompleted"})},
+        {"refused rename", [](FTPSocket &f) { f.Rename(QStringLiteral("a"), QStringLiteral("c")); },
+            reply("RNFR", "550 No such"), lines({"RNFR a"}),
+            lines({"ProtocolError 550 No such", "OperationCompleted"})},
+        {"permissions", [](FTPSocket &f) { f.ChangePermissions(QStringLiteral("/x.txt"), QStringLiteral("755")); },
+            reply("SITE", "200 OK"), lines({"SITE CHMOD 755 /x.txt"}),
+            lines({"PermissionsChanged /x.txt 755", "OperationCompleted"})},
+        {"delete answered 200 is refused", [](FTPSocket &f) { f.Delete(QStringLiteral("/a/b.txt"), false); },
+            reply("DELE", "200 Odd"), lines({"DELE /a/b.txt"}), lines({"ProtocolError 200 Odd", "OperationCompleted"})},
+        {"raw command ends on any reply", [](FTPSocket &f) { f.SendCommand(QStringLiteral("FEAT"), {}, {}); }, none,
+            lines({"FEAT"}), lines({"CustomSuccess 502 Not implemented", "OperationCompleted"})},
+        {"blank raw command sends nothing", [](FTPSocket &f) { f.SendCommand(QStringLiteral("   "), {}, {}); }, none,
+            lines({}), lines({})},
+        {"working directory", [](FTPSocket &f) { f.GetDirectory(); }, none, lines({"PWD"}),
+            lines({"GotDirectory /home", "OperationCompleted"})},
+    };
+    for (const OperationCase &c : cases) {
+        const qsizetype before = server.commands().size();
+        log.clear();
+        c.script(server);
+        c.start(socket);
+        if (!c.events.isEmpty()) {
+            ASSERT_TRUE(waitIdle()) << c.name;
+        }
+        EXPECT_EQ(server.commands().mid(before), c.commands) << c.name;
+        EXPECT_EQ(log.events, c.events) << c.name;
+    }
+}
+
+TEST(FTPTimerAndStatus, TimerTruncatesAndStatusStoresDefaults)
+{
+    FTPTimer timer(nullptr);
+    timer.Start(1.9999);
+    EXPECT_EQ(timer.interval(), 1999);
+    EXPECT_TRUE(timer.isActive());
+    timer.Start(0.05);
+    // An unbound timer that runs out only switches itself off.
+    EXPECT_TRUE(waitFor([&timer] { return !timer.isActive(); }));
+
+    FTPStatus status;
+    EXPECT_FALSE(status.HasSetting(QStringLiteral("TransferOffset")));
+    EXPECT_EQ(status.TransferOffset(), 0);
+    EXPECT_TRUE(status.HasSetting(QStringLiteral("TransferOffset")));
+    EXPECT_FALSE(status.LoggedIn());
+    status.setCurrentDirectory(QStringLiteral("/a b"));
+    EXPECT_EQ(status.CurrentDirectory(), QStringLiteral("/a b"));
 }
 
 TEST_F(FakeSession, ChangeDirectoryAndParentFollowTheServersPwd)
