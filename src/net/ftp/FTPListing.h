@@ -1,0 +1,48 @@
+#pragma once
+
+// A parsed directory listing: the items of the lines that could be read, in
+// order. Lines that fit no known layout are dropped and kept as text in
+// RejectedLines(), so that a caller can show a server's raw answer when it
+// lists in a format this reader does not know. Items are shared between a
+// listing and its filtered copies.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "net/ftp/FTPListItem.h"
+
+class FTPListing final
+{
+public:
+    FTPListing() = default;
+    explicit FTPListing(const QString &path);
+    FTPListing(const QString &path, const QString &text, const QDateTime &now = QDateTime::currentDateTime());
+    FTPListing(const FTPListing &source, bool visible);
+
+    void Parse(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
+
+    QString Path() const { return myPath; }
+    void setPath(const QString &path) { myPath = path; }
+    QString Text() const { return myText; }
+    qint64 Count() const { return myItems.size(); }
+    // The item at a 0-based index; an index out of range is a caller error
+    // and throws std::out_of_range.
+    FTPListItemPtr Item(qint64 index) const;
+    std::shared_ptr<FTPListing> VisibleFiles() const;
+    std::shared_ptr<FTPListing> InvisibleFiles() const;
+    bool IsValid() const { return myValid; }
+    QStringList RejectedLines() const { return myRejected; }
+
+private:
+    QList<FTPListItemPtr> myItems;
+    QString myPath;
+    QString myText;
+    bool myValid = false;
+    QStringList myRejected;
+};
+
+using FTPListingPtr = std::shared_ptr<FTPListing>;

@@ -1,0 +1,163 @@
+#include "net/ftp/NavigationActions.h"
+
+#include "net/ftp/FTPModule.h"
+#include "platform/RuntimeExceptionPlus.h"
+
+namespace
+{
+QString nameOf(const QString &path)
+{
+    QString rest = path;
+    if (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    return rest.mid(rest.lastIndexOf(QLatin1Char('/')) + 1);
+}
+} // namespace
+
+ListAction::ListAction(const QString &path, bool allFiles)
+{
+    ensureInitialized();
+    myPath = path;
+    myAll = allFiles;
+    myName = nameOf(path);
+}
+
+void ListAction::Initialize()
+{
+    setName(QStringLiteral("LIST"));
+    setTask(QStringLiteral("Listing..."));
+}
+
+FTPListingPtr ListAction::Listing() const
+{
+    if (!HasResult())
+        return nullptr;
+    return std::any_cast<FTPListingPtr>(Result());
+}
+
+FTPTransferPtr ListAction::listTransfer() const
+{
+    return myAll ? std::make_shared<FTPTransfer>(QStringLiteral("LIST"), QStringLiteral("-a"))
+                 : std::make_shared<FTPTransfer>(QStringLiteral("LIST"), false);
+}
+
+QString ListAction::transferMessage() const
+{
+    return myName.isEmpty() ? QStringLiteral("Transferring List")
+                            : QStringLiteral("Transferring ") + FTPModule::Quote(myName);
+}
+
+FTPCommandPtr ListAction::SendCommand(FTPStatus &status, QString &message)
+{
+    message = transferMessage();
+    if (myPath.isEmpty() || myPath == status.CurrentDirectory()) {
+        setState(QStringLiteral("LIST"));
+        return listTransfer();
+    }
+    setState(QStringLiteral("CWD"));
+    message = QStringLiteral("Changing Directories");
+    return std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
+}
+
+bool ListAction::GotResponse(
+    FTPStatus &status, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &next, QString &message)
+{
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("ListAction.GotResponse: State: ") + State() +
+        QStringLiteral(" commandResponse.Code: ") + QString::number(reply->Code()));
+    if (isState("CWD")) {
+        if (reply->Code() == 250) {
+            message = transferMessage();
+            setState(QStringLiteral("LIST"));
+            next = listTransfer();
+            return true;
+        }
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("Failed to CWD in ListAction.GotResponse. NewProgress: ") + message);
+        setFailed(true);
+        return false;
+    }
+    if (isState("LIST")) {
+        if (reply->Code() == 226) {
+            setResult(std::make_shared<FTPListing>(status.CurrentDirectory(), reply->DataText()));
+            return false;
+        }
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("Failed to LIST in ListAction.GotResponse"));
+        setFailed(true);
+    }
+    return false;
+}
+
+DirectoryAction::DirectoryAction(const QString &path)
+{
+    ensureInitialized();
+    myPath = path.isEmpty() ? QStringLiteral("/") : path;
+    myName = nameOf(myPath);
+}
+
+void DirectoryAction::Initialize()
+{
+    setName(QStringLiteral("DIRECTORY"));
+    setTask(QStringLiteral("Changing Directories"));
+}
+
+FTPCommandPtr DirectoryAction::SendCommand(FTPStatus &, QString &message)
+{
+    message =
+        myName.isEmpty() ? QStringLiteral("Switching") : QStringLiteral("Switching to ") + FTPModule::Quote(myName);
+    return std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
+}
+
+bool DirectoryAction::GotResponse(
+    FTPStatus &, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &, QString &)
+{
+    setFailed(reply->Code() != 250);
+    return false;
+}
+
+ParentAction::ParentAction()
+{
+    ensureInitialized();
+}
+
+void ParentAction::Initialize()
+{
+    setName(QStringLiteral("PARENT"));
+    setTask(QStringLiteral("Changing Directories"));
+}
+
+FTPCommandPtr ParentAction::SendCommand(FTPStatus &, QString &message)
+{
+    message = QStringLiteral("Switching to Parent Directory");
+    return std::make_shared<FTPCommand>(QStringLiteral("CDUP"), false);
+}
+
+bool ParentAction::GotResponse(
+    FTPStatus &, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &, QString &)
+{
+    setFailed(reply->Code() != 200 && reply->Code() != 250);
+    return false;
+}
+
+PathAction::PathAction()
+{
+    ensureInitialized();
+}
+
+void PathAction::Initialize()
+{
+    setName(QStringLiteral("PATH"));
+    setTask(QStringLiteral("Getting Directory"));
+}
+
+FTPCommandPtr PathAction::SendCommand(FTPStatus &, QString &message)
+{
+    message = QStringLiteral("Requesting");
+    return std::make_shared<FTPCommand>(QStringLiteral("PWD"), false);
+}
+
+bool PathAction::GotResponse(
+    FTPStatus &, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &, QString &)
+{
+    setFailed(reply->Code() != 257);
+    return false;
+}
