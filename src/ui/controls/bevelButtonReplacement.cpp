@@ -223,6 +223,14 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
     const QRectF circleRect(circle, QSizeF(kCircle, kCircle));
     const QRectF square(0, H / 2 - 10, 20, 20);
 
+    // The circle and the small square are filled and outlined alike.
+    const auto drawRoundFigure = [&] {
+        if (mBevel == 7)
+            g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        else
+            g.drawEllipse(circleRect);
+    };
+
     g.setPen(Qt::NoPen);
     g.setBrush(face);
     switch (mBevel) {
@@ -237,10 +245,8 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
         break;
     case 5:
     case 6:
-        g.drawEllipse(circleRect);
-        break;
     case 7:
-        g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        drawRoundFigure();
         break;
     default:
         if (state.dark)
@@ -267,10 +273,8 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
         break;
     case 5:
     case 6:
-        g.drawEllipse(circleRect);
-        break;
     case 7:
-        g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        drawRoundFigure();
         break;
     default:
         break;
