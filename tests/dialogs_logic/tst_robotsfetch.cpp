@@ -6,18 +6,16 @@
 #include <QTemporaryDir>
 
 #include "../http_fixture/HttpFixture.h"
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "ui/dialogs/logic/RobotsFetch.h"
 
 using HttpFixture::Reply;
 
+using TestSupport::s;
+
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 TEST(RobotsUrl, IsTheRootOfTheSitesOrigin)
 {
     const char *cases[][2] = {

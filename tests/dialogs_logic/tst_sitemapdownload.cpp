@@ -5,19 +5,17 @@
 #include <QTemporaryDir>
 
 #include "../http_fixture/HttpFixture.h"
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "platform/SpecialFolders.h"
 #include "ui/dialogs/logic/SitemapDownload.h"
 
 using HttpFixture::Reply;
 
+using TestSupport::s;
+
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 struct Outcome {
     bool done = false;
     bool ok = false;

@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "crawl/cDB.h"
 #include "filters/FilterSql.h"
 #include "platform/SqliteDb.h"
 
+using TestSupport::s;
+
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 LinkFilterPtr makeFilter(
     qint64 action, qint64 condition, const char *value, const char *column, const char *actionSQL = "checked = -1")
 {

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "core/Preferences.h"
 #include "core/TransportManager.h"
@@ -10,13 +11,10 @@
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 
+using TestSupport::s;
+
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 LinkFilterPtr makeFilter(
     qint64 action, qint64 condition, const QString &value, const QString &column, const QString &actionSQL = {})
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Readable QString and QStringList values in test failure messages, and
-// QString as std::string for comparisons with literals.
+// Readable QString and QStringList values in test failure messages, QString
+// as std::string for comparisons with literals, and UTF-8 text as QString.
 
 #include <ostream>
 #include <string>
@@ -27,5 +27,11 @@ namespace TestSupport
 inline std::string s(const QString &text)
 {
     return text.toStdString();
+}
+
+// UTF-8 text as a QString, for the same reason.
+inline QString s(const char *text)
+{
+    return QString::fromUtf8(text);
 }
 } // namespace TestSupport

@@ -238,14 +238,22 @@ TEST(AddLabelCount, AddsToTheCaptionsLeadingNumber)
 
 // ---- Numeric field ---------------------------------------------------------
 
+// The option sets both numeric field tables draw on.
+struct NumbOptionSets {
+    NumbOptionSets()
+    {
+        integers.integersOnly = true;
+        signs.plusMinusAllowed = true;
+    }
+    NumbFieldFilter::Options plain;
+    NumbFieldFilter::Options integers;
+    NumbFieldFilter::Options signs;
+};
+
 TEST(NumbFieldFilter, KeyFilter)
 {
     using NumbFieldFilter::Options;
-    const Options plain;
-    Options integers;
-    integers.integersOnly = true;
-    Options signs;
-    signs.plusMinusAllowed = true;
+    const auto [plain, integers, signs] = NumbOptionSets();
     const struct {
         const char *name;
         int code;
@@ -282,11 +290,7 @@ TEST(NumbFieldFilter, KeyFilter)
 TEST(NumbFieldFilter, CleansArrivingTextAndPullsValuesInsideTheBounds)
 {
     using NumbFieldFilter::Options;
-    const Options plain;
-    Options integers;
-    integers.integersOnly = true;
-    Options signs;
-    signs.plusMinusAllowed = true;
+    const auto [plain, integers, signs] = NumbOptionSets();
     Options min10;
     min10.minvalue = 10;
     Options crossed;

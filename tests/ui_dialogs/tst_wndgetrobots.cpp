@@ -7,19 +7,17 @@
 
 #include "../http_fixture/HttpFixture.h"
 #include "../support/FitCheck.h"
+#include "../support/QtPrinters.h"
 #include "../support/TestSupport.h"
 #include "crawl/MessageReceiver.h"
 #include "ui/dialogs/WNDGetRobots.h"
 
 using HttpFixture::Reply;
 
+using TestSupport::s;
+
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Closed windows delete themselves later; let that happen now.
 bool deleted(const QPointer<WNDGetRobots> &window)
 {

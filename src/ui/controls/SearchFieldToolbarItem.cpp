@@ -47,6 +47,18 @@ QString failed(const char *call, qint32 status)
     return QLatin1String(call) + QStringLiteral(" failed with error ") + QString::number(status) + u'.';
 }
 
+// Reads one parameter of the event; a failure is logged and leaves it zero.
+template<typename T>
+void readParameter(qint64 event, const char *name, const char *type, T &value)
+{
+    const qint32 got = need(state().calls.GetEventParameter, "GetEventParameter")(
+        event, code(name), code(type), qint64(sizeof(value)), &value);
+    if (got != 0) {
+        systemLog(failed("GetEventParameter", got));
+        value = 0;
+    }
+}
+
 SearchFieldToolbarItem::InstanceRecord *record(qint64 userData)
 {
     return reinterpret_cast<SearchFieldToolbarItem::InstanceRecord *>(userData);
@@ -131,12 +143,7 @@ qint64 SearchFieldToolbarItem::HandleHIObjectConstruct(qint64, qint64 event, qin
 {
     const ClassState &s = state();
     qint64 itemRef = 0;
-    const qint32 got = need(s.calls.GetEventParameter, "GetEventParameter")(
-        event, code("hioi"), code("hiob"), qint64(sizeof(itemRef)), &itemRef);
-    if (got != 0) {
-        systemLog(failed("GetEventParameter", got));
-        itemRef = 0;
-    }
+    readParameter(event, "hioi", "hiob", itemRef);
     auto *instance = new InstanceRecord;
     instance->itemRef = itemRef;
     const qint64 address = reinterpret_cast<qint64>(instance);
@@ -153,12 +160,7 @@ qint64 SearchFieldToolbarItem::HandleHIObjectInitialize(qint64 callRef, qint64 e
     if (need(s.calls.CallNextEventHandler, "CallNextEventHandler")(callRef, event) != 0)
         return kDone;
     quint32 key = 0;
-    const qint32 got = need(s.calls.GetEventParameter, "GetEventParameter")(
-        event, code("HssH"), code("magn"), qint64(sizeof(key)), &key);
-    if (got != 0) {
-        systemLog(failed("GetEventParameter", got));
-        key = 0;
-    }
+    readParameter(event, "HssH", "magn", key);
     InstanceRecord *instance = record(userData);
     instance->key = qint32(key);
     need(s.calls.HIToolbarItemSetLabel, "HIToolbarItemSetLabel")(instance->itemRef);

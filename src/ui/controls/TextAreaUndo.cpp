@@ -1,53 +1,51 @@
 #include "TextAreaUndo.h"
 
-#include <QClipboard>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "SpeechOutput.h"
-#include "TMRUndoTimer.h"
-#include "platform/gui/MenuDispatcher.h"
-
-namespace
+TextAreaUndo::TextAreaUndo(QWidget *parent) : QPlainTextEdit(parent), m_core(this, this, coreAccess(), false, true)
 {
-constexpr int kUndoPeriodMs = 500;
-} // namespace
-
-TextAreaUndo::TextAreaUndo(QWidget *parent) : QPlainTextEdit(parent)
-{
-    myUndoTimer = new TMRUndoTimer(this, this);
-    myUndoTimer->stop();
-    myUndoTimer->setInterval(kUndoPeriodMs);
     connect(this, &QPlainTextEdit::textChanged, this, &TextAreaUndo::baseTextChanged);
     setupMenuHandlers();
 }
 
-TextAreaUndo::~TextAreaUndo()
+TextAreaUndo::~TextAreaUndo() = default;
+
+UndoTextCore::Access TextAreaUndo::coreAccess()
 {
-    delete myUndoTimer;
-    myUndoTimer = nullptr;
+    UndoTextCore::Access access;
+    access.text = [this] { return toPlainText(); };
+    access.selectedText = [this] { return selectedText(); };
+    access.selectionLength = [this] { return selectionLength(); };
+    access.readOnly = [this] { return isReadOnly(); };
+    access.masked = [] { return false; };
+    access.selectAll = [this] { selectAll(); };
+    access.showText = [this](const QString &shown) {
+        setPlainText(shown);
+        setSelection(toPlainText().size(), 0);
+    };
+    access.replaceSelection = [this](const QString &with) { replaceSelection(with); };
+    access.replaceRange = [this](qsizetype s, qsizetype n, const QString &w) {
+        setSelection(s, n);
+        replaceSelection(w);
+    };
+    return access;
 }
 
 void TextAreaUndo::setupMenuHandlers()
 {
-    MenuDispatcher::bind(this, QStringLiteral("EditUndo"), [this] { return EditUndo(); });
-    MenuDispatcher::bind(this, QStringLiteral("EditSelectAll"), [this] { return EditSelectAll(); });
-    MenuDispatcher::bind(this, QStringLiteral("SpeechStartSpeaking"), [this] { return SpeechStartSpeaking(); });
-    MenuDispatcher::bind(this, QStringLiteral("SpeechStopSpeaking"), [this] { return SpeechStopSpeaking(); });
-    MenuDispatcher::setEnableMenuItems(this, [this] { Q_EMIT EnableMenuItems(); });
+    m_core.bindMenus(
+        this, [this] { return EditUndo(); }, [this] { Q_EMIT EnableMenuItems(); });
 }
 
 void TextAreaUndo::open()
 {
-    if (m_opened)
+    if (!m_core.firstOpen())
         return;
-    m_opened = true;
     ResetHistory();
     Q_EMIT Open();
 }
@@ -133,29 +131,22 @@ void TextAreaUndo::keyPressEvent(QKeyEvent *event)
 
 void TextAreaUndo::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    if (onMouseDown && onMouseDown(at.x(), at.y())) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::mousePressEvent(event);
+    if (!UndoTextCore::ownerTookClick(onMouseDown, event))
+        QPlainTextEdit::mousePressEvent(event);
 }
 
 void TextAreaUndo::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
-    if (event->reason() == Qt::PopupFocusReason && m_hasFocus)
-        return;
-    m_hasFocus = true;
-    Q_EMIT GotFocus();
+    if (m_core.focusGained(event))
+        Q_EMIT GotFocus();
 }
 
 void TextAreaUndo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!m_core.focusLost(event))
         return;
-    m_hasFocus = false;
     if (selectionLength() > 0)
         setSelection(selectionStart(), 0);
     Q_EMIT LostFocus();
@@ -163,47 +154,27 @@ void TextAreaUndo::focusOutEvent(QFocusEvent *event)
 
 bool TextAreaUndo::sendMessage(const QString &name, const QVariant &)
 {
-    return m_history.tick(name, toPlainText());
+    return m_core.tick(name);
 }
 
 void TextAreaUndo::UndoAction()
 {
-    if (!m_history.canUndo() || isReadOnly())
-        return;
-    const QString replaced = toPlainText();
-    setPlainText(m_history.undoTarget());
-    m_history.undone(replaced);
-    setSelection(toPlainText().size(), 0);
+    m_core.undo();
 }
 
 void TextAreaUndo::StyleReplace(const QString &find, const QString &replacement)
 {
-    if (isReadOnly())
-        return;
-    TextFieldRules::replaceFirst([this] { return toPlainText(); },
-        [this](qsizetype s, qsizetype n, const QString &w) {
-            setSelection(s, n);
-            replaceSelection(w);
-        },
-        find, replacement);
+    m_core.styleReplace(find, replacement, false);
 }
 
 void TextAreaUndo::StyleReplaceAll(const QString &find, const QString &replacement)
 {
-    if (isReadOnly())
-        return;
-    TextFieldRules::replaceAll([this] { return toPlainText(); },
-        [this](qsizetype s, qsizetype n, const QString &w) {
-            setSelection(s, n);
-            replaceSelection(w);
-        },
-        find, replacement);
+    m_core.styleReplace(find, replacement, true);
 }
 
 bool TextAreaUndo::EditSelectAll()
 {
-    selectAll();
-    return true;
+    return m_core.selectAll();
 }
 
 bool TextAreaUndo::EditUndo()
@@ -214,71 +185,25 @@ bool TextAreaUndo::EditUndo()
 
 bool TextAreaUndo::SpeechStartSpeaking()
 {
-    SpeechOutput::Speak(selectionLength() == 0 ? toPlainText() : selectedText(), true);
-    return true;
+    return m_core.speechStart();
 }
 
 bool TextAreaUndo::SpeechStopSpeaking()
 {
-    SpeechOutput::Speak(QStringLiteral(" "), true);
-    return true;
+    return UndoTextCore::speechStop();
 }
 
 TextFieldRules::EditMenuEnabled TextAreaUndo::popupStates() const
 {
-    TextFieldRules::EditState state;
-    state.readOnly = isReadOnly();
-    state.selectionLength = selectionLength();
-    state.textLength = toPlainText().size();
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    state.clipboardHasText = clipboard && !clipboard->text().isEmpty();
-    state.canUndo = m_history.canUndo();
-    return TextFieldRules::editMenuEnabled(state);
+    return m_core.popupStates();
 }
 
 void TextAreaUndo::ShowPopup()
 {
-    const auto menu = EditContextMenu::build(popupStates(), true, this);
-    const EditContextMenu::Choice choice = EditContextMenu::exec(*menu);
-    if (choice != EditContextMenu::Choice::None)
-        carryOut(choice);
+    m_core.showPopup();
 }
 
 void TextAreaUndo::carryOut(EditContextMenu::Choice choice)
 {
-    using EditContextMenu::Choice;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    switch (choice) {
-    case Choice::Undo:
-        UndoAction();
-        break;
-    case Choice::Cut:
-        if (!isReadOnly()) {
-            clipboard->setText(selectedText());
-            replaceSelection(QString());
-        }
-        break;
-    case Choice::Copy:
-        clipboard->setText(selectedText());
-        break;
-    case Choice::Paste:
-        if (!isReadOnly())
-            replaceSelection(clipboard->text());
-        break;
-    case Choice::Delete:
-        if (!isReadOnly())
-            replaceSelection(QString());
-        break;
-    case Choice::SelectAll:
-        selectAll();
-        break;
-    case Choice::StartSpeaking:
-        SpeechStartSpeaking();
-        break;
-    case Choice::StopSpeaking:
-        SpeechStopSpeaking();
-        break;
-    case Choice::None:
-        break;
-    }
+    m_core.carryOut(choice);
 }

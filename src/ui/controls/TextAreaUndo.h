@@ -12,10 +12,9 @@
 #include <QPlainTextEdit>
 
 #include "EditContextMenu.h"
+#include "UndoTextCore.h"
 #include "logic/UndoHistory.h"
 #include "undoMessenger.h"
-
-class TMRUndoTimer;
 
 class TextAreaUndo : public QPlainTextEdit, public undoMessenger
 {
@@ -35,9 +34,9 @@ public:
     void StyleReplace(const QString &find, const QString &replacement);
     void StyleReplaceAll(const QString &find, const QString &replacement);
 
-    bool HasFocus() const { return m_hasFocus; }
-    TMRUndoTimer *undoTimer() const { return myUndoTimer; }
-    const UndoHistory &history() const { return m_history; }
+    bool HasFocus() const { return m_core.hasFocus(); }
+    TMRUndoTimer *undoTimer() const { return m_core.undoTimer(); }
+    const UndoHistory &history() const { return m_core.history(); }
 
     bool EditSelectAll();
     bool EditUndo();
@@ -71,15 +70,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    UndoTextCore::Access coreAccess();
     void UndoAction();
     void setupMenuHandlers();
     void baseTextChanged();
     void replaceSelection(const QString &with);
     QString selectedText() const;
 
-    UndoHistory m_history {false};
-    TMRUndoTimer *myUndoTimer = nullptr;
-    bool m_hasFocus = false;
+    UndoTextCore m_core;
     bool m_multiline = true;
-    bool m_opened = false;
 };

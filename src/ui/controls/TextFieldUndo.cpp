@@ -1,59 +1,48 @@
 #include "TextFieldUndo.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 
-#include "EditContextMenu.h"
-#include "SpeechOutput.h"
-#include "TMRUndoTimer.h"
 #include "platform/gui/MenuDispatcher.h"
 
-namespace
+TextFieldUndo::TextFieldUndo(QWidget *parent) : QLineEdit(parent), m_core(this, this, coreAccess(), true, false)
 {
-constexpr int kUndoPeriodMs = 500;
-
-bool clipboardHasText()
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->text().isEmpty();
-}
-} // namespace
-
-TextFieldUndo::TextFieldUndo(QWidget *parent) : QLineEdit(parent)
-{
-    myUndoTimer = new TMRUndoTimer(this, this);
-    myUndoTimer->stop();
-    myUndoTimer->setInterval(kUndoPeriodMs);
     connect(this, &QLineEdit::textChanged, this, &TextFieldUndo::baseTextChanged);
     setupMenuHandlers();
 }
 
-TextFieldUndo::~TextFieldUndo()
+TextFieldUndo::~TextFieldUndo() = default;
+
+UndoTextCore::Access TextFieldUndo::coreAccess()
 {
-    // The timer goes first, so no tick reaches a field being torn down.
-    delete myUndoTimer;
-    myUndoTimer = nullptr;
+    UndoTextCore::Access access;
+    access.text = [this] { return text(); };
+    access.selectedText = [this] { return selectedText(); };
+    access.selectionLength = [this] { return selectedText().size(); };
+    access.readOnly = [this] { return isReadOnly(); };
+    access.masked = [this] { return masked(); };
+    access.selectAll = [this] { selectAll(); };
+    access.showText = [this](const QString &shown) {
+        setText(shown);
+        setCursorPosition(int(text().size()));
+    };
+    access.replaceSelection = [this](const QString &with) { insert(with); };
+    access.replaceRange = [this](qsizetype s, qsizetype n, const QString &w) { replaceRange(s, n, w); };
+    return access;
 }
 
 void TextFieldUndo::setupMenuHandlers()
 {
-    MenuDispatcher::bind(this, QStringLiteral("EditSelectAll"), [this] { return EditSelectAll(); });
-    MenuDispatcher::bind(this, QStringLiteral("EditUndo"), [this] { return EditUndo(); });
-    MenuDispatcher::bind(this, QStringLiteral("SpeechStartSpeaking"), [this] { return SpeechStartSpeaking(); });
-    MenuDispatcher::bind(this, QStringLiteral("SpeechStopSpeaking"), [this] { return SpeechStopSpeaking(); });
+    m_core.bindMenus(
+        this, [this] { return EditUndo(); }, [this] { Q_EMIT EnableMenuItems(); });
     MenuDispatcher::bind(this, QStringLiteral("EditRedo"), [this] { return EditRedo(); });
-    MenuDispatcher::setEnableMenuItems(this, [this] { Q_EMIT EnableMenuItems(); });
 }
 
 void TextFieldUndo::open()
 {
-    if (m_opened)
+    if (!m_core.firstOpen())
         return;
-    m_opened = true;
     ResetHistory();
     Q_EMIT Open();
 }
@@ -94,21 +83,15 @@ void TextFieldUndo::keyPressEvent(QKeyEvent *event)
 
 void TextFieldUndo::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    if (onMouseDown && onMouseDown(at.x(), at.y())) {
-        event->accept();
-        return;
-    }
-    QLineEdit::mousePressEvent(event);
+    if (!UndoTextCore::ownerTookClick(onMouseDown, event))
+        QLineEdit::mousePressEvent(event);
 }
 
 void TextFieldUndo::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() == Qt::PopupFocusReason && m_hasFocus)
-        return;
-    m_hasFocus = true;
-    Q_EMIT GotFocus();
+    if (m_core.focusGained(event))
+        Q_EMIT GotFocus();
 }
 
 void TextFieldUndo::focusOutEvent(QFocusEvent *event)
@@ -116,10 +99,8 @@ void TextFieldUndo::focusOutEvent(QFocusEvent *event)
     // Qt drops the selection itself but leaves the insertion point at its end.
     const int start = hasSelectedText() ? selectionStart() : -1;
     QLineEdit::focusOutEvent(event);
-    // A menu popping up over the field does not take the focus from it.
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!m_core.focusLost(event))
         return;
-    m_hasFocus = false;
     if (start >= 0)
         setCursorPosition(start);
     Q_EMIT LostFocus();
@@ -127,31 +108,22 @@ void TextFieldUndo::focusOutEvent(QFocusEvent *event)
 
 bool TextFieldUndo::sendMessage(const QString &name, const QVariant &)
 {
-    return m_history.tick(name, text());
+    return m_core.tick(name);
 }
 
 void TextFieldUndo::AddUndoAction()
 {
-    m_history.addUndoAction(text());
+    m_core.addUndoAction();
 }
 
 void TextFieldUndo::UndoAction()
 {
-    if (!m_history.canUndo() || isReadOnly())
-        return;
-    const QString replaced = text();
-    setText(m_history.undoTarget());
-    m_history.undone(replaced);
-    setCursorPosition(int(text().size()));
+    m_core.undo();
 }
 
 void TextFieldUndo::RedoAction()
 {
-    if (!m_history.canRedo() || isReadOnly())
-        return;
-    setText(m_history.redoTarget());
-    m_history.redone(text());
-    setCursorPosition(int(text().size()));
+    m_core.redo();
 }
 
 void TextFieldUndo::SetTextNoTextChange(const QString &newText)
@@ -169,93 +141,40 @@ void TextFieldUndo::replaceRange(qsizetype start, qsizetype length, const QStrin
 
 void TextFieldUndo::StyleReplace(const QString &find, const QString &replacement)
 {
-    if (isReadOnly())
-        return;
-    TextFieldRules::replaceFirst([this] { return text(); },
-        [this](qsizetype s, qsizetype n, const QString &w) { replaceRange(s, n, w); }, find, replacement);
+    m_core.styleReplace(find, replacement, false);
 }
 
 void TextFieldUndo::StyleReplaceAll(const QString &find, const QString &replacement)
 {
-    if (isReadOnly())
-        return;
-    TextFieldRules::replaceAll([this] { return text(); },
-        [this](qsizetype s, qsizetype n, const QString &w) { replaceRange(s, n, w); }, find, replacement);
+    m_core.styleReplace(find, replacement, true);
 }
 
 bool TextFieldUndo::EditSelectAll()
 {
-    selectAll();
-    return true;
+    return m_core.selectAll();
 }
 
 bool TextFieldUndo::SpeechStartSpeaking()
 {
-    if (masked())
-        return true;
-    SpeechOutput::Speak(hasSelectedText() ? selectedText() : text(), true);
-    return true;
+    return m_core.speechStart();
 }
 
 bool TextFieldUndo::SpeechStopSpeaking()
 {
-    SpeechOutput::Speak(QStringLiteral(" "), true);
-    return true;
+    return UndoTextCore::speechStop();
 }
 
 TextFieldRules::EditMenuEnabled TextFieldUndo::popupStates() const
 {
-    TextFieldRules::EditState state;
-    state.readOnly = isReadOnly();
-    state.masked = masked();
-    state.selectionLength = selectedText().size();
-    state.textLength = text().size();
-    state.clipboardHasText = clipboardHasText();
-    return TextFieldRules::editMenuEnabled(state);
+    return m_core.popupStates();
 }
 
 void TextFieldUndo::ShowPopup()
 {
-    const auto menu = EditContextMenu::build(popupStates(), false, this);
-    const EditContextMenu::Choice choice = EditContextMenu::exec(*menu);
-    if (choice != EditContextMenu::Choice::None)
-        carryOut(choice);
+    m_core.showPopup();
 }
 
 void TextFieldUndo::carryOut(EditContextMenu::Choice choice)
 {
-    using EditContextMenu::Choice;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    switch (choice) {
-    case Choice::Cut:
-        if (!isReadOnly() && !masked()) {
-            clipboard->setText(selectedText());
-            insert(QString());
-        }
-        break;
-    case Choice::Copy:
-        if (!masked())
-            clipboard->setText(selectedText());
-        break;
-    case Choice::Paste:
-        if (!isReadOnly())
-            insert(clipboard->text());
-        break;
-    case Choice::Delete:
-        if (!isReadOnly())
-            insert(QString());
-        break;
-    case Choice::SelectAll:
-        selectAll();
-        break;
-    case Choice::StartSpeaking:
-        SpeechStartSpeaking();
-        break;
-    case Choice::StopSpeaking:
-        SpeechStopSpeaking();
-        break;
-    case Choice::Undo:
-    case Choice::None:
-        break;
-    }
+    m_core.carryOut(choice);
 }

@@ -16,10 +16,9 @@
 #include <QLineEdit>
 
 #include "EditContextMenu.h"
+#include "UndoTextCore.h"
 #include "logic/UndoHistory.h"
 #include "undoMessenger.h"
-
-class TMRUndoTimer;
 
 class TextFieldUndo : public QLineEdit, public undoMessenger
 {
@@ -39,9 +38,9 @@ public:
     void StyleReplace(const QString &find, const QString &replacement);
     void StyleReplaceAll(const QString &find, const QString &replacement);
 
-    bool HasFocus() const { return m_hasFocus; }
-    TMRUndoTimer *undoTimer() const { return myUndoTimer; }
-    const UndoHistory &history() const { return m_history; }
+    bool HasFocus() const { return m_core.hasFocus(); }
+    TMRUndoTimer *undoTimer() const { return m_core.undoTimer(); }
+    const UndoHistory &history() const { return m_core.history(); }
 
     // The steps that no menu or key reaches; kept for callers that offer them.
     void UndoAction();
@@ -78,14 +77,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    UndoTextCore::Access coreAccess();
     void setupMenuHandlers();
     void baseTextChanged();
     bool masked() const { return echoMode() != QLineEdit::Normal; }
     void replaceRange(qsizetype start, qsizetype length, const QString &with);
 
-    UndoHistory m_history {true};
-    TMRUndoTimer *myUndoTimer = nullptr;
-    bool m_hasFocus = false;
+    UndoTextCore m_core;
     bool PreventTextChange = false;
-    bool m_opened = false;
 };

@@ -63,138 +63,6 @@ void bevelButtonReplacement::open()
     Q_EMIT Open();
 }
 
-void bevelButtonReplacement::setBackColor(const QColor &value)
-{
-    mBackColor = value;
-    update();
-}
-
-void bevelButtonReplacement::setBevel(qint64 value)
-{
-    mBevel = value;
-    update();
-}
-
-void bevelButtonReplacement::setBold(bool value)
-{
-    mBold = value;
-    update();
-}
-
-void bevelButtonReplacement::setButtonType(qint64 value)
-{
-    mButtonType = value;
-    update();
-}
-
-void bevelButtonReplacement::setCaption(const QString &value)
-{
-    mCaption = value;
-    update();
-}
-
-void bevelButtonReplacement::setCaptionAlign(qint64 value)
-{
-    mCaptionAlign = value;
-    update();
-}
-
-void bevelButtonReplacement::setCaptionDelta(qint64 value)
-{
-    mCaptionDelta = value;
-    update();
-}
-
-void bevelButtonReplacement::setCaptionPlacement(qint64 value)
-{
-    mCaptionPlacement = value;
-    update();
-}
-
-void bevelButtonReplacement::setHasBackColor(bool value)
-{
-    mHasBackColor = value;
-    update();
-}
-
-void bevelButtonReplacement::setHasMenu(qint64 value)
-{
-    mHasMenu = value;
-    update();
-}
-
-void bevelButtonReplacement::setIcon(const QPixmap &value)
-{
-    mIcon = value;
-    update();
-}
-
-void bevelButtonReplacement::setIconAlign(qint64 value)
-{
-    mIconAlign = value;
-    update();
-}
-
-void bevelButtonReplacement::setIconDX(qint64 value)
-{
-    mIconDX = value;
-    update();
-}
-
-void bevelButtonReplacement::setIconDY(qint64 value)
-{
-    mIconDY = value;
-    update();
-}
-
-void bevelButtonReplacement::setItalic(bool value)
-{
-    mItalic = value;
-    update();
-}
-
-void bevelButtonReplacement::setMenuValue(qint64 value)
-{
-    mMenuValue = value;
-    update();
-}
-
-void bevelButtonReplacement::setTextColor(const QColor &value)
-{
-    mTextColor = value;
-    update();
-}
-
-void bevelButtonReplacement::setTextFont(const QString &value)
-{
-    mTextFont = value;
-    update();
-}
-
-void bevelButtonReplacement::setTextSize(qint64 value)
-{
-    mTextSize = value;
-    update();
-}
-
-void bevelButtonReplacement::setTextUnit(qint64 value)
-{
-    mTextUnit = value;
-    update();
-}
-
-void bevelButtonReplacement::setUnderline(bool value)
-{
-    mUnderline = value;
-    update();
-}
-
-void bevelButtonReplacement::setValue(bool value)
-{
-    mValue = value;
-    update();
-}
-
 void bevelButtonReplacement::AddRow(const QString &text)
 {
     mMenuTextRows.append(text);
@@ -210,17 +78,21 @@ void bevelButtonReplacement::DeleteAllRows()
     mMenuTextRows.clear();
 }
 
-QString bevelButtonReplacement::List(qint64 index) const
+void bevelButtonReplacement::checkRow(qint64 index, const QString &caller) const
 {
     if (index < 0 || index > mMenuTextRows.size() - 1)
-        throw OutOfBoundsException(QStringLiteral("bevelButtonReplacement.List: row %1").arg(index));
+        throw OutOfBoundsException(QStringLiteral("bevelButtonReplacement.%1: row %2").arg(caller).arg(index));
+}
+
+QString bevelButtonReplacement::List(qint64 index) const
+{
+    checkRow(index, QStringLiteral("List"));
     return mMenuTextRows.at(index);
 }
 
 void bevelButtonReplacement::RemoveRow(qint64 index)
 {
-    if (index < 0 || index > mMenuTextRows.size() - 1)
-        throw OutOfBoundsException(QStringLiteral("bevelButtonReplacement.RemoveRow: row %1").arg(index));
+    checkRow(index, QStringLiteral("RemoveRow"));
     mMenuTextRows.removeAt(index);
 }
 
@@ -351,6 +223,14 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
     const QRectF circleRect(circle, QSizeF(kCircle, kCircle));
     const QRectF square(0, H / 2 - 10, 20, 20);
 
+    // The circle and the small square are filled and outlined alike.
+    const auto drawRoundFigure = [&] {
+        if (mBevel == 7)
+            g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        else
+            g.drawEllipse(circleRect);
+    };
+
     g.setPen(Qt::NoPen);
     g.setBrush(face);
     switch (mBevel) {
@@ -365,10 +245,8 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
         break;
     case 5:
     case 6:
-        g.drawEllipse(circleRect);
-        break;
     case 7:
-        g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        drawRoundFigure();
         break;
     default:
         if (state.dark)
@@ -395,10 +273,8 @@ void bevelButtonReplacement::DrawBackAndBevel(QPainter &g)
         break;
     case 5:
     case 6:
-        g.drawEllipse(circleRect);
-        break;
     case 7:
-        g.drawRoundedRect(square, kCorner / 2, kCorner / 2);
+        drawRoundFigure();
         break;
     default:
         break;
@@ -422,7 +298,7 @@ void bevelButtonReplacement::DrawMenuIndicator(QPainter &g)
     }
     figure.closeSubpath();
     figure.translate(width() - 10, height() - 8);
-    const QColor colour = mUseSystemTextColor ? SemanticColors::textColor() : mTextColor;
+    const QColor colour = textColour();
     g.setPen(QPen(colour, 1));
     g.setBrush(colour);
     g.drawPath(figure);
@@ -430,6 +306,11 @@ void bevelButtonReplacement::DrawMenuIndicator(QPainter &g)
 }
 
 // ---- caption and icon
+
+QColor bevelButtonReplacement::textColour() const
+{
+    return mUseSystemTextColor ? SemanticColors::textColor() : mTextColor;
+}
 
 QFont bevelButtonReplacement::captionFont() const
 {
@@ -444,7 +325,7 @@ void bevelButtonReplacement::DrawCaption(QPainter &g)
 {
     AntiAliasOn antiAlias(g);
     if (mBevel == 7) {
-        g.setPen(mUseSystemTextColor ? SemanticColors::textColor() : mTextColor);
+        g.setPen(textColour());
         g.drawLine(QLineF(6.5, 8.5, 10, 12.5));
         g.drawLine(QLineF(13.5, 8.5, 10, 12.5));
         return;
@@ -474,7 +355,7 @@ void bevelButtonReplacement::DrawCaption(QPainter &g)
             colour = DrawnAppearance::isDark() ? SemanticColors::disabledControlTextColor()
                                                : palette().color(QPalette::Disabled, QPalette::WindowText);
         else
-            colour = mUseSystemTextColor ? SemanticColors::textColor() : mTextColor;
+            colour = textColour();
         g.setPen(colour);
         g.drawText(QPointF(double(x), double(baseline)), fitted);
     }

@@ -37,52 +37,52 @@ public:
     qint64 rowCount() const { return mMenuTextRows.size(); }
 
     QColor BackColor() const { return mBackColor; }
-    void setBackColor(const QColor &value);
+    void setBackColor(const QColor &value) { setLook(mBackColor, value); }
     qint64 Bevel() const { return mBevel; }
-    void setBevel(qint64 value);
+    void setBevel(qint64 value) { setLook(mBevel, value); }
     bool Bold() const { return mBold; }
-    void setBold(bool value);
+    void setBold(bool value) { setLook(mBold, value); }
     qint64 ButtonType() const { return mButtonType; }
-    void setButtonType(qint64 value);
+    void setButtonType(qint64 value) { setLook(mButtonType, value); }
     QString Caption() const { return mCaption; }
-    void setCaption(const QString &value);
+    void setCaption(const QString &value) { setLook(mCaption, value); }
     qint64 CaptionAlign() const { return mCaptionAlign; }
-    void setCaptionAlign(qint64 value);
+    void setCaptionAlign(qint64 value) { setLook(mCaptionAlign, value); }
     qint64 CaptionDelta() const { return mCaptionDelta; }
-    void setCaptionDelta(qint64 value);
+    void setCaptionDelta(qint64 value) { setLook(mCaptionDelta, value); }
     qint64 CaptionPlacement() const { return mCaptionPlacement; }
-    void setCaptionPlacement(qint64 value);
+    void setCaptionPlacement(qint64 value) { setLook(mCaptionPlacement, value); }
     bool HasBackColor() const { return mHasBackColor; }
-    void setHasBackColor(bool value);
+    void setHasBackColor(bool value) { setLook(mHasBackColor, value); }
     qint64 HasMenu() const { return mHasMenu; }
-    void setHasMenu(qint64 value);
+    void setHasMenu(qint64 value) { setLook(mHasMenu, value); }
     QPixmap Icon() const { return mIcon; }
-    void setIcon(const QPixmap &value);
+    void setIcon(const QPixmap &value) { setLook(mIcon, value); }
     qint64 IconAlign() const { return mIconAlign; }
-    void setIconAlign(qint64 value);
+    void setIconAlign(qint64 value) { setLook(mIconAlign, value); }
     qint64 IconDX() const { return mIconDX; }
-    void setIconDX(qint64 value);
+    void setIconDX(qint64 value) { setLook(mIconDX, value); }
     qint64 IconDY() const { return mIconDY; }
-    void setIconDY(qint64 value);
+    void setIconDY(qint64 value) { setLook(mIconDY, value); }
     bool Italic() const { return mItalic; }
-    void setItalic(bool value);
+    void setItalic(bool value) { setLook(mItalic, value); }
     qint64 MenuValue() const { return mMenuValue; }
-    void setMenuValue(qint64 value);
+    void setMenuValue(qint64 value) { setLook(mMenuValue, value); }
     QColor TextColor() const { return mTextColor; }
-    void setTextColor(const QColor &value);
+    void setTextColor(const QColor &value) { setLook(mTextColor, value); }
     QString TextFont() const { return mTextFont; }
-    void setTextFont(const QString &value);
+    void setTextFont(const QString &value) { setLook(mTextFont, value); }
     qint64 TextSize() const { return mTextSize; }
-    void setTextSize(qint64 value);
+    void setTextSize(qint64 value) { setLook(mTextSize, value); }
     qint64 TextUnit() const { return mTextUnit; }
-    void setTextUnit(qint64 value);
+    void setTextUnit(qint64 value) { setLook(mTextUnit, value); }
     bool Underline() const { return mUnderline; }
-    void setUnderline(bool value);
+    void setUnderline(bool value) { setLook(mUnderline, value); }
     bool UseSystemTextColor() const { return mUseSystemTextColor; }
     // Stores only; the look changes at the next repaint for another reason.
     void setUseSystemTextColor(bool value) { mUseSystemTextColor = value; }
     bool Value() const { return mValue; }
-    void setValue(bool value);
+    void setValue(bool value) { setLook(mValue, value); }
 
     // Events that answer: true from KeyDown means the key was dealt with,
     // true from MouseDown means this click runs no action.
@@ -125,7 +125,17 @@ private:
     void DrawMenuIndicator(QPainter &g);
     void DrawCaption(QPainter &g);
     bool disabledLook() const;
+    QColor textColour() const;
     QFont captionFont() const;
+    // Raises OutOfBoundsException, naming the caller, for an index outside the rows.
+    void checkRow(qint64 index, const QString &caller) const;
+    // A look property that changes is drawn at once.
+    template<typename T>
+    void setLook(T &property, const T &value)
+    {
+        property = value;
+        update();
+    }
 
     QColor mBackColor = Qt::black;
     qint64 mBevel = 0;
