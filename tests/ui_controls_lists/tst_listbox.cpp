@@ -22,7 +22,7 @@ TEST(ListboxModel, PassesTheModelTesterThroughEdits)
     list.RemoveRow(5);
     list.listModel()->sortRows(0, Qt::DescendingOrder);
     list.listModel()->swapColumns(0, 2);
-    list.AddRows({ { QStringLiteral("a"), QStringLiteral("b") }, { QStringLiteral("c") } });
+    list.AddRows({{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c")}});
     list.setColumnCount(4);
     list.setColumnCount(2);
     list.DeleteAllRows();
@@ -51,11 +51,11 @@ TEST(ListboxSelection, RangesCountAndFirstRow)
     fill(list, 1, 10);
     list.setRowSelectionType(1);
     QSignalSpy changes(list.selectionModel(), &QItemSelectionModel::selectionChanged);
-    for (int row : { 7, 2, 3, 4 })
+    for (int row : {7, 2, 3, 4})
         list.setSelected(row, true);
     EXPECT_EQ(list.ListIndex(), 2);
     EXPECT_EQ(list.SelCount(), 4);
-    EXPECT_EQ(list.SelectedRanges(), (QList<QPair<int, int>> { { 2, 4 }, { 7, 7 } }));
+    EXPECT_EQ(list.SelectedRanges(), (QList<QPair<int, int>> {{2, 4}, {7, 7}}));
     list.setSelected(3, false);
     EXPECT_EQ(list.SelCount(), 3);
     changes.clear();
@@ -71,7 +71,7 @@ TEST(ListboxSorting, HeadingClickSortsAndTogglesDirection)
 {
     Listbox list;
     list.setColumnCount(2);
-    for (const char *text : { "pear", "Apple", "banana" })
+    for (const char *text : {"pear", "Apple", "banana"})
         list.AddRow(QString::fromLatin1(text));
     show(list);
     const int x = list.header()->sectionViewportPosition(0) + 5;

@@ -17,7 +17,7 @@
 namespace
 {
 // A test name from a table row's description.
-template <typename Case>
+template<typename Case>
 std::string caseName(const ::testing::TestParamInfo<Case> &row)
 {
     std::string name = row.param.name;
@@ -90,24 +90,23 @@ TEST_P(SelectionEventsTest, RaisesTheEventsInOrderAndKeepsTheState)
 
 INSTANTIATE_TEST_SUITE_P(Table, SelectionEventsTest,
     ::testing::Values(
-        SelectionCase { "first change always counts", { { 2, 1, false, false, false, "Last-1 Sel2 Change" } }, 2, 1 },
-        SelectionCase { "same row and count raises only Change",
-            { { 2, 1, false, false, false, "Last-1 Sel2 Change" }, { 2, 1, false, false, false, "Last2 Change" } }, 2,
-            1 },
-        SelectionCase { "a row added to the selection at the same index",
-            { { 2, 1, false, false, false, "Last-1 Sel2 Change" }, { 2, 2, false, false, false, "Last2 Sel2 Change" } },
-            2, 2 },
-        SelectionCase { "NoChange raises nothing and keeps the state",
-            { { 2, 1, false, false, false, "Last-1 Sel2 Change" }, { 5, 1, true, false, false, "" },
-                { 2, 1, false, false, false, "Last2 Change" } },
-            2, 1 },
-        SelectionCase { "a veto stops the rest and keeps LastRow",
-            { { 2, 1, false, false, false, "Last-1 Sel2 Change" }, { 4, 1, false, false, true, "Last2" } }, 2, 1 },
-        SelectionCase { "DontFireChange still reports a new selection",
-            { { 3, 1, false, true, false, "Last-1 Sel3" }, { 3, 1, false, true, false, "Last3" } }, 3, 1 },
-        SelectionCase { "clearing the selection", { { 1, 1, false, false, false, "Last-1 Sel1 Change" },
-                                                      { -1, 0, false, false, false, "Last1 Sel-1 Change" } },
-            -1, 0 }),
+        SelectionCase {"first change always counts", {{2, 1, false, false, false, "Last-1 Sel2 Change"}}, 2, 1},
+        SelectionCase {"same row and count raises only Change",
+            {{2, 1, false, false, false, "Last-1 Sel2 Change"}, {2, 1, false, false, false, "Last2 Change"}}, 2, 1},
+        SelectionCase {"a row added to the selection at the same index",
+            {{2, 1, false, false, false, "Last-1 Sel2 Change"}, {2, 2, false, false, false, "Last2 Sel2 Change"}}, 2,
+            2},
+        SelectionCase {"NoChange raises nothing and keeps the state",
+            {{2, 1, false, false, false, "Last-1 Sel2 Change"}, {5, 1, true, false, false, ""},
+                {2, 1, false, false, false, "Last2 Change"}},
+            2, 1},
+        SelectionCase {"a veto stops the rest and keeps LastRow",
+            {{2, 1, false, false, false, "Last-1 Sel2 Change"}, {4, 1, false, false, true, "Last2"}}, 2, 1},
+        SelectionCase {"DontFireChange still reports a new selection",
+            {{3, 1, false, true, false, "Last-1 Sel3"}, {3, 1, false, true, false, "Last3"}}, 3, 1},
+        SelectionCase {"clearing the selection",
+            {{1, 1, false, false, false, "Last-1 Sel1 Change"}, {-1, 0, false, false, false, "Last1 Sel-1 Change"}}, -1,
+            0}),
     caseName<SelectionCase>);
 
 TEST(SelectionEvents, ReadsTheSelectionAfterTheHandlersRan)
@@ -153,8 +152,8 @@ TEST_P(TypeAheadTest, SelectsRows)
     int selected = c.selected;
     int step = 0;
     for (const TypedKey &k : c.keys) {
-        const auto result = typeAhead.key(QString::fromLatin1(k.key), k.modifier, k.ticks, selected,
-            int(c.rows.size()), [&c](int row) { return c.rows[row]; });
+        const auto result = typeAhead.key(QString::fromLatin1(k.key), k.modifier, k.ticks, selected, int(c.rows.size()),
+            [&c](int row) { return c.rows[row]; });
         if (result.select >= 0)
             selected = result.select;
         EXPECT_EQ(result.taken, k.taken) << c.name << " key " << step;
@@ -164,32 +163,30 @@ TEST_P(TypeAheadTest, SelectsRows)
     }
 }
 
-const QStringList kFruit { QStringLiteral("Apple"), QStringLiteral("Avocado"), QStringLiteral("Banana") };
+const QStringList kFruit {QStringLiteral("Apple"), QStringLiteral("Avocado"), QStringLiteral("Banana")};
 
 INSTANTIATE_TEST_SUITE_P(Table, TypeAheadTest,
     ::testing::Values(
-        TypeAheadCase { "repeated letter cycles and wraps", kFruit, 0,
-            { { "a", 100, false, true, 1, false }, { "a", 110, false, true, 0, false },
-                { "b", 120, false, true, 0, true } } },
-        TypeAheadCase { "whole buffer search", kFruit, -1,
-            { { "b", 100, false, true, 2, false }, { "a", 110, false, true, 2, false } } },
-        TypeAheadCase { "a pause starts a new buffer", kFruit, -1,
-            { { "b", 100, false, true, 2, false }, { "a", 130, false, true, 0, false } } },
-        TypeAheadCase { "letters match without regard to case",
-            { QStringLiteral("banana"), QStringLiteral("Cherry") }, -1, { { "B", 100, false, true, 0, false } } },
-        TypeAheadCase { "a key with Control restarts the buffer", kFruit, -1,
-            { { "a", 100, true, false, -1, false }, { "x", 110, false, true, -1, true } } },
-        TypeAheadCase { "a non-printable key is not used", kFruit, 2,
-            { { "\x1c", 100, false, false, 2, false } } },
-        TypeAheadCase { "29 ticks later still extends", kFruit, -1,
-            { { "a", 100, false, true, 0, false }, { "v", 129, false, true, 1, false } } }),
+        TypeAheadCase {"repeated letter cycles and wraps", kFruit, 0,
+            {{"a", 100, false, true, 1, false}, {"a", 110, false, true, 0, false}, {"b", 120, false, true, 0, true}}},
+        TypeAheadCase {
+            "whole buffer search", kFruit, -1, {{"b", 100, false, true, 2, false}, {"a", 110, false, true, 2, false}}},
+        TypeAheadCase {"a pause starts a new buffer", kFruit, -1,
+            {{"b", 100, false, true, 2, false}, {"a", 130, false, true, 0, false}}},
+        TypeAheadCase {"letters match without regard to case", {QStringLiteral("banana"), QStringLiteral("Cherry")}, -1,
+            {{"B", 100, false, true, 0, false}}},
+        TypeAheadCase {"a key with Control restarts the buffer", kFruit, -1,
+            {{"a", 100, true, false, -1, false}, {"x", 110, false, true, -1, true}}},
+        TypeAheadCase {"a non-printable key is not used", kFruit, 2, {{"\x1c", 100, false, false, 2, false}}},
+        TypeAheadCase {"29 ticks later still extends", kFruit, -1,
+            {{"a", 100, false, true, 0, false}, {"v", 129, false, true, 1, false}}}),
     caseName<TypeAheadCase>);
 
 // Click rule, option menu, Tab walk ----------------------------------------------------
 
 TEST(CellRules, DoubleClickTimeInTicks)
 {
-    const std::pair<int, int> cases[] = { { 500, 30 }, { 333, 19 }, { 0, 0 }, { 1000, 60 } };
+    const std::pair<int, int> cases[] = {{500, 30}, {333, 19}, {0, 0}, {1000, 60}};
     for (const auto &[ms, ticks] : cases)
         EXPECT_EQ(ListCellRules::doubleClickTicks(ms), ticks) << ms;
 }
@@ -206,11 +203,10 @@ TEST(CellRules, DoubleClickRule)
         const char *name;
         std::vector<Click> clicks;
     } cases[] = {
-        { "within the time", { { 100, 1, 1, false }, { 130, 1, 1, true } } },
-        { "one tick too late", { { 100, 1, 1, false }, { 131, 1, 1, false } } },
-        { "another cell becomes the reference",
-            { { 100, 1, 1, false }, { 110, 1, 2, false }, { 120, 1, 2, true } } },
-        { "a third click is again a double click", { { 100, 1, 1, false }, { 110, 1, 1, true }, { 125, 1, 1, true } } },
+        {"within the time", {{100, 1, 1, false}, {130, 1, 1, true}}},
+        {"one tick too late", {{100, 1, 1, false}, {131, 1, 1, false}}},
+        {"another cell becomes the reference", {{100, 1, 1, false}, {110, 1, 2, false}, {120, 1, 2, true}}},
+        {"a third click is again a double click", {{100, 1, 1, false}, {110, 1, 1, true}, {125, 1, 1, true}}},
     };
     for (const auto &c : cases) {
         ListCellRules::ClickMemory memory;
@@ -245,9 +241,8 @@ class TabWalkTest : public ::testing::TestWithParam<TabCase>
 TEST_P(TabWalkTest, FindsTheNextEditableCell)
 {
     const TabCase &c = GetParam();
-    const auto next = ListCellRules::tabWalk(c.rows, c.columns, c.row, c.column, c.backward, [](int, int) {
-        return true;
-    });
+    const auto next =
+        ListCellRules::tabWalk(c.rows, c.columns, c.row, c.column, c.backward, [](int, int) { return true; });
     if (c.toRow < 0) {
         EXPECT_FALSE(next.has_value()) << c.name;
         return;
@@ -258,14 +253,14 @@ TEST_P(TabWalkTest, FindsTheNextEditableCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TabWalkTest,
-    ::testing::Values(TabCase { "next column", 5, 3, 2, 1, false, 2, 2 },
-        TabCase { "wraps to the next row", 5, 3, 2, 2, false, 3, 0 },
-        TabCase { "backward to the previous row", 5, 3, 2, 0, true, 1, 2 },
-        TabCase { "past the last cell", 5, 3, 4, 2, false, -1, 0 },
-        TabCase { "no edit starts at row 0 column 1", 5, 3, -1, 0, false, 0, 1 },
-        TabCase { "no edit backward starts at the last cell", 5, 3, -1, 0, true, 4, 2 },
-        TabCase { "one column list starts at row 0", 5, 1, -1, 0, false, 0, 0 },
-        TabCase { "before the first cell", 5, 3, 0, 0, true, -1, 0 }),
+    ::testing::Values(TabCase {"next column", 5, 3, 2, 1, false, 2, 2},
+        TabCase {"wraps to the next row", 5, 3, 2, 2, false, 3, 0},
+        TabCase {"backward to the previous row", 5, 3, 2, 0, true, 1, 2},
+        TabCase {"past the last cell", 5, 3, 4, 2, false, -1, 0},
+        TabCase {"no edit starts at row 0 column 1", 5, 3, -1, 0, false, 0, 1},
+        TabCase {"no edit backward starts at the last cell", 5, 3, -1, 0, true, 4, 2},
+        TabCase {"one column list starts at row 0", 5, 1, -1, 0, false, 0, 0},
+        TabCase {"before the first cell", 5, 3, 0, 0, true, -1, 0}),
     caseName<TabCase>);
 
 TEST(CellRules, TabWalkSkipsCellsThatAreNotEditable)
@@ -297,7 +292,7 @@ TEST(ListColors, GradientAndClamping)
 TEST(ListGeometry, RowsFromY)
 {
     // Header 21, rows 20, scrolled to row 7.
-    const std::pair<int, int> cases[] = { { 21, 7 }, { 40, 7 }, { 41, 8 }, { 2, 7 }, { 20, 7 }, { 221, 17 } };
+    const std::pair<int, int> cases[] = {{21, 7}, {40, 7}, {41, 8}, {2, 7}, {20, 7}, {221, 17}};
     for (const auto &[y, row] : cases)
         EXPECT_EQ(ListGeometry::rowFromY(y, 21, 20, 7), row) << y;
     EXPECT_EQ(ListGeometry::rowFromY(50, 21, 0, 3), 3);
@@ -305,7 +300,7 @@ TEST(ListGeometry, RowsFromY)
 
 TEST(ListGeometry, ColumnsAndHalves)
 {
-    const QList<int> widths { 100, 50 };
+    const QList<int> widths {100, 50};
     EXPECT_EQ(ListGeometry::columnLeft(widths, 0), 0);
     EXPECT_EQ(ListGeometry::columnLeft(widths, 1), 100);
     EXPECT_EQ(ListGeometry::columnLeft(widths, 2), 0);
@@ -314,8 +309,8 @@ TEST(ListGeometry, ColumnsAndHalves)
         int x;
         bool left;
         int column;
-    } cases[] = { { 30, true, 0 }, { 0, true, -1 }, { 50, true, -1 }, { 100, true, -1 }, { 75, false, 0 },
-        { 130, false, 1 }, { 50, false, -1 }, { 100, false, -1 }, { 150, false, -1 }, { 110, true, 1 } };
+    } cases[] = {{30, true, 0}, {0, true, -1}, {50, true, -1}, {100, true, -1}, {75, false, 0}, {130, false, 1},
+        {50, false, -1}, {100, false, -1}, {150, false, -1}, {110, true, 1}};
     for (const auto &c : cases)
         EXPECT_EQ(ListGeometry::withinColumn(widths, c.x, c.left), c.column) << c.x << ' ' << c.left;
 }
@@ -326,7 +321,7 @@ TEST(ListGeometry, ScrollingWhileDragging)
         int y;
         int header;
         int rows;
-    } cases[] = { { 290, 20, 10 }, { 281, 20, 1 }, { 280, 20, 0 }, { 5, 20, -15 }, { 5, 0, 0 }, { 150, 20, 0 } };
+    } cases[] = {{290, 20, 10}, {281, 20, 1}, {280, 20, 0}, {5, 20, -15}, {5, 0, 0}, {150, 20, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(ListGeometry::dragScrollRows(c.y, 300, 20, c.header), c.rows) << c.y;
 }
@@ -334,7 +329,7 @@ TEST(ListGeometry, ScrollingWhileDragging)
 TEST(ListGeometry, RowButtonsRightmostFirstAndSkipped)
 {
     // Three buttons, the second left out of this row: the third takes its place.
-    const QList<int> widths { 30, -1, 20 };
+    const QList<int> widths {30, -1, 20};
     const auto places = ListGeometry::buttonPlaces(widths, 200);
     ASSERT_EQ(places.size(), 2);
     EXPECT_EQ(places[0].left, 165);
@@ -360,15 +355,14 @@ struct ExportTable {
 
 TEST(ListExport, FormatsOfATable)
 {
-    const ExportTable table { { QStringLiteral("URL"), QStringLiteral("Say \"hi\"") },
-        { { QStringLiteral("a,b"), QStringLiteral("x\"y") }, { QStringLiteral("tab\there"), QStringLiteral("two\nlines") } } };
+    const ExportTable table {{QStringLiteral("URL"), QStringLiteral("Say \"hi\"")},
+        {{QStringLiteral("a,b"), QStringLiteral("x\"y")}, {QStringLiteral("tab\there"), QStringLiteral("two\nlines")}}};
     const struct {
         const char *format;
         QString expected;
     } cases[] = {
-        { "csv",
-            QStringLiteral("\"URL\",\"Say \"\"hi\"\"\"\r\n\"a,b\",\"x\"\"y\"\r\n\"tab\there\",\"two\nlines\"\r\n") },
-        { "tsv", QStringLiteral("URL\tSay \"hi\"\na,b\tx\"y\ntab here\ttwo lines") },
+        {"csv", QStringLiteral("\"URL\",\"Say \"\"hi\"\"\"\r\n\"a,b\",\"x\"\"y\"\r\n\"tab\there\",\"two\nlines\"\r\n")},
+        {"tsv", QStringLiteral("URL\tSay \"hi\"\na,b\tx\"y\ntab here\ttwo lines")},
     };
     for (const auto &c : cases) {
         const QString text = std::string(c.format) == "csv"
@@ -380,7 +374,7 @@ TEST(ListExport, FormatsOfATable)
 
 TEST(ListExport, EmptyListGivesTheHeadingsOnly)
 {
-    const ExportTable table { { QStringLiteral("A"), QStringLiteral("B") }, {} };
+    const ExportTable table {{QStringLiteral("A"), QStringLiteral("B")}, {}};
     EXPECT_EQ(ListExport::asCSV(table.headings, 0, table.cell()), QStringLiteral("\"A\",\"B\"\r\n"));
     EXPECT_EQ(ListExport::asTabDelimited(table.headings, 0, table.cell()), QStringLiteral("A\tB\n"));
     const auto xml = ListExport::asXML(table.headings, 0, table.cell(), {}, nullptr);
@@ -390,10 +384,10 @@ TEST(ListExport, EmptyListGivesTheHeadingsOnly)
 
 TEST(ListExport, XmlTreeNamesEscapesAndHooks)
 {
-    const ExportTable table { { QStringLiteral("ID"), QStringLiteral("Last Modified"), QStringLiteral("last modified") },
-        { { QStringLiteral("1"), QStringLiteral("<b>&amp;"), QStringLiteral("bell\x07") },
-            { QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("y") },
-            { QStringLiteral("3"), QStringLiteral("z"), QStringLiteral("w") } } };
+    const ExportTable table {{QStringLiteral("ID"), QStringLiteral("Last Modified"), QStringLiteral("last modified")},
+        {{QStringLiteral("1"), QStringLiteral("<b>&amp;"), QStringLiteral("bell\x07")},
+            {QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("y")},
+            {QStringLiteral("3"), QStringLiteral("z"), QStringLiteral("w")}}};
     const auto skipRow1 = [](int row, QDomElement &, QDomDocument &, QVariant &) { return row == 1; };
     const auto xml = ListExport::asXML(table.headings, 3, table.cell(), skipRow1, nullptr);
     ASSERT_TRUE(xml.has_value());
@@ -404,7 +398,7 @@ TEST(ListExport, XmlTreeNamesEscapesAndHooks)
     EXPECT_EQ(root.tagName(), QStringLiteral("results"));
     QStringList seen;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        QStringList parts { e.tagName() };
+        QStringList parts {e.tagName()};
         if (e.tagName() == u"header")
             parts << e.text();
         for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
@@ -412,15 +406,15 @@ TEST(ListExport, XmlTreeNamesEscapesAndHooks)
         seen << parts.join(u' ');
     }
     EXPECT_EQ(seen,
-        QStringList({ QStringLiteral("header ID"), QStringLiteral("header LastModified"),
-            QStringLiteral("header lastmodified"),
-            QStringLiteral("result id=1 lastmodified=<b>&amp; lastmodified=bell"),
-            QStringLiteral("result id=3 lastmodified=z lastmodified=w") }));
+        QStringList(
+            {QStringLiteral("header ID"), QStringLiteral("header LastModified"), QStringLiteral("header lastmodified"),
+                QStringLiteral("result id=1 lastmodified=<b>&amp; lastmodified=bell"),
+                QStringLiteral("result id=3 lastmodified=z lastmodified=w")}));
 }
 
 TEST(ListExport, XmlRefusesHeadingsThatAreNoElementNames)
 {
-    const ExportTable table { { QStringLiteral("1st") }, { { QStringLiteral("a") } } };
+    const ExportTable table {{QStringLiteral("1st")}, {{QStringLiteral("a")}}};
     QString error;
     EXPECT_FALSE(ListExport::asXML(table.headings, 1, table.cell(), {}, &error).has_value());
     EXPECT_TRUE(error.startsWith(QStringLiteral("XML Error 1st")));
@@ -430,17 +424,17 @@ TEST(ListExport, XmlRefusesHeadingsThatAreNoElementNames)
 
 TEST(ListExport, ClipboardLines)
 {
-    EXPECT_EQ(ListExport::columnToClipboard({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }),
+    EXPECT_EQ(ListExport::columnToClipboard({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
         QStringLiteral("a\r\nb\r\nc"));
     EXPECT_EQ(ListExport::columnToClipboard({}), QString());
     const struct {
         QString text;
         QStringList lines;
     } cases[] = {
-        { QStringLiteral("a\r\nb\r\n"), { QStringLiteral("a"), QStringLiteral("b"), QString() } },
-        { QStringLiteral("a\nb"), { QStringLiteral("a"), QStringLiteral("b") } },
-        { QStringLiteral("one"), { QStringLiteral("one") } },
-        { QString(), {} },
+        {QStringLiteral("a\r\nb\r\n"), {QStringLiteral("a"), QStringLiteral("b"), QString()}},
+        {QStringLiteral("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("one"), {QStringLiteral("one")}},
+        {QString(), {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ListExport::clipboardLines(c.text), c.lines) << c.text.toStdString();
@@ -451,9 +445,9 @@ TEST(ListExport, ClipboardLines)
 TEST(ListboxRows, SortIsStableAndIgnoresCase)
 {
     ListboxRows rows;
-    const char *texts[][2] = { { "b", "1" }, { "A", "2" }, { "a", "3" }, { "C", "4" }, { "B", "5" } };
+    const char *texts[][2] = {{"b", "1"}, {"A", "2"}, {"a", "3"}, {"C", "4"}, {"B", "5"}};
     for (const auto &t : texts)
-        rows.appendCells({ QString::fromLatin1(t[0]), QString::fromLatin1(t[1]) });
+        rows.appendCells({QString::fromLatin1(t[0]), QString::fromLatin1(t[1])});
     rows.setTag(3, 1, QStringLiteral("tag-of-C"));
     std::vector<qsizetype> permutation;
     rows.sortByColumn(0, true, &permutation);
@@ -462,7 +456,7 @@ TEST(ListboxRows, SortIsStableAndIgnoresCase)
         order << rows.text(r, 1);
     EXPECT_EQ(order.join(u','), QStringLiteral("2,3,1,5,4"));
     EXPECT_EQ(rows.tag(4, 1).toString(), QStringLiteral("tag-of-C"));
-    EXPECT_EQ(permutation, (std::vector<qsizetype> { 1, 2, 0, 4, 3 }));
+    EXPECT_EQ(permutation, (std::vector<qsizetype> {1, 2, 0, 4, 3}));
     rows.sortByColumn(0, false, nullptr);
     order.clear();
     for (qsizetype r = 0; r < rows.count(); ++r)
@@ -473,7 +467,7 @@ TEST(ListboxRows, SortIsStableAndIgnoresCase)
 TEST(ListSearchIndex, FindsFromARowAndFollowsChanges)
 {
     ListboxRows rows;
-    for (const char *t : { "abc", "x", "ABC", "y" })
+    for (const char *t : {"abc", "x", "ABC", "y"})
         rows.append(QString::fromLatin1(t));
     ListSearchIndex index;
     const auto keyOf = [&rows](qsizetype r) { return rows.text(r, 0); };
@@ -482,7 +476,7 @@ TEST(ListSearchIndex, FindsFromARowAndFollowsChanges)
         const char *text;
         qsizetype from;
         qsizetype row;
-    } cases[] = { { "ABC", 0, 0 }, { "abc", 1, 2 }, { "abc", 3, -1 }, { "abc", -5, 0 }, { "zzz", 0, -1 } };
+    } cases[] = {{"ABC", 0, 0}, {"abc", 1, 2}, {"abc", 3, -1}, {"abc", -5, 0}, {"zzz", 0, -1}};
     for (const auto &c : cases)
         EXPECT_EQ(index.find(QString::fromLatin1(c.text), c.from), c.row) << c.text << ' ' << c.from;
     // Appending indexes the new row; editing a cell rebuilds.
@@ -502,10 +496,10 @@ TEST(ListSearchIndex, FindsFromARowAndFollowsChanges)
 TEST(SiteListText, ShownItemText)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "https://www.example.com/path", "example.com/path" },
-        { "http://example.com/www.page", "example.com/page" },
-        { "HTTPS://WWW.Example.com", "Example.com" },
-        { "example.com", "example.com" },
+        {"https://www.example.com/path", "example.com/path"},
+        {"http://example.com/www.page", "example.com/page"},
+        {"HTTPS://WWW.Example.com", "Example.com"},
+        {"example.com", "example.com"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(SiteListText::shownItemText(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;

@@ -63,7 +63,8 @@ void ListGraphics::DrawRoundRect(double x, double y, double w, double h, double 
 
 void ListGraphics::FillPolygon(const QPolygonF &points)
 {
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    // Small shapes such as popup arrows stay crisp without smoothing.
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(m_color);
     m_painter->drawPolygon(points);

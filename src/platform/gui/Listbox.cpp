@@ -521,10 +521,12 @@ QPoint Listbox::toList(QPoint viewportPoint) const
 
 int Listbox::RowFromXY(int x, int y) const
 {
+    Q_UNUSED(x);
     const int vy = y - HeaderHeight();
-    if (vy < 0)
+    if (vy < 0 || vy >= viewport()->height())
         return -1;
-    return indexAt(QPoint(x, vy)).row();
+    const int row = ScrollPosition() + vy / std::max(1, RowHeight());
+    return row < ListCount() ? row : -1;
 }
 
 int Listbox::ColumnFromXY(int x, int y) const
@@ -897,6 +899,12 @@ bool Listbox::cellEditorKey(int row, int column, QKeyEvent *event)
 {
     const QString key = frameworkKey(event);
     return !key.isEmpty() && eventCellKeyDown(row, column, key);
+}
+
+void Listbox::keyboardSearch(const QString &)
+{
+    // The framework list box has no search of its own; type-ahead is the
+    // subclass's choice.
 }
 
 void Listbox::wheelEvent(QWheelEvent *event)

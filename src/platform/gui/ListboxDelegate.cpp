@@ -43,7 +43,8 @@ bool ListboxDelegate::eventFilter(QObject *watched, QEvent *event)
         const QPointer<QLineEdit> guard(editor);
         if (m_list->cellEditorKey(m_row, m_column, key))
             return true;
-        if (!guard)
+        // The list may have ended this edit (Tab past the last cell).
+        if (!guard || m_list->ActiveCell() != editor)
             return true;
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             Q_EMIT commitData(editor);

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolTip>
 
 #include "MegaListPopup.h"
@@ -267,6 +268,9 @@ void MegaListbox::AddArray(const QStringList &texts, bool unique)
 
 void MegaListbox::RemoveSingleRow(int row)
 {
+    // A row outside the list (-1 when nothing is selected) changes nothing.
+    if (row < 0 || row >= ListCount())
+        return;
     const int selected = SelCount();
     RemoveRow(row);
     if (selected != 1)
@@ -579,7 +583,13 @@ bool MegaListbox::eventCellClick(int row, int column, int x, int y)
         const bool editable = CellType(row, column) == ListboxModel::TypeEditable ||
             (CellType(row, column) == ListboxModel::TypeDefault && ColumnType(column) == ListboxModel::TypeEditable);
         if (ListCellRules::optionMenuOpens(editable, OnlyAllowMenuFromArrows, x, WidthActual(column))) {
-            DisplayOptionsMenu(row, column);
+            // The menu runs its own event loop, so it opens once this press
+            // is over and from outside the list: a window may close the list
+            // meanwhile.
+            QTimer::singleShot(0, qApp, [guard = QPointer<MegaListbox>(this), row, column] {
+                if (guard)
+                    guard->DisplayOptionsMenu(row, column);
+            });
             return true;
         }
     }

@@ -15,8 +15,7 @@ const QColor kItemDark = ListColors::rgb(0x262626);
 const QColor kListBackground = ListColors::rgb(0xC8D0D8);
 } // namespace
 
-cLSTLibraryList::cLSTLibraryList(QWidget *parent)
-    : MegaListbox(parent)
+cLSTLibraryList::cLSTLibraryList(QWidget *parent) : MegaListbox(parent)
 {
     SelectionGradientStart = ListColors::rgb(0x50ABE9);
     SelectionGradientEnd = ListColors::rgb(0x0276D7);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -15,3 +16,4 @@ struct cListButton {
 };
 
 using cListButtonPtr = std::shared_ptr<cListButton>;
+Q_DECLARE_METATYPE(cListButtonPtr)
