@@ -8,11 +8,6 @@ namespace ListExport
 {
 namespace
 {
-QString quoted(const QString &text)
-{
-    return u'"' + StringUtils::CSVify(text) + u'"';
-}
-
 QString tsvCell(QString text)
 {
     for (QChar &c : text) {
@@ -37,16 +32,28 @@ QString withoutBlanks(const QString &text)
 
 QString asCSV(const QStringList &headings, int rowCount, const CellText &cell)
 {
-    static const QString lineEnd = QStringLiteral("\r\n");
-    QStringList fields;
-    for (const QString &heading : headings)
-        fields.append(quoted(heading));
-    QString text = fields.join(u',') + lineEnd;
-    for (int row = 0; row < rowCount; ++row) {
-        fields.clear();
+    // One growing text; a field is copied whole unless it holds a quote.
+    QString text;
+    const auto field = [&text](const QString &value, bool first) {
+        if (!first)
+            text += u',';
+        text += u'"';
+        if (value.contains(u'"'))
+            text += StringUtils::CSVify(value);
+        else
+            text += value;
+        text += u'"';
+    };
+    const auto line = [&](const std::function<QString(int)> &valueOf) {
         for (int column = 0; column < headings.size(); ++column)
-            fields.append(quoted(cell(row, column)));
-        text += fields.join(u',') + lineEnd;
+            field(valueOf(column), column == 0);
+        text += QStringLiteral("\r\n");
+    };
+    line([&headings](int column) { return headings[column]; });
+    for (int row = 0; row < rowCount; ++row) {
+        if (row == 1)
+            text.reserve(qsizetype(double(text.size()) * rowCount * 1.1));
+        line([&cell, row](int column) { return cell(row, column); });
     }
     return text;
 }
