@@ -901,7 +901,8 @@ QString MegaListbox::AsCSV() const
     for (int column = 0; column < ColumnCount(); ++column)
         headings.append(HeaderAt(column));
     const ListboxRows &rows = listModel()->rows();
-    return ListExport::asCSV(headings, ListCount(), [&rows](int row, int column) { return rows.text(row, column); });
+    return ListExport::asCSV(headings, ListCount(),
+        ListExport::RowCells([&rows](int row) -> const QList<QString> & { return rows.cells(row); }));
 }
 
 QString MegaListbox::AsTabDelimited() const
