@@ -648,7 +648,11 @@ TEST_F(DragFixture, ForeignAndDamagedDataDropSafely)
     damaged.setData(Listbox::rowsMimeType(), QByteArray("\xff\xff\xff\xff\x00", 5));
     damaged.setText(QStringLiteral("plain"));
     dropAt(list->HeaderHeight() + 5, damaged);
-    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("plain")}));
+    // Rows dragged out of another list arrive one item per row.
+    QMimeData rows;
+    rows.setData(Listbox::rowsMimeType(), QByteArray(R"([["a","b"],["c"]])"));
+    dropAt(list->HeaderHeight() + 5, rows);
+    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("plain"), QStringLiteral("a\tb"), QStringLiteral("c")}));
 }
 
 // Export and clipboard -----------------------------------------------------------------
