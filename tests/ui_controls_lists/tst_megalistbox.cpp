@@ -475,6 +475,10 @@ TEST_F(MegaListboxTest, DoEditCellSelectsTheFirstTenThousandCharacters)
     list->doEditCell(0, 0);
     ASSERT_NE(list->ActiveCell(), nullptr);
     EXPECT_EQ(list->ActiveCell()->selectedText().size(), 10000);
+    // The cell was not editable: it is edited this once and stays as it was.
+    list->EndEdit(true);
+    EXPECT_FALSE(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(list->Cell(0, 0).size(), 12000);
 }
 
 TEST_F(MegaListboxTest, HeadingClickRespectsDisableHeaders)

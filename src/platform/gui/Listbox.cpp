@@ -566,15 +566,19 @@ void Listbox::EditCell(int row, int column)
     if (!index.isValid())
         return;
     scrollTo(index);
-    if (!(m_model->flags(index) & Qt::ItemIsEditable)) {
-        // The framework edits any cell it is asked to; so do we.
-        m_model->setCellType(row, column, ListboxModel::TypeEditable);
-    }
     EndEdit(true);
+    // The framework edits any cell it is asked to, for this one edit.
+    m_model->setEditOverride(row, column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     edit(index);
     if (QLineEdit *editor = ActiveCell())
         editor->setFocus();
+}
+
+void Listbox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_model->setEditOverride(-1, -1);
+    QTreeView::closeEditor(editor, hint);
 }
 
 void Listbox::EndEdit(bool keep)
