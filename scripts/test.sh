@@ -36,4 +36,5 @@ if [[ $full -eq 1 ]]; then
     export LSAN_OPTIONS="suppressions=$top/.ci/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_NO_PCH=OFF
+    "$top/scripts/fuzz.sh"
 fi

@@ -1,11 +1,21 @@
 #include "RecentItems.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
+#include "AppHooks.h"
 #include "RecentItem.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
@@ -33,6 +43,119 @@ QByteArray nameBytes(const QString &file)
 bool resolves(const QString &path)
 {
     return !path.isEmpty() && QDir::isAbsolutePath(path);
+}
+
+// The largest file kMaxItems entries can make; more is read no further.
+constexpr qint64 kMaxFileBytes =
+    qint64(RecentItems::kMaxItems) * (1 + kMaxNameBytes + 4 + RecentItems::kMaxReferenceBytes);
+
+bool saveBlocked = false; // an unreadable file could not be moved aside
+
+// The entry at pos when it is one the writer makes: a path of at most
+// kMaxReferenceBytes whose last part is the name, or begins with it when the
+// name was cut to fit its length byte. Sets next past the entry. Costs at
+// most one scan of kMaxReferenceBytes, so trying every position of a file
+// of at most kMaxFileBytes stays bounded.
+bool entryAt(const QByteArray &data, qsizetype pos, QByteArray &reference, qsizetype &next)
+{
+    const qsizetype size = data.size();
+    const qsizetype nameLength = quint8(data.at(pos));
+    const qsizetype lengthAt = pos + 1 + nameLength;
+    if (lengthAt + 4 > size)
+        return false;
+    const qint32 length = qFromBigEndian<qint32>(data.constData() + lengthAt);
+    if (length < 0 || length > RecentItems::kMaxReferenceBytes || lengthAt + 4 + length > size)
+        return false;
+    const QByteArrayView name(data.constData() + pos + 1, nameLength);
+    const char *path = data.constData() + lengthAt + 4;
+    const auto *slash = static_cast<const char *>(memrchr(path, '/', size_t(length)));
+    const QByteArrayView last = slash ? QByteArrayView(slash + 1, path + length) : QByteArrayView(path, length);
+    // A cut name lost at most one character of four bytes.
+    if (last != name && !(nameLength > kMaxNameBytes - 4 && last.startsWith(name)))
+        return false;
+    reference = QByteArray(path, length);
+    next = lengthAt + 4 + length;
+    return true;
+}
+
+// A name beside path that nothing uses yet.
+QString besideName(const QString &path, const QString &what)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = path + u'.' + what + u'-' + stamp;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = path + u'.' + what + u'-' + stamp + u'-' + QString::number(n);
+    return candidate;
+}
+
+void tell(const QString &text)
+{
+    RuntimeExceptionPlus::DebugLog(u"RecentItems: " + text);
+    if (AppHooks::hooks().message)
+        AppHooks::hooks().message(text);
+}
+
+// The file's bytes, up to kMaxFileBytes (tooLarge is set when there were
+// more); an empty problem means they were read. Only a regular file is read,
+// without blocking, so that a FIFO at the path cannot hang start-up.
+QByteArray readBytes(const QString &path, QString &problem, bool &tooLarge)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = qt_error_string(errno);
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        problem = file.errorString();
+        return {};
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = QStringLiteral("it is not a regular file");
+        return {};
+    }
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString();
+        return {};
+    }
+    tooLarge = data.size() > kMaxFileBytes;
+    return tooLarge ? data.left(kMaxFileBytes) : data;
+}
+
+void moveAside(const QString &path, const QString &problem)
+{
+    const QString aside = besideName(path, QStringLiteral("unreadable"));
+    if (QFile::rename(path, aside)) {
+        tell(QStringLiteral("The list of recent sites could not be read from \"%1\" (%2). The file has been moved to "
+                            "\"%3\", and Velmora starts with an empty list.")
+                 .arg(QDir::toNativeSeparators(path), problem, QDir::toNativeSeparators(aside)));
+        return;
+    }
+    saveBlocked = true; // never write over what we could not keep
+    tell(QStringLiteral("The list of recent sites could not be read from \"%1\" (%2). Velmora starts with an empty "
+                        "list and leaves that file as it is.")
+             .arg(QDir::toNativeSeparators(path), problem));
+}
+
+void keepDamagedCopy(const QString &path, qsizetype kept)
+{
+    const QString copy = besideName(path, QStringLiteral("damaged"));
+    if (QFile::copy(path, copy)) {
+        tell(QStringLiteral("The list of recent sites in \"%1\" was damaged. Velmora kept the %2 sites it could read, "
+                            "and a copy of the file as \"%3\".")
+                 .arg(QDir::toNativeSeparators(path))
+                 .arg(kept)
+                 .arg(QDir::toNativeSeparators(copy)));
+        return;
+    }
+    saveBlocked = true;
+    tell(QStringLiteral("The list of recent sites in \"%1\" was damaged, and no copy of it could be made. Velmora "
+                        "kept the %2 sites it could read and leaves that file as it is.")
+             .arg(QDir::toNativeSeparators(path))
+             .arg(kept));
 }
 
 void removeEntry(RecentItem *item)
@@ -76,6 +199,8 @@ void Add(const QString &file)
         }
     }
     items.insert(0, new RecentItem(path, true));
+    while (items.size() > kMaxItems)
+        removeEntry(items.takeLast());
 }
 
 bool Remove(const QString &file)
@@ -123,29 +248,19 @@ QByteArray encode(const QStringList &files)
 Decoded decode(const QByteArray &data)
 {
     Decoded result;
-    QDataStream in(data);
-    in.setByteOrder(QDataStream::BigEndian);
-    while (!in.atEnd()) {
-        quint8 nameLength = 0;
-        in >> nameLength;
-        if (in.skipRawData(nameLength) != nameLength) {
-            result.truncated = true;
-            break;
-        }
-        qint32 length = 0;
-        in >> length;
-        if (in.status() != QDataStream::Ok || length < 0 || length > data.size()) {
-            result.truncated = true;
-            break;
-        }
-        QByteArray reference(length, Qt::Uninitialized);
-        if (in.readRawData(reference.data(), length) != length) {
-            result.truncated = true;
-            break;
+    QByteArray reference;
+    qsizetype next = 0;
+    for (qsizetype pos = 0; pos < data.size() && result.files.size() < kMaxItems;) {
+        if (!entryAt(data, pos, reference, next)) {
+            // Cut short or changed: look for the next whole entry.
+            result.damaged = true;
+            ++pos;
+            continue;
         }
         const QString path = QString::fromUtf8(reference);
         if (resolves(path))
             result.files.append(path);
+        pos = next;
     }
     return result;
 }
@@ -153,19 +268,24 @@ Decoded decode(const QByteArray &data)
 void LoadItems()
 {
     try {
-        QFile file(FilePath());
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        saveBlocked = false;
+        const QString path = FilePath();
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
             return;
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw IOException(file.errorString(), int(file.error()));
+        QString problem;
+        bool tooLarge = false;
+        const QByteArray data = readBytes(path, problem, tooLarge);
+        if (!problem.isEmpty()) {
+            moveAside(path, problem);
+            return;
+        }
         const Decoded decoded = decode(data);
-        if (decoded.truncated)
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("Recent items file ends inside an entry; kept the ") +
-                QString::number(decoded.files.size()) + QStringLiteral(" entries before it"));
+        if (decoded.damaged || tooLarge)
+            keepDamagedCopy(path, decoded.files.size());
         MenuItem *submenu = MenuDispatcher::findItem(QStringLiteral("FileOpenRecent"));
-        for (const QString &path : decoded.files) {
-            auto *item = new RecentItem(path, true);
+        for (const QString &file : decoded.files) {
+            auto *item = new RecentItem(file, true);
             // Same order in the menu as in the list: newest first.
             if (submenu)
                 submenu->insert(int(Items().size()), item);
@@ -179,14 +299,15 @@ void LoadItems()
 void SaveItems()
 {
     try {
+        if (saveBlocked) {
+            RuntimeExceptionPlus::DebugLog(QStringLiteral("RecentItems: not saved over the file that was not kept"));
+            return;
+        }
         // A first run may find no preferences folder yet.
         QDir().mkpath(SpecialFolders::preferences());
         QSaveFile file(FilePath());
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(encode(Files()));
-        if (!file.commit())
-            throw IOException(file.errorString(), int(file.error()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(encode(Files())) < 0 || !file.commit())
+            RuntimeExceptionPlus::DebugLog(u"RecentItems: can't save '" + FilePath() + u"': " + file.errorString());
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("RecentItems.SaveItems"));
     }

@@ -9,9 +9,14 @@
 // path in UTF-8. A file of 0 bytes is an empty list.
 //
 // Departures: the submenu shows the entries in the list's order after a
-// restart too (newest first), where loading used to reverse it; and a file
-// cut short ends the list at the last whole entry instead of failing
-// start-up, keeping the entries read before it.
+// restart too (newest first), where loading used to reverse it. The list
+// holds at most kMaxItems entries, the newest. A damaged file (cut short, or
+// a changed byte) keeps every entry that can still be read: the reader takes
+// an entry only when its name matches its path's last part, and after a bad
+// one looks for the next entry that does. A copy of a damaged file is kept
+// beside it and the user is told once. A file that cannot be read at all (or
+// is no regular file) is moved aside with a message naming it, and start-up
+// goes on with an empty list; a failed save is logged, never raised.
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +28,10 @@ class RecentItem;
 namespace RecentItems
 {
 constexpr auto kFileName = "Velmora Recent Items";
+// Enough for any menu; a longer list only slows start-up.
+constexpr int kMaxItems = 100;
+// The longest path the system takes, and so the longest reference read.
+constexpr qint32 kMaxReferenceBytes = 4096;
 
 QList<RecentItem *> &Items();
 void Add(const QString &file);
@@ -41,9 +50,9 @@ QStringList Files();
 // The file format, apart from the menu.
 QByteArray encode(const QStringList &files);
 struct Decoded {
-    QStringList files;
-    // The data ended inside an entry.
-    bool truncated = false;
+    QStringList files; // at most kMaxItems
+    // Some bytes were not whole entries: cut short or changed.
+    bool damaged = false;
 };
 // Entries whose path is not absolute do not resolve and are left out.
 Decoded decode(const QByteArray &data);

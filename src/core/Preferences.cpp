@@ -1,5 +1,11 @@
 #include "Preferences.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
@@ -14,6 +20,7 @@
 #include "TransportableDouble.h"
 #include "TransportableInteger.h"
 #include "TransportableString.h"
+#include "XMLTools.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
@@ -42,27 +49,51 @@ Store &store()
 // Thrown for a settings file whose content cannot be used.
 VELMORA_DECLARE_EXCEPTION(UnreadableSettingsException);
 
-std::shared_ptr<TransportableDictionary> readFile(const QString &path)
+// Settings of any real use are a few kilobytes; a file past this is not ours,
+// and reading it whole would cost many times its size in memory.
+constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
+// Each level of values is two elements deep (an "item" and its value).
+constexpr int kMaxSettingsElementDepth = 2 * TransportManager::kMaxNestingDepth + 8;
+
+// The file's bytes. Only a regular file is read, so that a FIFO or a device
+// at the path cannot block start-up, and only up to the size limit.
+QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw IOException(QStringLiteral("Can't open '%1': %2").arg(path, qt_error_string(errno)), errno);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw IOException(QStringLiteral("Can't open '%1': %2").arg(path, file.errorString()), file.error());
-    const QByteArray bytes = file.readAll();
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw UnreadableSettingsException(QStringLiteral("it is not a regular file"));
+    if (st.st_size > kMaxSettingsFileBytes)
+        throw UnreadableSettingsException(
+            QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsFileBytes / (1024 * 1024)));
+    const QByteArray bytes = file.read(kMaxSettingsFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw IOException(QStringLiteral("Can't read '%1': %2").arg(path, file.errorString()), file.error());
-    file.close();
+    if (bytes.size() > kMaxSettingsFileBytes)
+        throw UnreadableSettingsException(
+            QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsFileBytes / (1024 * 1024)));
+    return bytes;
+}
 
+std::shared_ptr<TransportableDictionary> readFile(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
     QDomDocument document;
     QString message;
-    int line = 0;
-    int column = 0;
     // The file is UTF-8 whatever its declaration says.
-    if (!document.setContent(QString::fromUtf8(bytes), &message, &line, &column))
-        throw XmlException(
-            QStringLiteral("not well-formed XML at line %1, column %2: %3").arg(line).arg(column).arg(message));
+    if (!XMLTools::ParseDocument(QString::fromUtf8(bytes), kMaxSettingsElementDepth, document, &message))
+        throw XmlException(message);
     const TransportableItemPtr item = TransportManager::DecodeTransportableItem(document);
+    // A value nobody knows at the top would leave nothing of the file.
     if (!item)
-        return nullptr;
+        throw UnreadableSettingsException(QStringLiteral("it holds no settings Velmora knows"));
     if (item->Type() != 6)
         throw UnreadableSettingsException(QStringLiteral("it holds no dictionary"));
     return std::static_pointer_cast<TransportableDictionary>(item);
@@ -171,7 +202,15 @@ void Save()
         s.lastError = -1;
         return;
     }
-    const QString text = TransportManager::Save(s.dict.get());
+    QString text;
+    try {
+        text = TransportManager::Save(s.dict.get());
+    } catch (const TransportManager::NestingTooDeepException &ex) {
+        // Written, it could never be read back: keep the file as it is.
+        s.lastError = -1;
+        RuntimeExceptionPlus::DebugLog(u"Preferences.Save: not written: " + ex.message());
+        return;
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -12,7 +12,11 @@
 // that cannot be read or parsed is not raised to the caller: it is moved aside
 // under a new name (never deleted), the user is told once through the
 // installed reporter, and the store goes on with what it held (defaults at
-// start-up). Main thread only; the crawl worker receives the values it needs
+// start-up). That covers a file whose one value is an element nobody knows,
+// one nested too deep, and anything at the path that is not a regular file of
+// at most a few megabytes (a FIFO would block start-up). A value too deeply
+// nested to read back is not written: Save fails and keeps the old file.
+// Main thread only; the crawl worker receives the values it needs
 // when it is made.
 
 #include <functional>

@@ -7,6 +7,12 @@
 // Classes of other folders (filters, FTP accounts) join the decoder through
 // RegisterDecoder with their element name. Everything here runs on the main
 // thread: all writers share the one scratch document.
+//
+// Departures, so that a stored value always reads back: comments and
+// processing instructions are skipped wherever they appear; values nest at
+// most kMaxNestingDepth deep, in reading and in writing; and a text holding
+// characters XML 1.0 cannot carry is written escaped, its element marked with
+// the attribute escaped="1" (see EscapeText), which old files never have.
 
 #include <functional>
 
@@ -16,9 +22,28 @@
 #include <QString>
 
 #include "TransportableItem.h"
+#include "platform/RuntimeException.h"
 
 namespace TransportManager
 {
+// Settings, presets and accounts nest a few levels; far more than any of them
+// needs, and little enough stack for every recursive reader and writer.
+constexpr int kMaxNestingDepth = 100;
+
+// Raised when a value nests deeper than kMaxNestingDepth.
+VELMORA_DECLARE_EXCEPTION(NestingTooDeepException);
+
+// Counts one level of nesting for as long as it lives; raises
+// NestingTooDeepException beyond kMaxNestingDepth.
+class NestingGuard final
+{
+public:
+    NestingGuard();
+    ~NestingGuard();
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+};
+
 using Decoder = std::function<TransportableItemPtr(const QDomNode &node)>;
 
 // Makes elements named `elementName` (compared without regard to case) decode
@@ -50,6 +75,19 @@ inline QString Save(const TransportableItemPtr &item)
 QString ToBase64Lines(const QByteArray &bytes);
 QByteArray FromBase64Lines(const QString &text);
 
-// The text of the first child of node, or a null string when it has none.
+// The text content of node: its text and CDATA children up to the first
+// element, comments and processing instructions skipped, unescaped when node
+// carries escaped="1". A null string when node has no child but comments.
 QString FirstChildText(const QDomNode &node, bool *hasChild = nullptr);
+
+// True for nodes that carry no content: comments and processing instructions.
+bool IsIgnorable(const QDomNode &node);
+
+// A text with every UTF-16 unit that XML 1.0 cannot carry (controls other than
+// tab, LF and CR; U+FFFE, U+FFFF; lone surrogates) written as \uXXXX and each
+// backslash doubled; NeedsEscape tells whether a text has such a unit.
+// UnescapeText reverses it.
+bool NeedsEscape(QStringView text);
+QString EscapeText(QStringView text);
+QString UnescapeText(QStringView text);
 } // namespace TransportManager

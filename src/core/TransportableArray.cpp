@@ -9,8 +9,10 @@ TransportableArray::TransportableArray(const QDomNode &node)
 {
     if (node.isNull())
         return;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        m_values.append(TransportManager::DecodeTransportableItem(child));
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!TransportManager::IsIgnorable(child))
+            m_values.append(TransportManager::DecodeTransportableItem(child));
+    }
 }
 
 void TransportableArray::Append(TransportableItemPtr item)
@@ -55,6 +57,7 @@ bool TransportableArray::HasString(const QString &text) const
 
 QDomElement TransportableArray::AsXMLElement() const
 {
+    const TransportManager::NestingGuard level;
     QDomElement element = TransportManager::NewXMLElement(QStringLiteral("array"));
     for (const TransportableItemPtr &value : m_values) {
         if (!value)

@@ -2,24 +2,38 @@
 
 #include "TransportManager.h"
 #include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
 
 TransportableDictionary::TransportableDictionary(const QDomNode &node)
 {
     for (QDomNode entry = node.firstChild(); !entry.isNull(); entry = entry.nextSibling()) {
+        if (TransportManager::IsIgnorable(entry))
+            continue;
         QDomNode keyNode;
         QDomNode valueNode;
         for (QDomNode child = entry.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (TransportManager::IsIgnorable(child))
+                continue;
             if (TextCompare::equals(child.nodeName(), u"key"))
                 keyNode = child;
             else
                 valueNode = child;
         }
-        if (keyNode.isNull())
+        if (keyNode.isNull()) {
+            // An entry the writer makes is an "item"; anything else a hand
+            // edit left is passed over, and the rest of the map is read.
+            if (!entry.isElement() || !TextCompare::equals(entry.nodeName(), u"item")) {
+                RuntimeExceptionPlus::DebugLog(
+                    u"TransportableDictionary: skipped \"" + entry.nodeName() + u"\", which is not a map entry");
+                continue;
+            }
             throw NilObjectException(QStringLiteral("A dictionary entry has no key."));
-        if (keyNode.firstChild().isNull())
+        }
+        bool hasText = false;
+        const QString key = TransportManager::FirstChildText(keyNode, &hasText);
+        if (!hasText)
             continue;
-        const QString key = keyNode.firstChild().nodeValue();
         SetValue(key, TransportManager::DecodeTransportableItem(valueNode));
     }
 }
@@ -57,6 +71,7 @@ void TransportableDictionary::SetValue(const QString &key, TransportableItemPtr 
 
 QDomElement TransportableDictionary::AsXMLElement() const
 {
+    const TransportManager::NestingGuard level;
     QDomElement element = TransportManager::NewXMLElement(QStringLiteral("dictionary"));
     for (const Entry &entry : m_entries) {
         if (!entry.value)

@@ -6,6 +6,9 @@
 // element becomes a TransportableDictionary, under its name or, when the name
 // is taken, under name1, name2 ... name999. Attributes are not read. Keys
 // compare without regard to case and keep document order.
+//
+// Answers come from servers: a text nesting deeper than kMaxDepth elements is
+// refused as malformed text is, and repeated names cost no more than others.
 
 #include <memory>
 
@@ -18,11 +21,17 @@ namespace XMLDictionary
 {
 using Dictionary = std::shared_ptr<TransportableDictionary>;
 
-// False for empty or malformed text, leaving `dict` as it was.
+// Far deeper than any answer the program reads.
+constexpr int kMaxDepth = 64;
+
+// False for empty, malformed or too deeply nested text, leaving `dict` as it was.
 bool LoadXML(const QString &xml, Dictionary &dict);
-// A new dictionary of the document's root element, or null for a null document.
+// A new dictionary of the document's root element, or null for a null document
+// or one nesting deeper than kMaxDepth.
 Dictionary LoadXML(const QDomDocument &document);
-void ParseNode(const QDomNode &node, TransportableDictionary &target);
+// Adds node to target; false, with target partly filled, when node nests
+// deeper than kMaxDepth.
+bool ParseNode(const QDomNode &node, TransportableDictionary &target);
 
 // Reading helpers: the text or the nested dictionary under a key, or an empty
 // text / null when the key holds something else or nothing.

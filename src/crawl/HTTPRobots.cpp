@@ -1,7 +1,6 @@
 #include "HTTPRobots.h"
 
 #include <string_view>
-#include <vector>
 
 #include "platform/TextCompare.h"
 
@@ -82,33 +81,38 @@ QString pathAndQuery(const QString &url)
 }
 
 // True when the pattern matches the path from its start. Without "*" or a
-// final "$" that is a prefix test; otherwise a set of candidate positions is
-// carried through the pattern, O(pattern × path) and no backtracking.
+// final "$" that is a prefix test. Otherwise the text between the stars is
+// found leftmost, one piece after the other: with "*" the only wildcard the
+// leftmost place of each piece is always a good one, so nothing is retried
+// and a hostile pattern costs about one pass over the path per piece found.
 bool matches(const QByteArray &pattern, const QByteArray &path)
 {
     const bool anchored = pattern.endsWith('$');
-    const QByteArray body = anchored ? pattern.chopped(1) : pattern;
+    const QByteArrayView body = QByteArrayView(pattern).first(pattern.size() - (anchored ? 1 : 0));
     if (!body.contains('*'))
         return anchored ? path == body : path.startsWith(body);
 
-    std::vector<qsizetype> positions {0};
-    std::vector<qsizetype> next;
-    for (const char c : body) {
-        next.clear();
-        if (c == '*') {
-            for (qsizetype p = positions.front(); p <= path.size(); ++p)
-                next.push_back(p);
-        } else {
-            for (const qsizetype p : positions) {
-                if (p < path.size() && path[p] == c)
-                    next.push_back(p + 1);
-            }
-        }
-        if (next.empty())
+    const QByteArrayView subject(path);
+    const qsizetype firstStar = body.indexOf('*');
+    if (!subject.startsWith(body.first(firstStar)))
+        return false;
+    qsizetype at = firstStar; // where the path is matched up to
+    const qsizetype lastStar = body.lastIndexOf('*');
+    for (qsizetype star = firstStar; star < lastStar;) {
+        const qsizetype nextStar = body.indexOf('*', star + 1);
+        const QByteArrayView piece = body.sliced(star + 1, nextStar - star - 1);
+        star = nextStar;
+        if (piece.isEmpty())
+            continue;
+        const qsizetype found = subject.indexOf(piece, at);
+        if (found < 0)
             return false;
-        positions.swap(next);
+        at = found + piece.size();
     }
-    return !anchored || positions.back() == path.size();
+    const QByteArrayView tail = body.sliced(lastStar + 1);
+    if (!anchored)
+        return subject.indexOf(tail, at) >= 0;
+    return subject.size() - tail.size() >= at && subject.endsWith(tail);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include "core/XMLTools.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
 
@@ -35,6 +36,15 @@ void SitemapParser::LoadString(const QString &text)
         return;
     const qsizetype itemsBefore = URLS.size();
     const qint64 countBefore = TotalCount;
+    // The XML reader's time grows with the square of an element's attributes.
+    if (!XMLTools::AttributesWithinLimit(text)) {
+        LastError = kMalformedXml;
+        LastErrorMessage = QStringLiteral("An error occured while loading your sitemap file.\n\n"
+                                          "Your sitemap.xml file does not appear to be in the correct format.\n\n"
+                                          "An element has more than %1 attributes.")
+                               .arg(XMLTools::kMaxAttributesPerElement);
+        return;
+    }
 
     QXmlStreamReader reader(text);
     // Every child of the root element is one page, whatever its name.

@@ -124,9 +124,20 @@ QString maskSecrets(const QString &text)
     // An FTP PASS command anywhere a line starts or after a "> " echo marker.
     static const QRegularExpression passCommand(
         QStringLiteral(R"((^|[\r\n]|>\s*)(PASS)[ \t]+[^\r\n]*)"), QRegularExpression::CaseInsensitiveOption);
-    // key=value and key: value pairs whose key names a password.
+    // key=value and key: value pairs whose key names a password, the key
+    // perhaps quoted as in JSON, the value quoted with either quote (blanks
+    // and escaped quotes inside) or running to a blank or separator.
     static const QRegularExpression passwordValue(
-        QStringLiteral(R"(\b(password|passwd|pwd|pass)(\s*[=:]\s*)("[^"]*"|[^\s&;,"]+))"),
+        QStringLiteral(
+            R"((?<![A-Za-z0-9])(password|passwd|pwd|pass)(["']?\s*[=:]\s*)("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\s&;,"'<]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    // <password>value</password>, as XML answers and settings carry it.
+    static const QRegularExpression passwordElement(
+        QStringLiteral(R"((<(password|passwd|pwd|pass)(?:\s[^<>]*)?>)[^<]*(</\2\s*>))"),
+        QRegularExpression::CaseInsensitiveOption);
+    // HTTP credentials: the whole value of the header line.
+    static const QRegularExpression authorizationHeader(
+        QStringLiteral(R"(((?<![A-Za-z0-9-])(?:proxy-)?authorization\s*:[ \t]*)[^\r\n]+)"),
         QRegularExpression::CaseInsensitiveOption);
     // scheme://user:password@host
     static const QRegularExpression urlUserInfo(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^\s:/@]*:)[^\s/@]+@)"));
@@ -139,6 +150,8 @@ QString maskSecrets(const QString &text)
             result.replace(secret, kMask);
     }
     result.replace(passCommand, QStringLiteral("\\1\\2 ****"));
+    result.replace(passwordElement, QStringLiteral("\\1****\\3"));
+    result.replace(authorizationHeader, QStringLiteral("\\1****"));
     result.replace(passwordValue, QStringLiteral("\\1\\2****"));
     result.replace(urlUserInfo, QStringLiteral("\\1****@"));
     return result;

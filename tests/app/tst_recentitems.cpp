@@ -1,3 +1,8 @@
+#include <functional>
+
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -5,6 +10,7 @@
 #include "app/App.h"
 #include "app/RecentItem.h"
 #include "app/MenuBar1.h"
+#include "platform/UnhandledException.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/main/WNDMain.h"
 
@@ -44,7 +50,7 @@ TEST(RecentItemsFile, RoundTripsPathsAndCutsLongNamesAtACharacterBoundary)
     const QByteArray data = RecentItems::encode(files);
     const RecentItems::Decoded decoded = RecentItems::decode(data);
     EXPECT_EQ(decoded.files, files);
-    EXPECT_FALSE(decoded.truncated);
+    EXPECT_FALSE(decoded.damaged);
     // The first entry: length byte, name, big-endian length, path.
     EXPECT_EQ(data.left(12),
         QByteArray("\x09"
@@ -64,7 +70,7 @@ TEST(RecentItemsFile, AFileCutShortKeepsTheWholeEntriesBeforeTheCut)
     const struct {
         qsizetype size;
         QStringList files;
-        bool truncated;
+        bool damaged;
     } cases[] = {
         {0, {}, false},
         {1, {}, true},
@@ -78,13 +84,124 @@ TEST(RecentItemsFile, AFileCutShortKeepsTheWholeEntriesBeforeTheCut)
     for (const auto &c : cases) {
         const RecentItems::Decoded decoded = RecentItems::decode(data.left(c.size));
         EXPECT_EQ(decoded.files, c.files) << c.size;
-        EXPECT_EQ(decoded.truncated, c.truncated) << c.size;
+        EXPECT_EQ(decoded.damaged, c.damaged) << c.size;
     }
     QByteArray negative = one;
     negative[one.size() - 6] = char(0xFF);
-    EXPECT_TRUE(RecentItems::decode(negative).truncated) << "a negative length";
+    EXPECT_TRUE(RecentItems::decode(negative).damaged) << "a negative length";
     EXPECT_EQ(RecentItems::decode(RecentItems::encode({u"relative/path"_qs, u"/b"_qs})).files, QStringList({u"/b"_qs}))
         << "an entry that does not resolve is dropped";
+}
+
+// One changed byte costs at most the entry it is in: the reader finds the
+// next whole entry and keeps every one after it.
+TEST(RecentItemsFile, AChangedByteLosesOnlyItsOwnEntry)
+{
+    const QStringList files = {
+        u"/sites/a Profile"_qs, u"/sites/bb Profile"_qs, u"/sites/ccc Profile"_qs, u"/sites/dddd Profile"_qs};
+    const QByteArray data = RecentItems::encode(files);
+    const qsizetype second = RecentItems::encode(files.mid(0, 1)).size();
+    const qsizetype secondPathLength = second + 1 + quint8(data.at(second)) + 3; // low byte of its length
+    const QStringList withoutSecond = {files.at(0), files.at(2), files.at(3)};
+    const struct {
+        const char *what;
+        QByteArray data;
+        QStringList files;
+    } cases[] = {
+        {"name length + 1", QByteArray(data).replace(second, 1, QByteArray(1, char(data.at(second) + 1))),
+            withoutSecond},
+        {"name length - 1", QByteArray(data).replace(second, 1, QByteArray(1, char(data.at(second) - 1))),
+            withoutSecond},
+        {"path length + 1",
+            QByteArray(data).replace(secondPathLength, 1, QByteArray(1, char(data.at(secondPathLength) + 1))),
+            withoutSecond},
+        {"path length - 1",
+            QByteArray(data).replace(secondPathLength, 1, QByteArray(1, char(data.at(secondPathLength) - 1))),
+            withoutSecond},
+        {"path length huge", QByteArray(data).replace(secondPathLength - 3, 1, "\x7f"), withoutSecond},
+        {"junk between entries", QByteArray(data).insert(second, "\x05junk\xff\xff"), files},
+        {"junk at the end", data + "\x03zz", files},
+        {"a name byte", QByteArray(data).replace(second + 2, 1, "#"), withoutSecond},
+    };
+    for (const auto &c : cases) {
+        const RecentItems::Decoded decoded = RecentItems::decode(c.data);
+        EXPECT_EQ(decoded.files, c.files) << c.what;
+        EXPECT_TRUE(decoded.damaged) << c.what;
+    }
+}
+
+// The list keeps the newest kMaxItems, loaded or added.
+TEST_F(RecentSites, TheListIsCapped)
+{
+    QStringList files;
+    for (int i = 0; i < RecentItems::kMaxItems + 50; ++i)
+        files << u"/sites/"_qs + QString::number(i) + u" Profile"_qs;
+    writeAll(RecentItems::FilePath(), RecentItems::encode(files));
+    ASSERT_TRUE(Startup::Run({}));
+    EXPECT_EQ(RecentItems::Files(), files.mid(0, RecentItems::kMaxItems));
+    EXPECT_TRUE(messages.isEmpty()) << "a long list is not a damaged one";
+
+    RecentItems::Add(u"/sites/new Profile"_qs);
+    ASSERT_EQ(RecentItems::Items().size(), RecentItems::kMaxItems);
+    EXPECT_EQ(RecentItems::Files().first(), u"/sites/new Profile"_qs);
+    EXPECT_EQ(RecentItems::Files().last(), files.at(RecentItems::kMaxItems - 2));
+    EXPECT_EQ(shown().size(), RecentItems::kMaxItems);
+}
+
+// A damaged file: every readable entry is kept, a copy of the file stays
+// beside it, the user hears once, and quitting writes the good entries.
+TEST_F(RecentSites, ADamagedFileIsCopiedReportedAndKeepsItsEntries)
+{
+    const QStringList files = {u"/sites/A"_qs, u"/sites/B"_qs, u"/sites/C"_qs};
+    QByteArray data = RecentItems::encode(files);
+    data[0] = char(data.at(0) + 7); // the first entry's name length
+    writeAll(RecentItems::FilePath(), data);
+    ASSERT_TRUE(Startup::Run({}));
+    EXPECT_EQ(RecentItems::Files(), files.mid(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(RecentItems::FilePath())) << qPrintable(messages.first());
+    const QStringList copies = QDir(home.preferences()).entryList({u"Velmora Recent Items.damaged-*"_qs});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(messages.first().contains(copies.first()));
+    EXPECT_EQ(readAll(home.preferences() + u'/' + copies.first()), data);
+
+    RecentItems::SaveItems();
+    EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, files.mid(1));
+}
+
+// What cannot be read at all is an expected failure: a message naming the
+// file, the file moved aside, and start-up goes on with an empty list.
+TEST_F(RecentSites, AnUnreadableFileIsMovedAsideWithAMessage)
+{
+    int crashes = 0;
+    UnhandledException::setHandler([&crashes](std::exception_ptr) {
+        ++crashes;
+        return true;
+    });
+    const std::function<void(const QString &)> makers[] = {
+        [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); },
+        [](const QString &path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+    };
+    for (const auto &make : makers) {
+        messages.clear();
+        Startup::Release();
+        QDir(home.preferences()).removeRecursively();
+        QDir().mkpath(home.preferences());
+        make(RecentItems::FilePath());
+        ASSERT_TRUE(Startup::Run({}));
+        EXPECT_EQ(crashes, 0);
+        EXPECT_TRUE(RecentItems::Items().isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(RecentItems::FilePath())) << qPrintable(messages.first());
+        EXPECT_EQ(QDir(home.preferences())
+                      .entryList({u"Velmora Recent Items.unreadable-*"_qs}, QDir::AllEntries | QDir::System)
+                      .size(),
+            1);
+        RecentItems::Add(u"/sites/A"_qs);
+        RecentItems::SaveItems();
+        EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, QStringList({u"/sites/A"_qs}));
+    }
+    UnhandledException::setHandler({});
 }
 
 TEST_F(RecentSites, LoadKeepsNewestFirstInTheListAndTheMenu)

@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -219,12 +222,145 @@ TEST_F(PreferencesTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(home.applicationData() + QStringLiteral("/Velmora")).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(PreferencesTest, UnknownRootElementEmptiesTheStore)
+// A hand-edited file keeps every setting it holds: comments and processing
+// instructions anywhere are skipped, and so are elements the reader does not
+// know, with the rest of the file read.
+TEST_F(PreferencesTest, HandEditedFilesKeepTheirSettings)
+{
+    const QByteArray item = "<item><key>Delay</key><integer>7</integer></item>";
+    const QByteArray list = "<item><key>Var_Strip_List</key><array><string>sid</string><!-- x --><string>pid</string>"
+                            "</array></item>";
+    const QByteArray cases[] = {
+        "<?xml version=\"1.0\"?><!-- saved by hand --><TransportableItem><!-- note --><dictionary>" + item + list +
+            "</dictionary></TransportableItem>",
+        "<TransportableItem><?editor keep?><dictionary><!-- a --><item><!-- b --><key><!-- c -->Delay</key><!-- d "
+        "--><integer><!-- e -->7</integer></item>" +
+            list + "</dictionary></TransportableItem>",
+        "<TransportableItem><dictionary><note>kept for later</note>" + item + list +
+            "<item><key>Future</key><gadget>1</gadget></item></dictionary></TransportableItem>",
+        "<TransportableItem><dictionary>" + item +
+            "<item><key>Var_Strip_List</key><array><string>sid</string>"
+            "<string>pid</string></array></item></dictionary><!-- trailing --></TransportableItem><!-- end -->",
+    };
+    for (const QByteArray &content : cases) {
+        SCOPED_TRACE(content.constData());
+        Preferences::ResetForTesting();
+        write(dataFile(), content);
+        Preferences::Load();
+        EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 7);
+        const auto strip =
+            std::dynamic_pointer_cast<TransportableArray>(Preferences::ObjectValue(QStringLiteral("Var_Strip_List")));
+        ASSERT_TRUE(strip);
+        EXPECT_TRUE(strip->HasString(QStringLiteral("pid")));
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(dataFile()));
+    }
+}
+
+// A file whose one value nobody knows would leave nothing of it: it is kept
+// aside and reported like any other unreadable file.
+TEST_F(PreferencesTest, UnknownRootElementIsMovedAsideAndReported)
 {
     write(dataFile(), "<TransportableItem><future/></TransportableItem>");
-    Preferences::SetIntegerValue(QStringLiteral("Delay"), 7);
     Preferences::Load();
-    EXPECT_FALSE(Preferences::MyDict());
+    EXPECT_EQ(Preferences::LastError(), -1);
     EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 125);
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+// Every character XML 1.0 cannot carry, in values and keys, reads back as it
+// was written, and the file stays well-formed.
+TEST_F(PreferencesTest, EveryCharacterRoundTrips)
+{
+    QList<char16_t> units;
+    for (char16_t u = 1; u < 0x20; ++u)
+        units.append(u);
+    units << 0xFFFE << 0xFFFF << 0xD800 << 0xDBFF << 0xDC00 << 0xDFFF << u'\\';
+    QStringList values;
+    for (const char16_t u : units)
+        values << u"a" + QString(QChar(u)) + u"b";
+    values << QStringLiteral("\\u0041 and \\\\") << QStringLiteral("\\u0041\x01") << QStringLiteral("\U0001F600\x02")
+           << QString(QChar(0xD83D)) + QStringLiteral("\\");
+    for (int i = 0; i < values.size(); ++i) {
+        Preferences::SetStringValue(u"v" + QString::number(i), values.at(i));
+        Preferences::SetIntegerValue(u"k" + values.at(i), i);
+    }
+    Preferences::Save();
+    ASSERT_EQ(Preferences::LastError(), 0);
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(read(dataFile())));
+
+    Preferences::ResetForTesting();
+    Preferences::Load();
     EXPECT_TRUE(notices.isEmpty());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Preferences::StringValue(u"v" + QString::number(i), QStringLiteral("lost")), values.at(i));
+        EXPECT_EQ(Preferences::IntegerValue(u"k" + values.at(i), -1), i);
+    }
+}
+
+// Nesting far beyond any real setting fails the file cleanly, reading and
+// writing, instead of exhausting the stack.
+TEST_F(PreferencesTest, DeepNestingFailsCleanly)
+{
+    const auto nested = [](int depth) -> QByteArray {
+        return "<TransportableItem><dictionary><item><key>Deep</key>" + QByteArray("<array>").repeated(depth) +
+            QByteArray("</array>").repeated(depth) + "</item><item><key>Delay</key><integer>7</integer></item>" +
+            "</dictionary></TransportableItem>";
+    };
+    write(dataFile(), nested(TransportManager::kMaxNestingDepth - 1));
+    Preferences::Load();
+    EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 7) << "the deepest file that is accepted";
+
+    write(dataFile(), nested(40000));
+    Preferences::Load();
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+    EXPECT_EQ(notices.size(), 1);
+
+    // Built in memory, too deep to read back: not written, the file kept.
+    Preferences::ResetForTesting();
+    Preferences::SetIntegerValue(QStringLiteral("Delay"), 3);
+    Preferences::Save();
+    const QByteArray saved = read(dataFile());
+    auto deep = std::make_shared<TransportableArray>();
+    Preferences::SetObjectValue(QStringLiteral("Deep"), deep);
+    for (int i = 0; i < 10000; ++i) {
+        auto inner = std::make_shared<TransportableArray>();
+        deep->Append(inner);
+        deep = inner;
+    }
+    Preferences::Save();
+    EXPECT_EQ(Preferences::LastError(), -1);
+    EXPECT_EQ(read(dataFile()), saved);
+}
+
+// Only a regular file of sensible size is read: a FIFO would block start-up
+// and a huge file would take many times its size in memory.
+TEST_F(PreferencesTest, OnlyRegularFilesOfSensibleSizeAreRead)
+{
+    const QString folder = home.applicationData() + QStringLiteral("/Velmora");
+    const std::function<void()> makers[] = {
+        [this] { ASSERT_EQ(mkfifo(QFile::encodeName(dataFile()).constData(), 0600), 0); },
+        [this] { ASSERT_TRUE(QDir().mkpath(dataFile())); },
+        [this] {
+            write(dataFile(),
+                "<TransportableItem><dictionary><item><key>Big</key><string>" + QByteArray(5 * 1024 * 1024, 'x') +
+                    "</string></item></dictionary></TransportableItem>");
+        },
+    };
+    for (const auto &make : makers) {
+        Preferences::ResetForTesting();
+        notices.clear();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        make();
+        Preferences::Load();
+        EXPECT_EQ(Preferences::LastError(), -1);
+        EXPECT_FALSE(QFileInfo::exists(dataFile()));
+        EXPECT_EQ(
+            QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries | QDir::System).size(), 1);
+        EXPECT_EQ(notices.size(), 1);
+    }
 }

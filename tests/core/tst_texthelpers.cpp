@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
+
 #include "core/StringFunctions.h"
 #include "core/StringUtils.h"
 #include "core/TransportableString.h"
@@ -133,4 +135,53 @@ TEST(TextHelpers, XMLDictionaryRepeatedElementsStopAt999)
     EXPECT_EQ(r->Count(), 1000);
     EXPECT_EQ(XMLDictionary::Text(*XMLDictionary::Child(*r, QStringLiteral("e999")), QStringLiteral("n")),
         QStringLiteral("1001"));
+}
+
+// Server answers nested far deeper than any real one are refused instead of
+// exhausting the stack.
+TEST(TextHelpers, XMLDictionaryRefusesDeepNesting)
+{
+    const auto nested = [](int depth) -> QString {
+        return QStringLiteral("<a>").repeated(depth) + u'x' + QStringLiteral("</a>").repeated(depth);
+    };
+    XMLDictionary::Dictionary dict;
+    EXPECT_TRUE(XMLDictionary::LoadXML(nested(XMLDictionary::kMaxDepth), dict));
+    for (const int depth : {XMLDictionary::kMaxDepth + 3, 100000}) {
+        XMLDictionary::Dictionary refused;
+        EXPECT_FALSE(XMLDictionary::LoadXML(nested(depth), refused)) << depth;
+        EXPECT_FALSE(refused);
+    }
+}
+
+// Counted before an XML reader sees the text: only attributes of tags count.
+TEST(TextHelpers, AttributeLimitCountsTagsOnly)
+{
+    const auto attributes = [](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += u" a" + QString::number(i) + u"=\"x\"";
+        return text;
+    };
+    const int limit = XMLTools::kMaxAttributesPerElement;
+    const struct {
+        QString text;
+        bool within;
+    } cases[] = {
+        {u"<r" + attributes(limit) + u"/>", true},
+        {u"<r" + attributes(limit + 1) + u"/>", false},
+        {u"<r" + attributes(limit) + u"><e" + attributes(limit) + u"/></r>", true},
+        {u"<r a=\"" + QStringLiteral("=").repeated(1000) + u"\" b='==>'/>", true},
+        {u"<!-- <r" + attributes(limit + 1) + u"/> --><r/>", true},
+        {u"<r><![CDATA[<e" + attributes(limit + 1) + u"/>]]></r>", true},
+        {u"<?pi" + attributes(limit + 1) + u"?><r/>", true},
+        {u"<!DOCTYPE r [<!ENTITY e \"x\">]><r" + attributes(limit + 1) + u"/>", false},
+        {u"text only " + QStringLiteral("=").repeated(1000), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XMLTools::AttributesWithinLimit(c.text), c.within) << c.text.left(80).toStdString();
+
+    QDomDocument document;
+    QString error;
+    EXPECT_FALSE(XMLTools::ParseDocument(u"<r" + attributes(100000) + u"/>", 10, document, &error));
+    EXPECT_TRUE(error.contains(u"attributes")) << error.toStdString();
 }

@@ -267,6 +267,40 @@ TEST(Transportable, ErrorsCarryTheDecoderLocation)
     EXPECT_THROW(TransportManager::Save(nullptr), NilObjectException);
 }
 
+// Reading and writing each stop at the named depth with an error instead of
+// exhausting the stack.
+TEST(Transportable, NestingIsBoundedBothWays)
+{
+    const auto nested = [](int depth) -> QString {
+        return QStringLiteral("<array>").repeated(depth) + QStringLiteral("</array>").repeated(depth);
+    };
+    EXPECT_TRUE(as<TransportableArray>(decode(nested(TransportManager::kMaxNestingDepth))));
+    try {
+        decode(nested(TransportManager::kMaxNestingDepth + 1));
+        ADD_FAILURE() << "no error one level too deep";
+    } catch (const TransportManager::NestingTooDeepException &ex) {
+        EXPECT_TRUE(RuntimeExceptionPlus::stackTrace(ex).contains(u"TransportManager.DecodeTransportableItem"));
+    }
+    // A failed decode leaves the count of levels where it was.
+    EXPECT_TRUE(as<TransportableArray>(decode(nested(TransportManager::kMaxNestingDepth))));
+
+    auto top = std::make_shared<TransportableDictionary>();
+    TransportableItemPtr inner = top;
+    // Each step nests a list and a map: the deepest value that may be written.
+    for (int step = 0; step < (TransportManager::kMaxNestingDepth - 1) / 2; ++step) {
+        auto list = std::make_shared<TransportableArray>();
+        std::static_pointer_cast<TransportableDictionary>(inner)->SetValue(QStringLiteral("k"), list);
+        auto map = std::make_shared<TransportableDictionary>();
+        list->Append(map);
+        inner = map;
+    }
+    EXPECT_NO_THROW(roundTrip(top));
+    auto deeper = std::make_shared<TransportableArray>();
+    deeper->Append(std::make_shared<TransportableArray>());
+    std::static_pointer_cast<TransportableDictionary>(inner)->SetValue(QStringLiteral("k"), deeper);
+    EXPECT_THROW(TransportManager::Save(top), TransportManager::NestingTooDeepException);
+}
+
 TEST(Transportable, ListOperations)
 {
     TransportableArray list;

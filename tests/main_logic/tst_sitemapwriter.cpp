@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/SqliteDb.h"
 #include "ui/main/logic/SitemapReporter.h"
+#include "ui/main/logic/SitemapValues.h"
 #include "ui/main/logic/SitemapWriter.h"
 
 namespace
@@ -353,39 +354,120 @@ TEST_F(SitemapWriterTest, FilesEndBeforeTheByteLimit)
     EXPECT_EQ(tiny.files.size(), 11); // one page a file, and the index
 }
 
-// Whatever is stored, every file stays well-formed XML.
-TEST_F(SitemapWriterTest, StoredValuesAreEscaped)
+// Whatever is stored, every file stays well-formed and passes the schema:
+// links are percent-encoded, values the protocol does not take are left out
+// of their entry (and counted), plainly equal ones are written canonically,
+// and links too long or too short for a loc are left out (and counted).
+TEST_F(SitemapWriterTest, StoredValuesNeverBreakTheSchema)
 {
+    const QString site = QStringLiteral("https://www.example.com/");
+    const QString longPath = QString(SitemapValues::kMaxURLLength - site.size(), u'x');
     struct Case {
         Page page;
-        QByteArray expected;
+        QByteArray expected; // the url's lines between <url> and </url>; empty: left out
     };
     const QList<Case> cases = {
-        {{QStringLiteral("https://www.example.com/?a=1&b=<2>\"q\"")},
-            "<loc>https://www.example.com/?a=1&amp;b=&lt;2&gt;&quot;q&quot;</loc>"},
-        {{QStringLiteral("https://www.example.com/bob\\s")}, "<loc>https://www.example.com/bob&apos;s</loc>"},
-        {{QStringLiteral("https://www.example.com/x"), QStringLiteral("2024<05>&")},
-            "<lastmod>2024&lt;05&gt;&amp;</lastmod>"},
-        {{QStringLiteral("https://www.example.com/y"), {}, QStringLiteral("]]></changefreq>")},
-            "<changefreq>]]&gt;&lt;/changefreq&gt;</changefreq>"},
-        {{QStringLiteral("https://www.example.com/z"), {}, {}, QStringLiteral("1 & <b>")},
-            "<priority>1 &amp; &lt;b&gt;</priority>"},
-        {{QStringLiteral("https://www.example.com/c\x01tl\u0008")}, "<loc>https://www.example.com/ctl</loc>"},
-        {{QStringLiteral("https://www.example.com/w"), QStringLiteral("\x02\x03")},
-            "<loc>https://www.example.com/w</loc>\n\t</url>"},
+        {{site + u"?a=1&b=<2>\"q\""}, "<loc>https://www.example.com/?a=1&amp;b=%3C2%3E%22q%22</loc>"},
+        {{site + u"bob\\s"}, "<loc>https://www.example.com/bob&apos;s</loc>"},
+        {{site + u"a b\tc\u0001d\u007f"}, "<loc>https://www.example.com/a%20b%09c%01d%7F</loc>"},
+        {{site + u"list[1]{x}|y^z`\\"}, "<loc>https://www.example.com/list%5B1%5D%7Bx%7D%7Cy%5Ez%60&apos;</loc>"},
+        {{site + u"caf\u00e9/\u6771"}, "<loc>https://www.example.com/caf%C3%A9/%E6%9D%B1</loc>"},
+        {{QStringLiteral("https://b\u00fccher.example/")}, "<loc>https://xn--bcher-kva.example/</loc>"},
+        {{QStringLiteral("http://[::1]:8080/p")}, "<loc>http://[::1]:8080/p</loc>"},
+        {{site + u"a%20b/100%/%zz"}, "<loc>https://www.example.com/a%20b/100%25/%25zz</loc>"},
+        {{site + u"p#a#b"}, "<loc>https://www.example.com/p#a%23b</loc>"},
+        {{site + longPath}, "<loc>" + (site + longPath).toUtf8() + "</loc>"},
+        {{site + longPath + u'y'}, {}},
+        {{site + u"x" + QString(1000, u' ')}, {}}, // 3,000 characters once encoded
+        {{QStringLiteral("http://a.b/")}, {}},
+        {{site + u"d1", QStringLiteral(" 2024-05-01 "), QStringLiteral("Weekly"), QStringLiteral("0.50")},
+            "<loc>https://www.example.com/d1</loc>\n\t\t<lastmod>2024-05-01</lastmod>\n\t\t<changefreq>weekly</"
+            "changefreq>\n\t\t<priority>0.5</priority>"},
+        {{site + u"d2", QStringLiteral("2024-05-01t10:30z"), QStringLiteral(" NEVER"), QStringLiteral(".8")},
+            "<loc>https://www.example.com/d2</loc>\n\t\t<lastmod>2024-05-01T10:30:00Z</lastmod>\n\t\t<changefreq>"
+            "never</changefreq>\n\t\t<priority>0.8</priority>"},
+        {{site + u"d3", QStringLiteral("2024<05>&"), QStringLiteral("]]></changefreq>"), QStringLiteral("1 & <b>")},
+            "<loc>https://www.example.com/d3</loc>"},
+        {{site + u"d4", QStringLiteral("2024-02-30"), QStringLiteral("fortnightly"), QStringLiteral("1.5")},
+            "<loc>https://www.example.com/d4</loc>"},
+        {{site + u"d5", QStringLiteral("2024"), {}, QStringLiteral("+1.000")},
+            "<loc>https://www.example.com/d5</loc>\n\t\t<priority>1.0</priority>"},
+        {{site + u"d6", QStringLiteral("2024-05-01T10:00:00"), QStringLiteral("0"), QStringLiteral("-1")},
+            "<loc>https://www.example.com/d6</loc>"},
     };
     for (const Case &c : cases)
         add(c.page);
     m_writer.setCurrentURL(QStringLiteral("https://www.example.com/?a=1&b=2"));
-    m_writer.setLimits(cases.size() - 1, SitemapWriter::kMaxBytesPerFile);
-    ASSERT_TRUE(generate().ok);
+    m_writer.setLimits(cases.size() / 2, SitemapWriter::kMaxBytesPerFile);
+    const SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.urlsLeftOut, 3);
+    EXPECT_EQ(result.valuesLeftOut, 8);
+    ASSERT_EQ(m_reporter.messages.size(), 1);
+    EXPECT_EQ(m_reporter.messages.at(0).title, QStringLiteral("Some entries were left out of the sitemap"));
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(u"3 page addresses"));
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(u"8 dates"));
 
-    const QByteArray text = file(QStringLiteral("sitemap.xml")) + file(QStringLiteral("sitemap2.xml"));
-    for (const Case &c : cases)
-        EXPECT_TRUE(text.contains(c.expected)) << c.expected.constData();
+    QByteArray text;
+    for (int i = 0; i + 1 < result.files.size(); ++i)
+        text += readFile(result.files.at(i));
+    for (const Case &c : cases) {
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(text.contains(QByteArray("\t<url>\n\t\t" + c.expected + "\n\t</url>")))
+                << c.expected.constData();
+        }
+    }
+    EXPECT_EQ(text.count("<url>"), cases.size() - 3);
     EXPECT_TRUE(file(QStringLiteral("sitemap_index.xml")).contains("<loc>https://www.example.com/sitemap2.xml</loc>"));
-    for (const char *name : {"sitemap.xml", "sitemap2.xml", "sitemap_index.xml"})
-        EXPECT_EQ(xmllintErrors(path(QLatin1String(name))).toStdString(), std::string()) << name;
+    for (const QString &written : result.files)
+        expectValid(QFileInfo(written).fileName(),
+            written.endsWith(u"_index.xml") ? QStringLiteral("siteindex.xsd") : QStringLiteral("sitemap.xsd"));
+}
+
+// The index lists absolute addresses: without the site's address the run
+// fails before anything is written.
+TEST_F(SitemapWriterTest, NoSiteAddressFailsWithAMessage)
+{
+    addPages(3);
+    for (const QString &address : {QString(), QStringLiteral("www.example.com/shop/"), QStringLiteral("ftp://x.y/")}) {
+        SCOPED_TRACE(address.toStdString());
+        m_reporter.messages.clear();
+        m_writer.setCurrentURL(address);
+        const SitemapWriter::Result result = generate();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure, SitemapWriter::Failure::NoSiteAddress);
+        ASSERT_EQ(m_reporter.messages.size(), 1);
+        EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(u"site's address"));
+        EXPECT_TRUE(folderFiles().isEmpty());
+        EXPECT_EQ(m_writer.GenerateXML(m_database, &m_reporter).failure, SitemapWriter::Failure::NoSiteAddress);
+    }
+}
+
+// A site database damaged on disk fails the run with a message naming it,
+// instead of an exception; nothing is left in the folder.
+TEST_F(SitemapWriterTest, DamagedDatabaseFailsWithAMessageNamingIt)
+{
+    m_database.begin();
+    for (int i = 0; i < 3000; ++i)
+        add({u"https://www.example.com/shop/a-rather-long-page-name-" + QString::number(i) + u".html"});
+    m_database.commit();
+    m_database.close();
+    {
+        QFile damaged(m_databaseFile);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        ASSERT_GT(damaged.size(), 64 * 1024);
+        // Past the schema page: the table's pages become garbage.
+        ASSERT_TRUE(damaged.seek(damaged.size() / 2));
+        damaged.write(QByteArray(16 * 1024, char(0xA5)));
+    }
+    SitemapWriter::Result result;
+    EXPECT_NO_THROW(result = generate());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, SitemapWriter::Failure::QueryFailed);
+    ASSERT_EQ(m_reporter.messages.size(), 1);
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(m_databaseFile))
+        << qPrintable(m_reporter.messages.at(0).explanation);
+    EXPECT_TRUE(folderFiles().isEmpty()) << qPrintable(folderFiles().join(u' '));
 }
 
 // An earlier, larger run's files go; files that are not this writer's stay.
@@ -476,7 +558,7 @@ TEST_F(SitemapWriterTest, MissingFolderOrDatabaseIsReported)
         QString folder;
         QString database;
         SitemapWriter::Failure failure;
-        QString title; // empty: no message
+        QString title;
         QString explanation;
     };
     const QList<Case> cases = {
@@ -492,7 +574,8 @@ TEST_F(SitemapWriterTest, MissingFolderOrDatabaseIsReported)
         {"not a database", m_folder, notADatabase, SitemapWriter::Failure::NoDatabase,
             QStringLiteral("An Error Occurred During the Operation"),
             QStringLiteral("The Project File Could not be opened because it is not the correct format")},
-        {"no linksinfo table", m_folder, otherDatabase, SitemapWriter::Failure::QueryFailed, {}, {}},
+        {"no linksinfo table", m_folder, otherDatabase, SitemapWriter::Failure::QueryFailed,
+            QStringLiteral("An Error Occurred During the Operation"), otherDatabase},
     };
     addPages(1);
     for (const Case &c : cases) {
@@ -503,14 +586,10 @@ TEST_F(SitemapWriterTest, MissingFolderOrDatabaseIsReported)
         const SitemapWriter::Result result = generate();
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.failure, c.failure);
-        if (c.title.isEmpty()) {
-            EXPECT_TRUE(m_reporter.messages.isEmpty());
-        } else {
-            ASSERT_EQ(m_reporter.messages.size(), 1);
-            EXPECT_EQ(m_reporter.messages.at(0).title, c.title);
-            EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(c.explanation));
-            EXPECT_FALSE(m_reporter.messages.at(0).beep);
-        }
+        ASSERT_EQ(m_reporter.messages.size(), 1);
+        EXPECT_EQ(m_reporter.messages.at(0).title, c.title);
+        EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(c.explanation));
+        EXPECT_FALSE(m_reporter.messages.at(0).beep);
         EXPECT_TRUE(folderFiles().isEmpty());
     }
     EXPECT_TRUE(QFileInfo(notADatabase).size() == 4096);

@@ -119,6 +119,19 @@ TEST(DebugLog, MasksPasswords)
         {QStringLiteral("fetch ftp://bob:s3cr@ftp.example.com/x failed"),
             QStringLiteral("fetch ftp://bob:****@ftp.example.com/x failed")},
         {QStringLiteral("https://example.com:8443/a@b"), QStringLiteral("https://example.com:8443/a@b")},
+        {QStringLiteral("password='my secret' next"), QStringLiteral("password=**** next")},
+        {QStringLiteral("password=\"my secret\" next"), QStringLiteral("password=**** next")},
+        {QStringLiteral("{\"user\": \"bob\", \"password\": \"x y\\\" z\"}"),
+            QStringLiteral("{\"user\": \"bob\", \"password\": ****}")},
+        {QStringLiteral("{'db_pwd':'s3'}"), QStringLiteral("{'db_pwd':****}")},
+        {QStringLiteral("<login><user>bob</user><password>my secret</password></login>"),
+            QStringLiteral("<login><user>bob</user><password>****</password></login>")},
+        {QStringLiteral("<Password type=\"clear\">a&amp;b</Password >"),
+            QStringLiteral("<Password type=\"clear\">****</Password >")},
+        {QStringLiteral("> Authorization: Basic Ym9iOnNlY3JldA==\r\n> Accept: */*"),
+            QStringLiteral("> Authorization: ****\r\n> Accept: */*")},
+        {QStringLiteral("proxy-authorization:Bearer abc.def"), QStringLiteral("proxy-authorization:****")},
+        {QStringLiteral("X-Authorization-Mode: none"), QStringLiteral("X-Authorization-Mode: none")},
     };
     for (const Case &c : cases) {
         ClearDebugLog();

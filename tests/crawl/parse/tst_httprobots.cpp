@@ -136,4 +136,35 @@ TEST(HTTPRobots, LongPatternsStayFast)
     robots.ParseRobots(u"User-agent: *\nDisallow: " + rule + u"\n", {}, {});
     EXPECT_FALSE(robots.Disallow(u"/" + QString(5000, u'a')));
     EXPECT_TRUE(robots.Disallow(u"/" + QString(5000, u'a') + u"b"));
+
+    // A rule as long as a robots.txt may be, asked for many addresses of the
+    // longest length the crawl keeps: each answer costs about one pass.
+    HTTPRobots hostile;
+    hostile.ParseRobots(
+        u"User-agent: *\nDisallow: /" + QStringLiteral("*a").repeated(HTTPRobots::kMaxRobotsLength / 2 - 20) + u"$\n",
+        {}, {});
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(hostile.Disallow(u"/" + QString(2040, u'a') + QString::number(i))) << i;
+    const struct {
+        const char16_t *rule;
+        const char16_t *path;
+        bool disallowed;
+    } cases[] = {
+        {u"/a*b*c", u"/axxbyyczz", true},
+        {u"/a*b*c$", u"/axxbyyczz", false},
+        {u"/a*b*c$", u"/abcbc", true},
+        {u"/a**c$", u"/ac", true},
+        {u"/*", u"/", true},
+        {u"/*$", u"/anything", true},
+        {u"/a*", u"/b", false},
+        {u"/*aa$", u"/a", false},
+        {u"/*ab*ab$", u"/abab", true},
+        {u"/*ab*ab$", u"/aba", false},
+    };
+    for (const auto &c : cases) {
+        HTTPRobots one;
+        one.ParseRobots(u"User-agent: *\nDisallow: " + QString::fromUtf16(c.rule) + u"\n", {}, {});
+        EXPECT_EQ(one.Disallow(QString::fromUtf16(c.path)), c.disallowed)
+            << QString::fromUtf16(c.rule).toStdString() << " " << QString::fromUtf16(c.path).toStdString();
+    }
 }

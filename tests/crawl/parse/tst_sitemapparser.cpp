@@ -170,6 +170,18 @@ TEST(SitemapParser, Failures)
         EXPECT_EQ(reader.Count(), 1);
         EXPECT_FLOAT_EQ(reader.UrlItems(0).GetPriority(), 1.0f);
     }
+    {
+        // The XML reader needs the square of an element's attributes: a
+        // hostile file is refused before it reads it.
+        QString attributes;
+        for (int i = 0; i < 200000; ++i)
+            attributes += u" a" + QString::number(i) + u"=''";
+        SitemapParser reader;
+        reader.LoadString(u"<urlset><url" + attributes + u"><loc>http://e.com/a</loc></url></urlset>");
+        EXPECT_EQ(reader.LastError, SitemapParser::kMalformedXml);
+        EXPECT_EQ(reader.Count(), 0);
+        EXPECT_TRUE(reader.LastErrorMessage.contains(u"attributes"));
+    }
 }
 
 TEST(SitemapURLItem, LeadingNumber)

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include "SitemapReporter.h"
+#include "SitemapValues.h"
 #include "core/Endpoints.h"
 #include "core/GLOBALS.h"
 #include "platform/RuntimeException.h"
@@ -35,6 +36,17 @@ const QString kDatabaseError = QStringLiteral("An Error Occurred During the Oper
 const QString kNotADatabaseMsg =
     QStringLiteral("The Project File Could not be opened because it is not the correct format");
 const QString kUnableToCreateFile = QStringLiteral("Unable to create file");
+const QString kNoSiteAddressMsg = QStringLiteral(
+    "The sitemap needs the site's address to give the public addresses of its files, and this site has none. Enter "
+    "the site's address (http:// or https://) and generate the sitemap again.");
+const QString kUnreadableDatabaseMsg =
+    QStringLiteral("The site database \"%1\" could not be read (%2). It may be damaged; scan the website again.");
+const QString kLeftOutTitle = QStringLiteral("Some entries were left out of the sitemap");
+const QString kUrlsLeftOutMsg = QStringLiteral(
+    "%1 page addresses were left out because they are longer than 2,048 characters or too short to be an address.");
+const QString kValuesLeftOutMsg = QStringLiteral(
+    "%1 dates, change frequencies or priorities were left out of their pages because the Sitemaps protocol does not "
+    "accept them.");
 
 // The kept pages in the order they entered the table. The explicit order keeps
 // that order should an index on another column ever be added.
@@ -78,18 +90,14 @@ void appendUtf8(QByteArray &out, char32_t c)
     }
 }
 
-// Appends text as UTF-8 with "&" "<" ">" '"' "'" written as entities. The
-// stored form of a crawled link keeps an apostrophe as a backslash; with
-// backslashIsApostrophe it becomes "&apos;" again.
-void appendEscaped(QByteArray &out, QStringView text, bool backslashIsApostrophe = false)
+// Appends text as UTF-8 with "&" "<" ">" '"' "'" written as entities.
+void appendEscaped(QByteArray &out, QStringView text)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        if (backslashIsApostrophe && c == U'\\')
-            c = U'\'';
         switch (c) {
         case U'&':
             out.append("&amp;");
@@ -239,42 +247,54 @@ private:
     QString m_error;
 };
 
-// The lines of one page, each preceded by its LF. False when the link is empty
-// (nothing is appended then).
-bool appendPage(QByteArray &out, const Sqlite::Statement &row)
+// The lines of one page, each preceded by its LF. False when the page is left
+// out (nothing is appended then): its link is empty, or too long or too short
+// for a loc once encoded; the latter are counted in result.
+bool appendPage(QByteArray &out, const Sqlite::Statement &row, SitemapWriter::Result &result)
 {
-    const qsizetype start = out.size();
-    out.append("\n\t<url>\n\t\t<loc>");
-    const qsizetype locStart = out.size();
-    appendEscaped(out, row.text(1), true);
-    if (out.size() == locStart) {
-        out.resize(start);
+    QString link = row.text(1);
+    if (link.isEmpty())
+        return false;
+    // The stored form of a crawled link keeps an apostrophe as a backslash.
+    link.replace(u'\\', u'\'');
+    const QString loc = SitemapValues::EncodeURL(link);
+    if (loc.size() > SitemapValues::kMaxURLLength || loc.size() < SitemapValues::kMinURLLength) {
+        ++result.urlsLeftOut;
         return false;
     }
+    out.append("\n\t<url>\n\t\t<loc>");
+    appendEscaped(out, loc);
     out.append("</loc>");
 
-    // A date or frequency of one byte is the placeholder "0": no element.
-    const auto appendElement = [&out](const char *open, const QByteArray &stored, const char *close) {
-        // A value made only of characters XML cannot carry writes no element.
-        const qsizetype elementStart = out.size();
+    const auto appendElement = [&out](const char *open, const QString &value, const char *close) {
         out.append(open);
-        const qsizetype valueStart = out.size();
-        appendEscaped(out, QString::fromUtf8(stored));
-        if (out.size() == valueStart)
-            out.resize(elementStart);
-        else
-            out.append(close);
+        appendEscaped(out, value);
+        out.append(close);
     };
+    // A date or frequency of one byte is the placeholder "0": no element.
     const QByteArray modified = row.blob(2);
-    if (modified.size() > 1)
-        appendElement("\n\t\t<lastmod>", modified, "</lastmod>");
+    if (modified.size() > 1) {
+        if (const auto value = SitemapValues::CanonicalLastmod(QString::fromUtf8(modified)))
+            appendElement("\n\t\t<lastmod>", *value, "</lastmod>");
+        else
+            ++result.valuesLeftOut;
+    }
     const QByteArray frequency = row.blob(3);
-    if (frequency.size() > 1)
-        appendElement("\n\t\t<changefreq>", frequency, "</changefreq>");
+    if (frequency.size() > 1) {
+        if (const auto value = SitemapValues::CanonicalChangeFrequency(QString::fromUtf8(frequency)))
+            appendElement("\n\t\t<changefreq>", *value, "</changefreq>");
+        else
+            ++result.valuesLeftOut;
+    }
     // "0", "0.0", empty and an imported "-1" (not set) give no element.
-    const QByteArray priority = row.blob(4);
-    if (leadingNumber(QString::fromUtf8(priority)) > 0)
-        appendElement("\n\t\t<priority>", priority, "</priority>");
+    const QString priority = QString::fromUtf8(row.blob(4));
+    if (leadingNumber(priority) > 0) {
+        const auto value = SitemapValues::CanonicalPriority(priority);
+        if (value && *value != u"0.0")
+            appendElement("\n\t\t<priority>", *value, "</priority>");
+        else
+            ++result.valuesLeftOut;
+    }
     out.append("\n\t</url>");
     return true;
 }
@@ -294,6 +314,19 @@ void report(SitemapReporter *reporter, const QString &title, const QString &expl
 {
     if (reporter)
         reporter->showSitemapMessage(title, explanation, beep);
+}
+
+void reportLeftOut(SitemapReporter *reporter, const SitemapWriter::Result &result)
+{
+    QStringList parts;
+    if (result.urlsLeftOut > 0)
+        parts.append(kUrlsLeftOutMsg.arg(result.urlsLeftOut));
+    if (result.valuesLeftOut > 0)
+        parts.append(kValuesLeftOutMsg.arg(result.valuesLeftOut));
+    if (parts.isEmpty())
+        return;
+    RuntimeExceptionPlus::DebugLog(u"SitemapWriter: " + parts.join(u' '));
+    report(reporter, kLeftOutTitle, parts.join(u' '), false);
 }
 
 SitemapWriter::Result failed(SitemapWriter::Failure failure)
@@ -338,10 +371,21 @@ bool SitemapWriter::checkFolder(SitemapReporter *reporter) const
     return false;
 }
 
+bool SitemapWriter::checkSiteAddress(SitemapReporter *reporter) const
+{
+    const QString address = mURLs::ResolveRelativeURL(indexFileName(), m_currentURL);
+    if (address.startsWith(u"http://", Qt::CaseInsensitive) || address.startsWith(u"https://", Qt::CaseInsensitive))
+        return true;
+    report(reporter, kCantCreateSitemap, kNoSiteAddressMsg, false);
+    return false;
+}
+
 SitemapWriter::Result SitemapWriter::GenerateXML(SitemapReporter *reporter)
 {
     if (!checkFolder(reporter))
         return failed(Failure::NoFolder);
+    if (!checkSiteAddress(reporter))
+        return failed(Failure::NoSiteAddress);
     Sqlite::Database database;
     if (m_databaseFile.isEmpty() || !QFileInfo(m_databaseFile).isFile() || !database.open(m_databaseFile, false)) {
         report(reporter, kCantCreateSitemap, kBrokenDatabaseMsg, false);
@@ -351,7 +395,10 @@ SitemapWriter::Result SitemapWriter::GenerateXML(SitemapReporter *reporter)
     // now, and is reported as opening a site reports it.
     if (!database.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"))) {
         report(reporter, kDatabaseError,
-            database.lastErrorCode() == kSqliteNotADatabase ? kNotADatabaseMsg : database.lastError(), false);
+            database.lastErrorCode() == kSqliteNotADatabase
+                ? kNotADatabaseMsg + u": \"" + QDir::toNativeSeparators(m_databaseFile) + u'"'
+                : kUnreadableDatabaseMsg.arg(QDir::toNativeSeparators(m_databaseFile), database.lastError()),
+            false);
         return failed(Failure::NoDatabase);
     }
     return GenerateXML(database, reporter);
@@ -366,6 +413,8 @@ SitemapWriter::Result SitemapWriter::GenerateXML(Sqlite::Database &database, Sit
             report(reporter, kCantCreateSitemap, kBrokenDatabaseMsg, false);
             return failed(Failure::NoDatabase);
         }
+        if (!checkSiteAddress(reporter))
+            return failed(Failure::NoSiteAddress);
         return write(database, reporter);
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("SitemapWriter.GenerateXML"));
@@ -374,12 +423,15 @@ SitemapWriter::Result SitemapWriter::GenerateXML(Sqlite::Database &database, Sit
 
 SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapReporter *reporter)
 {
-    Sqlite::Statement rows = database.prepare(kSelectKeptPages);
-    if (!rows.isValid()) {
-        // Not a site database: nothing to write, and nothing the user can act on.
-        RuntimeExceptionPlus::DebugLog(u"SitemapWriter: query failed: " + database.lastError());
+    const auto unreadable = [&database, reporter]() {
+        RuntimeExceptionPlus::DebugLog(u"SitemapWriter: reading the pages failed: " + database.lastError());
+        report(reporter, kDatabaseError,
+            kUnreadableDatabaseMsg.arg(QDir::toNativeSeparators(database.path()), database.lastError()), false);
         return failed(Failure::QueryFailed);
-    }
+    };
+    Sqlite::Statement rows = database.prepare(kSelectKeptPages);
+    if (!rows.isValid())
+        return unreadable();
     rows.bind(1, kKeptChecked).bind(2, kSuccessAbove).bind(3, kSuccessBelow);
 
     // Read once, so both comments of every file name the same address.
@@ -403,7 +455,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
 
     while (rows.step()) {
         page.resize(0);
-        if (!appendPage(page, rows))
+        if (!appendPage(page, rows, result))
             continue;
         // A new file only when a page is waiting, so no file is ever empty; a
         // file holds at least one page whatever its size.
@@ -425,8 +477,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
         ++result.urls;
     }
     if (!rows.ok())
-        throw DatabaseException(
-            u"Reading the pages of the sitemap failed: " + database.lastError(), database.lastErrorCode());
+        return unreadable(); // the staged files go with `staged`
     if (current && !finishCurrent())
         return cannotCreate(reporter, *staged.back());
 
@@ -441,7 +492,8 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sitemapindex xmlns=\"" + kSitemapNamespace.toUtf8() + "\">";
         for (int number = 1; number <= fileCount; ++number) {
             index.append("\n\t<sitemap>\n\t\t<loc>");
-            appendEscaped(index, mURLs::ResolveRelativeURL(sitemapFileName(number), m_currentURL));
+            appendEscaped(
+                index, SitemapValues::EncodeURL(mURLs::ResolveRelativeURL(sitemapFileName(number), m_currentURL)));
             index.append("</loc>\n\t</sitemap>");
         }
         index.append("\n</sitemapindex>");
@@ -472,6 +524,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
     m_siteMapFile = last;
     result.ok = true;
     result.siteMapFile = last;
+    reportLeftOut(reporter, result);
     return result;
 }
 

@@ -10,6 +10,12 @@
 // Where it departs from the plain layout, and why:
 // - every text node is escaped and characters XML 1.0 cannot carry are
 //   dropped, so no stored value can make a file malformed;
+// - no stored value can make a file fail the schema either: links are
+//   percent-encoded (RFC 3986), a link longer than 2,048 characters once
+//   encoded (or shorter than the schema's 12) is left out and counted, and a
+//   lastmod, changefreq or priority that SitemapValues does not take is left
+//   out of its entry and counted; taken values are written in their canonical
+//   form. A run that left anything out says so through the reporter;
 // - a row whose link is empty is left out: a url without loc is invalid;
 // - a file also ends before it would pass 50 MiB, the protocol's second limit;
 // - no page to write is a failure with a message, not an empty "sitemap.xml"
@@ -19,6 +25,10 @@
 // - sitemap files of an earlier, larger run and an index this run does not
 //   write are removed, so no stale index points at stale files.
 // Rows are streamed to the files: memory does not grow with the page count.
+// - without a site address to make the index's addresses absolute, and with a
+//   damaged site database, the run fails with a message naming what is wrong.
+// Expected failures go to the reporter and the result; only the unexpected
+// leaves as an exception carrying the trace.
 // Main thread only: the maker's address in the comments is a setting.
 
 #include <QString>
@@ -42,7 +52,8 @@ public:
         None,
         NoFolder, // SiteMapFolder not set or missing
         NoDatabase, // the site database is missing or cannot be opened
-        QueryFailed, // the site database gave no rows (not a site database)
+        NoSiteAddress, // CurrentURL is not an absolute http(s) address
+        QueryFailed, // the site database cannot be read (damaged, or not a site database)
         NoPages, // no kept page to write
         CannotCreateFile, // a file could not be written or put in place
         SitemapMissing, // the sitemap file is gone at the end: output buttons go off
@@ -55,6 +66,8 @@ public:
         QStringList files; // every file written, sitemap files first, index last
         qint64 urls = 0;
         qint64 bytes = 0;
+        qint64 urlsLeftOut = 0; // links too long (or too short) for a loc
+        qint64 valuesLeftOut = 0; // lastmod, changefreq or priority values left out
     };
 
     SitemapWriter();
@@ -92,6 +105,7 @@ public:
 
 private:
     bool checkFolder(SitemapReporter *reporter) const;
+    bool checkSiteAddress(SitemapReporter *reporter) const;
     Result write(Sqlite::Database &database, SitemapReporter *reporter);
     void removeStaleFiles(int fileCount) const;
 
