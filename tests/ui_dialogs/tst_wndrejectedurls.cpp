@@ -125,6 +125,13 @@ TEST_F(WNDRejectedURLsTest, KeepsItsPlaceAndSizeInTheSettings)
     EXPECT_EQ(window->size(), QSize(617, 300));
     const QRect moved(40, 60, 700, 420);
     window->setGeometry(moved);
+    // The columns keep their shares of the list as it grows with the window.
+    QCoreApplication::sendPostedEvents();
+    const MegaListbox *list = window->LSTErrors();
+    const int width = list->viewport()->width();
+    EXPECT_GT(width, 617);
+    EXPECT_NEAR(list->columnWidth(0), width * 0.4, 2);
+    EXPECT_NEAR(list->columnWidth(2), width * 0.2, 2);
     window->close();
     ASSERT_TRUE(windowGone());
     EXPECT_EQ(Preferences::IntegerValue(WNDRejectedURLs::kTopKey, -1), moved.top());

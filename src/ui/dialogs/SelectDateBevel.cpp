@@ -9,6 +9,8 @@
 SelectDateBevel::SelectDateBevel(QWidget *parent) : bevelButtonReplacement(parent)
 {
     setObjectName(QStringLiteral("SelectDateBevel"));
+    // The date must read on dark backgrounds too.
+    setUseSystemTextColor(true);
     connect(this, &bevelButtonReplacement::Action, this, &SelectDateBevel::Event_Action);
 }
 

@@ -88,7 +88,7 @@ QLabel *WNDEditURL::addLabel(QWidget *content, const char *name, const QString &
     auto *label = new QLabel(text, content);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(at);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 

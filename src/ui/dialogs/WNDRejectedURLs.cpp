@@ -24,6 +24,7 @@ QPointer<WNDRejectedURLs> &openList()
 }
 
 constexpr int kColumns = 3;
+const QString kColumnWidths = QStringLiteral("40%,40%,20%");
 
 void defaultShowInWeb(const QString &url, const QString &message)
 {
@@ -87,7 +88,8 @@ void WNDRejectedURLs::CreateControls()
     m_list->setObjectName(QStringLiteral("LSTErrors"));
     m_list->setGeometry(0, 0, 617, 241);
     m_list->setColumnCount(kColumns);
-    m_list->setColumnWidths(QStringLiteral("40%,40%,20%"));
+    // The shares are of the list's width, known once it is laid out.
+    m_list->viewport()->installEventFilter(this);
     m_list->setHeaderAt(0, QStringLiteral("Rejected URL"));
     m_list->setHeaderAt(1, QStringLiteral("Referring URL"));
     m_list->setHeaderAt(2, QStringLiteral("Reason"));
@@ -115,6 +117,13 @@ void WNDRejectedURLs::CreateControls()
     m_anchors->add(m_list, AnchorLayout::LockAll);
     m_anchors->add(
         m_reason, AnchorLayout::Locks(AnchorLayout::LockLeft) | AnchorLayout::LockRight | AnchorLayout::LockBottom);
+}
+
+bool WNDRejectedURLs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        m_list->setColumnWidths(kColumnWidths);
+    return WindowMenuWindow::eventFilter(watched, event);
 }
 
 void WNDRejectedURLs::Open()

@@ -48,6 +48,7 @@ public:
 protected:
     void Open() override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WNDRejectedURLs(QWidget *parent, const Listbox *source);

@@ -58,9 +58,10 @@ void WNDSelectDate::CreateControls()
     m_calendar = new QCalendarWidget(content);
     m_calendar->setObjectName(QStringLiteral("CalendarControl1"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // The designed 135 x 143 was made for a smaller calendar; this one gets
-    // the room it asks for, and the window grows with it.
-    const QSize wanted = m_calendar->sizeHint().expandedTo(QSize(135, 143));
+    // The designed 135 x 143 was made for a smaller calendar: this one fills
+    // the window below the small button, and the window grows if it asks
+    // for more.
+    const QSize wanted = m_calendar->sizeHint().expandedTo(QSize(260, 214));
     m_calendar->setGeometry(0, 20, wanted.width(), wanted.height());
     connect(m_calendar, &QCalendarWidget::activated, this, &WNDSelectDate::CalendarControl1_DayDoubleClicked);
 
