@@ -385,6 +385,7 @@ int Listbox::ListIndex() const
 
 void Listbox::setListIndex(int row)
 {
+    m_model->flushRows();
     if (row < 0 || row >= ListCount()) {
         selectionModel()->clearSelection();
         return;
@@ -421,6 +422,7 @@ bool Listbox::Selected(int row) const
 
 void Listbox::setSelected(int row, bool selected)
 {
+    m_model->flushRows();
     if (row < 0 || row >= ListCount())
         return;
     const QModelIndex index = m_model->index(row, 0);
@@ -434,6 +436,7 @@ void Listbox::setSelected(int row, bool selected)
 
 void Listbox::selectAllRows()
 {
+    m_model->flushRows();
     if (ListCount() == 0)
         return;
     const QItemSelection all(m_model->index(0, 0), m_model->index(ListCount() - 1, ColumnCount() - 1));
@@ -496,6 +499,7 @@ int Listbox::ScrollPosition() const
 
 void Listbox::setScrollPosition(int row)
 {
+    m_model->flushRows();
     verticalScrollBar()->setValue(row);
 }
 
@@ -552,6 +556,7 @@ void Listbox::setHasHorizontalScrollbar(bool on)
 
 void Listbox::EditCell(int row, int column)
 {
+    m_model->flushRows();
     const QModelIndex index = m_model->index(row, column);
     if (!index.isValid())
         return;
@@ -714,13 +719,14 @@ void Listbox::paintEvent(QPaintEvent *event)
     QTreeView::paintEvent(event);
     // The framework paints the empty row slots below the last row as well.
     const int h = RowHeight();
-    const int shown = ListCount() - ScrollPosition();
+    const int known = m_model->rowCount();
+    const int shown = known - ScrollPosition();
     const int top = std::max(0, shown) * h;
     if (top >= viewport()->height())
         return;
     QPainter painter(viewport());
     for (int slot = 0; top + slot * h < viewport()->height(); ++slot) {
-        const int row = ListCount() + slot;
+        const int row = known + slot;
         for (int column = 0; column < ColumnCount(); ++column) {
             if (WidthActual(column) <= 0)
                 continue;
