@@ -37,6 +37,7 @@ QStringView hostOf(QStringView bare)
     }
     return bare.left(end);
 }
+
 } // namespace
 
 MessageReceiver &SiteURLS::receiver() const
@@ -120,6 +121,14 @@ bool SiteURLS::isSiteHost(QStringView bare) const
 {
     const QStringView host = hostOf(bare);
     return host.compare(Domain, Qt::CaseInsensitive) == 0;
+}
+
+bool SiteURLS::IsInSite(const QString &startURL, const QString &url)
+{
+    const QString start = mURLs::RequestForm(startURL);
+    const QString asRequested = mURLs::RequestForm(mURLs::StripAnchors(url));
+    return mURLs::IsInSite(
+        mURLs::bareURL(asRequested), mURLs::GetBaseName(start), mURLs::GetCurrentDirectoryPath(start));
 }
 
 void SiteURLS::NewDB(const QString &name, const QString &folder)

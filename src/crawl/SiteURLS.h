@@ -84,6 +84,10 @@ public:
     // The SQL date text of a Last-Modified header, or an empty text.
     static QString sqlDateFromHTTP(const QString &text);
 
+    // Whether `url` lies inside the site that starts at `startURL`: the test
+    // every found link passes, for callers without a site database.
+    static bool IsInSite(const QString &startURL, const QString &url);
+
 private:
     MessageReceiver &receiver() const;
     void addURLToCheck(const QString &url, const QString &referrer);
