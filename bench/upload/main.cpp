@@ -1,11 +1,11 @@
 // bench/upload: uploads --files N files of --size bytes to a vsftpd started
-// on loopback for the run (anonymous uploads as the launching user), first
-// with the upload engine (two transfers at a time, as the publishing window
-// asks), then with curl -T, one file after another in one curl run. Checks
-// that every file arrived whole and prints one JSON line.
+// on loopback for the run (anonymous uploads as the launching user, see
+// tests/support/FtpTestServers.h), first with the upload engine (two
+// transfers at a time, as the publishing window asks), then with curl -T, one
+// file after another in one curl run. Checks that every file arrived whole
+// and prints one JSON line.
 
 #include <cstdio>
-#include <memory>
 
 #include <unistd.h>
 
@@ -16,29 +16,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
+#include "FtpTestServers.h"
 #include "publish/curlFTPManager.h"
 
 namespace
 {
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-bool portAnswers(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
-}
-
 int fail(const char *why)
 {
     std::fprintf(stderr, "bench/upload: %s\n", why);
@@ -98,37 +83,19 @@ int main(int argc, char **argv)
 
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/velmora-bench-upload-XXXXXX"));
     const QString local = work.filePath(QStringLiteral("site"));
-    const QString root = work.filePath(QStringLiteral("server"));
     QDir().mkpath(local);
-    QDir().mkpath(root + QStringLiteral("/engine"));
-    QDir().mkpath(root + QStringLiteral("/curl"));
     QStringList files;
     if (!makeFiles(local, count, size, files))
         return fail("could not write the files");
 
-    const quint16 port = freePort();
-    QFile conf(work.filePath(QStringLiteral("vsftpd.conf")));
-    if (!conf.open(QIODevice::WriteOnly))
-        return fail("could not write the server's configuration");
-    conf.write("listen=YES\nlisten_address=127.0.0.1\nbackground=NO\nseccomp_sandbox=NO\nxferlog_enable=NO\n"
-               "run_as_launching_user=YES\nanonymous_enable=YES\nno_anon_password=YES\nlocal_enable=NO\n"
-               "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_umask=022\n"
-               "anon_other_write_enable=YES\n");
-    conf.write("listen_port=" + QByteArray::number(port) + "\nanon_root=" + QFile::encodeName(root) +
-        "\nsecure_chroot_dir=" + QFile::encodeName(work.path()) + '\n');
-    conf.close();
-    QProcess server;
-    // Ended on every way out of main, also after a failure.
-    const std::unique_ptr<QProcess, void (*)(QProcess *)> stopServer(&server, [](QProcess *p) {
-        p->terminate();
-        p->waitForFinished(5000);
-    });
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral("/usr/sbin/vsftpd"), {conf.fileName()});
-    if (!server.waitForStarted(5000))
-        return fail("vsftpd did not start");
-    for (int i = 0; i < 100 && !portAnswers(port); ++i)
-        QThread::msleep(20);
+    FtpTestServers::Vsftpd server;
+    QString why;
+    if (!server.start({FtpTestServers::Vsftpd::Mode::Anonymous}, &why))
+        return fail(qPrintable(QStringLiteral("vsftpd: ") + why));
+    const quint16 port = server.port();
+    const QString root = server.root();
+    QDir().mkpath(root + QStringLiteral("/engine"));
+    QDir().mkpath(root + QStringLiteral("/curl"));
 
     // The engine, as the publishing window drives it.
     curlFTPManager manager;

@@ -1,12 +1,11 @@
 #pragma once
 
-// A real FTP server on loopback for the tests: vsftpd with a configuration
-// written for the run, a throw-away system account (made with useradd when
-// the tests run as root, removed afterwards) and, for explicit TLS, a
-// certificate for "localhost" made with the openssl tool. Where vsftpd cannot
-// run (not root, no useradd), pyftpdlib serves the same cases; with neither,
-// start() says why so the test can skip. VELMORA_FTP_SERVER=pyftpdlib picks
-// pyftpdlib on purpose.
+// A real FTP server on loopback for the FTP client tests: vsftpd with a
+// throw-away system account (see FtpTestServers.h) and, for explicit TLS, a
+// certificate for "localhost". Where vsftpd cannot run (not root, no
+// useradd), pyftpdlib serves the same cases; with neither, start() says why
+// so the test can skip. VELMORA_FTP_SERVER=pyftpdlib picks pyftpdlib on
+// purpose.
 
 #include <QSslCertificate>
 #include <QString>
@@ -14,6 +13,7 @@
 
 #include <memory>
 
+#include "FtpTestServers.h"
 #include "TestSupport.h"
 
 class LoopbackFtpServer final
@@ -28,11 +28,11 @@ public:
     // Returns false with the reason in whyNot.
     bool start(bool tls, QString *whyNot);
 
-    quint16 port() const { return m_process.port(); }
+    quint16 port() const { return m_vsftpd ? m_vsftpd->port() : m_python.port(); }
     QString user() const { return m_user; }
     QString password() const { return m_password; }
     // The folder the account sees as its home ("/" or its home path remotely).
-    QString root() const { return m_root ? m_root->path() : QString(); }
+    QString root() const { return m_root; }
     // The remote path of root() once logged in.
     QString remoteRoot() const { return m_remoteRoot; }
     QList<QSslCertificate> certificates() const { return m_certificates; }
@@ -40,18 +40,19 @@ public:
     QString log() const;
 
 private:
-    bool makeCertificate(QString *whyNot);
     bool startVsftpd(bool tls, QString *whyNot);
     bool startPyftpdlib(bool tls, QString *whyNot);
-    void removeAccount();
+    void stop();
 
-    TestSupport::ServerProcess m_process;
-    std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<QTemporaryDir> m_root;
+    // The account outlives the server whose sessions run as it.
+    std::unique_ptr<FtpTestServers::SystemAccount> m_account;
+    std::unique_ptr<FtpTestServers::Vsftpd> m_vsftpd;
+    TestSupport::ServerProcess m_python;
+    std::unique_ptr<QTemporaryDir> m_pythonDir;
+    QString m_root;
     QString m_user;
     QString m_password;
     QString m_remoteRoot;
     QString m_kind;
-    bool m_accountMade = false;
     QList<QSslCertificate> m_certificates;
 };

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "FtpTestServers.h"
 #include "PublishTestTools.h"
 #include "TestSupport.h"
 #include "UploadServers.h"
@@ -19,7 +20,7 @@
 #include "publish/curlFTPGMTOffset.h"
 
 using namespace std::chrono_literals;
-using UploadServers::Vsftpd;
+using FtpTestServers::Vsftpd;
 
 namespace
 {
@@ -84,16 +85,17 @@ class AccountServers : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_account = new UploadServers::SystemAccount;
+        s_account = new FtpTestServers::SystemAccount;
         if (!s_account->skipReason().isEmpty())
             return;
+        QString why;
         s_ftp = new Vsftpd;
         // At most two sessions from one address: a third connection is refused.
-        if (!s_ftp->start({Vsftpd::Mode::LocalUser, 2}))
-            s_failure = QStringLiteral("vsftpd did not start");
+        if (!s_ftp->start({Vsftpd::Mode::LocalUser, 2}, &why))
+            s_failure = QStringLiteral("vsftpd did not start: ") + why;
         s_ftps = new Vsftpd;
-        if (!s_ftps->start({Vsftpd::Mode::LocalUserTls, 0}))
-            s_failure = QStringLiteral("vsftpd with TLS did not start");
+        if (!s_ftps->start({Vsftpd::Mode::LocalUserTls, 0}, &why))
+            s_failure = QStringLiteral("vsftpd with TLS did not start: ") + why;
         s_sshd = new UploadServers::Sshd;
         if (!s_sshd->start(s_account->name()))
             s_failure = QStringLiteral("sshd did not start");
@@ -138,7 +140,7 @@ protected:
                 << site.relative.at(i).toStdString();
     }
 
-    static inline UploadServers::SystemAccount *s_account = nullptr;
+    static inline FtpTestServers::SystemAccount *s_account = nullptr;
     static inline Vsftpd *s_ftp = nullptr;
     static inline Vsftpd *s_ftps = nullptr;
     static inline UploadServers::Sshd *s_sshd = nullptr;
@@ -275,7 +277,7 @@ TEST_F(AccountServers, SftpRefusesAChangedKeyWithoutAsking)
 {
     QTemporaryDir keys;
     const QString other = keys.filePath(QStringLiteral("other"));
-    ASSERT_TRUE(UploadServers::run(QStringLiteral("ssh-keygen"),
+    ASSERT_TRUE(FtpTestServers::run(QStringLiteral("ssh-keygen"),
         {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
             QStringLiteral("-f"), other}));
     const QList<QByteArray> fields = readFile(other + QStringLiteral(".pub")).split(' ');
@@ -317,7 +319,7 @@ TEST_F(AccountServers, ProbeMeasuresTheClockAndReadsTheSiteFile)
     const QString folder = QStringLiteral("probe");
     writeFile(remote(folder, QStringLiteral("pl_siteInfo.xml")),
         "<info><siteName>Example</siteName><id>42-x</id><date>2026-10-01 12:00:00</date></info>");
-    UploadServers::run(QStringLiteral("chown"), {QStringLiteral("-R"), s_account->name(), s_account->home()});
+    FtpTestServers::run(QStringLiteral("chown"), {QStringLiteral("-R"), s_account->name(), s_account->home()});
     curlFTPManager m;
     ManagerLog log(m);
     configure(m, 0, folder);
