@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 
+#include "core/ui/Resources.h"
 #include "crawl/MessageReceiver.h"
 #include "filters/FilterSet.h"
 
@@ -34,6 +36,14 @@ inline void expectSame(const LinkFilter &a, const LinkFilter &b)
     EXPECT_EQ(a.ColumnName, b.ColumnName);
     EXPECT_EQ(a.ActionSQL, b.ActionSQL);
     EXPECT_EQ(a.SQLExtension, b.SQLExtension);
+}
+
+// The built pictures of the +/- pair and the editor's icon; a missing one
+// fails the test instead of opening a message box.
+inline void useBuiltResources()
+{
+    qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+    Resources::SetReporter([](const QString &, const QString &text) { ADD_FAILURE() << text.toStdString(); });
 }
 
 inline void flushDeletes()

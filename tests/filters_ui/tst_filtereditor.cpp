@@ -15,8 +15,8 @@
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/TextFieldUndo.h"
 
-using FilterUiTest::Recorder;
 using FilterUiTest::makeFilter;
+using FilterUiTest::Recorder;
 using FilterUiTest::s;
 
 namespace
@@ -26,6 +26,7 @@ class FilterEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        FilterUiTest::useBuiltResources();
         dialog = WNDFilter::instance();
         dialog->showMessage = [this](const QString &text) { messages.append(text); };
     }
@@ -73,7 +74,7 @@ TEST_F(FilterEditorTest, NewFilterOpensInTheDesignedStateAndOkFollowsTheValue)
     EXPECT_TRUE(dialog->BTNok()->isEnabled());
 
     dialog->BTNok()->click();
-    ASSERT_EQ(receiver.names, QStringList{s("Add_Filter")});
+    ASSERT_EQ(receiver.names, QStringList {s("Add_Filter")});
     EXPECT_EQ(receiver.filters.at(0)->FilterString, s("  "));
     FilterUiTest::flushDeletes();
     EXPECT_TRUE(dialog.isNull()) << "OK closes and deletes the dialog";
@@ -89,15 +90,16 @@ TEST_F(FilterEditorTest, EachActionShowsItsOwnValueControl)
         QStringList options;
         bool date;
     };
-    const Case cases[] = {{1, priorities, false}, {2, frequencies, false}, {0, {}, false}, {3, {}, true},
-        {1, priorities, false}};
+    const Case cases[] = {
+        {1, priorities, false}, {2, frequencies, false}, {0, {}, false}, {3, {}, true}, {1, priorities, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         dialog->popOptions()->setCurrentIndex(dialog->popOptions()->count() - 1);
         dialog->popAction()->setCurrentIndex(c.action);
         EXPECT_EQ(options(), c.options);
-        if (!c.options.isEmpty())
+        if (!c.options.isEmpty()) {
             EXPECT_EQ(dialog->popOptions()->currentIndex(), 0) << "a list action starts at its first value";
+        }
         EXPECT_EQ(dialog->BVLEnterDate()->isVisible(), c.date);
     }
 }
@@ -159,18 +161,18 @@ TEST_F(FilterEditorTest, EditingRestoresTheControlsAndAnswersWithANewFilter)
         const char *actionSQLAfterOk;
     };
     const Case cases[] = {
-        {"frequency", makeFilter(3, 6, s("archive"), s("parentdir"), s("frequency = 'monthly'")), "Parent Folder:",
-            "Ends With", "Set Change Frequency", "monthly", std::nullopt, "frequency = 'monthly'"},
-        {"numeric option", makeFilter(2, 3, s("blog"), s("filename"), s("priority = '0.50'")), "File Name:",
-            "Contains", "Set Priority", "0.5", std::nullopt, "priority = '0.5'"},
+        {"frequency", makeFilter(3, 6, s("archive"), s("parentdir"), s("frequency = 'monthly'")),
+            "Parent Folder:", "Ends With", "Set Change Frequency", "monthly", std::nullopt, "frequency = 'monthly'"},
+        {"numeric option", makeFilter(2, 3, s("blog"), s("filename"), s("priority = '0.50'")), "File Name:", "Contains",
+            "Set Priority", "0.5", std::nullopt, "priority = '0.5'"},
         {"option in capitals", makeFilter(3, 1, s("x"), s("LINK"), s("frequency = 'Daily'")), "Full URL:", "Is",
             "Set Change Frequency", "daily", std::nullopt, "frequency = 'daily'"},
-        {"unknown option", makeFilter(2, 1, s("x"), s("link"), s("priority = '7'")), "Full URL:", "Is",
-            "Set Priority", "0.0", std::nullopt, "priority = '0.0'"},
+        {"unknown option", makeFilter(2, 1, s("x"), s("link"), s("priority = '7'")), "Full URL:", "Is", "Set Priority",
+            "0.0", std::nullopt, "priority = '0.0'"},
         {"date", makeFilter(4, 5, s("news"), s("link"), s("modified = '2023-12-31'")), "Full URL:", "Starts With",
             "Set Last Modified Date", "", QDate(2023, 12, 31), "modified = '2023-12-31'"},
-        {"damaged codes", makeFilter(9, 0, s("x"), s("linksinfo"), s("checked = -1")), "Full URL:", "Is",
-            "Do Not Add", "", std::nullopt, "checked = -1"},
+        {"damaged codes", makeFilter(9, 0, s("x"), s("linksinfo"), s("checked = -1")), "Full URL:", "Is", "Do Not Add",
+            "", std::nullopt, "checked = -1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +189,7 @@ TEST_F(FilterEditorTest, EditingRestoresTheControlsAndAnswersWithANewFilter)
         EXPECT_TRUE(editor->BTNok()->isEnabled());
         editor->BTNok()->click();
         FilterUiTest::flushDeletes();
-        ASSERT_EQ(rec.names, QStringList{s("Edit_Filter")});
+        ASSERT_EQ(rec.names, QStringList {s("Edit_Filter")});
         EXPECT_NE(rec.filters.at(0), c.filter) << "a new filter, never the one edited";
         EXPECT_EQ(rec.filters.at(0)->ActionSQL, s(c.actionSQLAfterOk));
         FilterUiTest::expectSame(*c.filter, before);
@@ -201,7 +203,7 @@ TEST_F(FilterEditorTest, SlashIsRefusedAsTypedInFileAndFolderNames)
     dialog->PopColumn()->setCurrentIndex(1);
     QTest::keyClicks(field, s("a/b"));
     EXPECT_EQ(field->text(), s("ab"));
-    EXPECT_EQ(messages, QStringList{mLocalization::kDontUseSlash()});
+    EXPECT_EQ(messages, QStringList {mLocalization::kDontUseSlash()});
     // Pasted text is not tested.
     field->setText(s("x/y"));
     EXPECT_EQ(field->text(), s("x/y"));
@@ -231,6 +233,7 @@ TEST_F(FilterEditorTest, CancelAndAMissingReceiverSendNothing)
 
 TEST(FilterEditorFitTest, TextFitsAtEveryScale)
 {
+    FilterUiTest::useBuiltResources();
     EXPECT_EQ(FitCheck::problemsAtEveryScale([] {
         WNDFilter *editor = WNDFilter::instance();
         editor->popAction()->setCurrentIndex(2);

@@ -20,8 +20,8 @@
 #include "ui/controls/MegaListbox.h"
 #include "ui/controls/TextFieldUndo.h"
 
-using FilterUiTest::Recorder;
 using FilterUiTest::makeFilter;
+using FilterUiTest::Recorder;
 using FilterUiTest::s;
 
 namespace
@@ -48,6 +48,7 @@ class FilterListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        FilterUiTest::useBuiltResources();
         Preferences::ResetForTesting();
         FilterDecoders::registerAll();
     }
@@ -68,9 +69,8 @@ protected:
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
         window->beep = [this] { ++beeps; };
-        window->popFilterSets()->showMessage = [this](const QString &title, const QString &) {
-            messages.append(title);
-        };
+        window->popFilterSets()->showMessage = [this](
+                                                   const QString &title, const QString &) { messages.append(title); };
         window->ShowMe(&receiver, set, message);
     }
 
@@ -129,8 +129,8 @@ TEST_F(FilterListTest, OpensOnACopyAndOkHandsItOver)
     open(caller, s("Add_Filter"));
     EXPECT_EQ(window->windowTitle(), s("Filters"));
     EXPECT_EQ(column(1), QStringList(3, s("Do Not Add")));
-    EXPECT_EQ(column(2), (QStringList{s("Full URL contains: /a/"), s("Full URL contains: /b/"),
-                             s("Full URL contains: /c/")}));
+    EXPECT_EQ(column(2),
+        (QStringList {s("Full URL contains: /a/"), s("Full URL contains: /b/"), s("Full URL contains: /c/")}));
     EXPECT_FALSE(window->ARFilters()->RemoveEnabled());
     EXPECT_TRUE(window->ARFilters()->AddEnabled());
     EXPECT_EQ(window->popFilterSets()->currentText(), s("Custom"));
@@ -140,7 +140,7 @@ TEST_F(FilterListTest, OpensOnACopyAndOkHandsItOver)
     window->PushButton2()->click();
     FilterUiTest::flushDeletes();
     EXPECT_TRUE(window.isNull());
-    ASSERT_EQ(receiver.names, QStringList{s("Add_Filter")});
+    ASSERT_EQ(receiver.names, QStringList {s("Add_Filter")});
     const FilterSetPtr answer = receiver.sets.at(0);
     ASSERT_TRUE(answer);
     EXPECT_NE(answer, caller);
@@ -167,7 +167,7 @@ TEST_F(FilterListTest, NoSetGivesAnEmptyOneAndCancelSendsNothing)
     EXPECT_EQ(window->fSet->Count(), 2);
     window->PushButton3()->click();
     EXPECT_TRUE(other.names.isEmpty());
-    EXPECT_EQ(valuesOf(*caller), (QStringList{s("a"), s("b"), s("c")}));
+    EXPECT_EQ(valuesOf(*caller), (QStringList {s("a"), s("b"), s("c")}));
 }
 
 TEST_F(FilterListTest, AddAndEditGoThroughTheEditor)
@@ -198,7 +198,7 @@ TEST_F(FilterListTest, AddAndEditGoThroughTheEditor)
     editor->txtFilterURL()->setText(s("b2"));
     editor->BTNok()->click();
     FilterUiTest::flushDeletes();
-    EXPECT_EQ(valuesOf(*window->fSet), (QStringList{s("a"), s("b2"), s("it's 100%_")}));
+    EXPECT_EQ(valuesOf(*window->fSet), (QStringList {s("a"), s("b2"), s("it's 100%_")}));
     EXPECT_EQ(rowValues(), valuesOf(*window->fSet));
     EXPECT_EQ(window->LBFilters()->Cell(1, 2), s("Full URL contains: b2"));
     EXPECT_EQ(window->fSet->Item(0), first);
@@ -206,7 +206,7 @@ TEST_F(FilterListTest, AddAndEditGoThroughTheEditor)
     // An edit answered with no row selected changes nothing.
     window->LBFilters()->setListIndex(-1);
     window->ReceiveMessage(s("edit_filter"), QVariant::fromValue(makeFilter(1, 1, s("z"), s("link"), {})));
-    EXPECT_EQ(valuesOf(*window->fSet), (QStringList{s("a"), s("b2"), s("it's 100%_")}));
+    EXPECT_EQ(valuesOf(*window->fSet), (QStringList {s("a"), s("b2"), s("it's 100%_")}));
     window->ReceiveMessage(s("Other"), QVariant::fromValue(makeFilter(1, 1, s("z"), s("link"), {})));
     EXPECT_EQ(window->fSet->Count(), 3);
 }
@@ -215,7 +215,7 @@ TEST_F(FilterListTest, SortingKeepsEachRowOnItsFilter)
 {
     open(makeSet(QString(), {s("m"), s("z"), s("a")}));
     clickHeading(2);
-    EXPECT_EQ(rowValues(), (QStringList{s("a"), s("m"), s("z")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("a"), s("m"), s("z")}));
     EXPECT_EQ(valuesOf(*window->fSet), rowValues()) << "the set runs in the order shown";
 
     // Edit the row shown first: it is "a", whatever its place before.
@@ -226,16 +226,16 @@ TEST_F(FilterListTest, SortingKeepsEachRowOnItsFilter)
     editor->txtFilterURL()->setText(s("b"));
     editor->BTNok()->click();
     FilterUiTest::flushDeletes();
-    EXPECT_EQ(rowValues(), (QStringList{s("b"), s("m"), s("z")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("b"), s("m"), s("z")}));
     EXPECT_EQ(valuesOf(*window->fSet), rowValues());
 
     clickHeading(2);
-    EXPECT_EQ(rowValues(), (QStringList{s("z"), s("m"), s("b")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("z"), s("m"), s("b")}));
     EXPECT_EQ(valuesOf(*window->fSet), rowValues());
 
     // Removing by the first column and by the - half hits the row shown.
     window->LBFilters_CellClick(1, 0, 5, 5);
-    EXPECT_EQ(rowValues(), (QStringList{s("z"), s("b")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("z"), s("b")}));
     EXPECT_EQ(valuesOf(*window->fSet), rowValues());
     window->LBFilters_CellClick(0, 1, 5, 5);
     window->LBFilters_CellClick(0, 2, 5, 5);
@@ -243,8 +243,8 @@ TEST_F(FilterListTest, SortingKeepsEachRowOnItsFilter)
 
     window->LBFilters()->setListIndex(1);
     window->ARFilters_Remove();
-    EXPECT_EQ(valuesOf(*window->fSet), QStringList{s("z")});
-    EXPECT_EQ(rowValues(), QStringList{s("z")});
+    EXPECT_EQ(valuesOf(*window->fSet), QStringList {s("z")});
+    EXPECT_EQ(rowValues(), QStringList {s("z")});
     EXPECT_EQ(beeps, 0);
 
     window->LBFilters()->setListIndex(-1);
@@ -256,14 +256,14 @@ TEST_F(FilterListTest, SortingKeepsEachRowOnItsFilter)
 TEST_F(FilterListTest, SaveAsStoresAPresetInTheSettingsFile)
 {
     open(makeSet(QString(), {s("/blog/"), s("'; DROP TABLE linksinfo; --")}));
-    EXPECT_EQ(popupRows(), (QStringList{s("Custom"), QString(), QString(), s("Save"), s("Save As..."), s("Rename"),
-                               s("Delete")}));
+    EXPECT_EQ(popupRows(),
+        (QStringList {s("Custom"), QString(), QString(), s("Save"), s("Save As..."), s("Rename"), s("Delete")}));
     answers = {s("Blog rules")};
     choose(s("Save As..."));
     EXPECT_EQ(popupRows().at(2), s("Blog rules"));
     EXPECT_EQ(window->popFilterSets()->currentIndex(), 2);
     EXPECT_EQ(window->fSet->FilterName, s("Blog rules"));
-    EXPECT_EQ(offered, QStringList{QString()});
+    EXPECT_EQ(offered, QStringList {QString()});
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(messages.isEmpty());
     window->PushButton2()->click();
@@ -273,14 +273,14 @@ TEST_F(FilterListTest, SaveAsStoresAPresetInTheSettingsFile)
     const QList<FilterSetPtr> stored = storedPresets();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.at(0)->FilterName, s("Blog rules"));
-    EXPECT_EQ(valuesOf(*stored.at(0)), (QStringList{s("/blog/"), s("'; DROP TABLE linksinfo; --")}));
+    EXPECT_EQ(valuesOf(*stored.at(0)), (QStringList {s("/blog/"), s("'; DROP TABLE linksinfo; --")}));
 
     // A later window lists it and loads a copy of it.
     FilterUiTest::flushDeletes();
     open(nullptr);
     EXPECT_EQ(popupRows().at(2), s("Blog rules"));
     choose(s("Blog rules"));
-    EXPECT_EQ(rowValues(), (QStringList{s("/blog/"), s("'; DROP TABLE linksinfo; --")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("/blog/"), s("'; DROP TABLE linksinfo; --")}));
     EXPECT_EQ(window->popFilterSets()->LastSelectedFilter, 2);
     EXPECT_NE(window->fSet, window->popFilterSets()->presetAt(2)) << "the list edits a copy of the preset";
     EXPECT_NE(window->fSet->Item(0), window->popFilterSets()->presetAt(2)->Item(0));
@@ -312,24 +312,24 @@ TEST_F(FilterListTest, SaveRenameAndDeleteActOnTheChosenPreset)
 {
     storePresets({makeSet(s("A"), {s("a")}), makeSet(s("B"), {s("b")}), makeSet(s("C"), {s("c")})});
     open(nullptr);
-    EXPECT_EQ(popupRows().mid(2, 4), (QStringList{s("A"), s("B"), s("C"), QString()}));
+    EXPECT_EQ(popupRows().mid(2, 4), (QStringList {s("A"), s("B"), s("C"), QString()}));
 
     choose(s("B"));
-    EXPECT_EQ(rowValues(), QStringList{s("b")});
+    EXPECT_EQ(rowValues(), QStringList {s("b")});
     window->ReceiveMessage(s("Add_Filter"), QVariant::fromValue(makeFilter(1, 1, s("b2"), s("link"), {})));
     choose(s("Save"));
     EXPECT_EQ(window->popFilterSets()->currentText(), s("B"));
-    EXPECT_EQ(rowValues(), (QStringList{s("b"), s("b2")}));
+    EXPECT_EQ(rowValues(), (QStringList {s("b"), s("b2")}));
 
     answers = {s("Blog")};
     choose(s("Rename"));
-    EXPECT_EQ(offered, QStringList{s("B")});
+    EXPECT_EQ(offered, QStringList {s("B")});
     EXPECT_EQ(window->popFilterSets()->currentText(), s("Blog"));
     EXPECT_EQ(window->fSet->FilterName, s("Blog"));
 
     choose(s("Delete"));
     EXPECT_EQ(window->popFilterSets()->currentText(), s("C"));
-    EXPECT_EQ(rowValues(), QStringList{s("c")}) << "the preset after the deleted one is loaded";
+    EXPECT_EQ(rowValues(), QStringList {s("c")}) << "the preset after the deleted one is loaded";
 
     QList<FilterSetPtr> stored = storedPresets();
     ASSERT_EQ(stored.size(), 2);
@@ -338,7 +338,7 @@ TEST_F(FilterListTest, SaveRenameAndDeleteActOnTheChosenPreset)
 
     // Deleting the last preset keeps the list and leaves no preset chosen.
     choose(s("Delete"));
-    EXPECT_EQ(rowValues(), QStringList{s("c")});
+    EXPECT_EQ(rowValues(), QStringList {s("c")});
     EXPECT_EQ(window->popFilterSets()->LastSelectedFilter, -1);
     stored = storedPresets();
     ASSERT_EQ(stored.size(), 1);
@@ -355,7 +355,7 @@ TEST_F(FilterListTest, APresetNamedLikeACommandRunsThatCommand)
 
     choose(s("A"));
     window->popFilterSets()->setCurrentIndex(3);
-    EXPECT_EQ(popupRows().mid(2, 2), (QStringList{s("delete"), QString()})) << "A was deleted";
+    EXPECT_EQ(popupRows().mid(2, 2), (QStringList {s("delete"), QString()})) << "A was deleted";
 }
 
 TEST_F(FilterListTest, ReentrantSelectionEnds)
@@ -396,9 +396,9 @@ TEST_F(FilterListTest, DamagedPresetsAreToldAndLeftOut)
     Preferences::SetObjectValue(s("All_Presets"), raw);
 
     open(makeSet(QString(), {s("x")}));
-    EXPECT_EQ(messages, QStringList{s("The Filter Presets Could Not Be Read")});
-    EXPECT_EQ(popupRows().mid(0, 3), (QStringList{s("Custom"), QString(), QString()}));
-    EXPECT_EQ(rowValues(), QStringList{s("x")});
+    EXPECT_EQ(messages, QStringList {s("The Filter Presets Could Not Be Read")});
+    EXPECT_EQ(popupRows().mid(0, 3), (QStringList {s("Custom"), QString(), QString()}));
+    EXPECT_EQ(rowValues(), QStringList {s("x")});
 }
 
 TEST_F(FilterListTest, AFailedSettingsSaveIsTold)
@@ -408,12 +408,13 @@ TEST_F(FilterListTest, AFailedSettingsSaveIsTold)
     open(makeSet(QString(), {s("x")}));
     answers = {s("Kept")};
     choose(s("Save As..."));
-    EXPECT_EQ(messages, QStringList{s("The Filter Presets Could Not Be Saved")});
+    EXPECT_EQ(messages, QStringList {s("The Filter Presets Could Not Be Saved")});
     EXPECT_EQ(popupRows().at(2), s("Kept")) << "the preset stays for this run";
 }
 
 TEST(FilterListFitTest, TextFitsAtEveryScale)
 {
+    FilterUiTest::useBuiltResources();
     TestSupport::PrivateHome home;
     Preferences::ResetForTesting();
     EXPECT_EQ(FitCheck::problemsAtEveryScale([] {

@@ -1,12 +1,14 @@
 #include "WNDFilter.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "PopupFit.h"
 #include "FilterDateButton.h"
 #include "core/mLocalization.h"
 #include "core/ui/Resources.h"
@@ -114,8 +116,8 @@ void WNDFilter::createActionRow(QWidget *window)
     m_staticText1->setGeometry(34, 74, 63, 20);
     m_staticText1->setFont(sized(m_staticText1, 12));
 
-    m_popAction = makePopup(
-        window, QStringLiteral("popAction"), QRect(91, 74, 179, 20), FilterEditorRules::actionCaptions());
+    m_popAction =
+        makePopup(window, QStringLiteral("popAction"), QRect(91, 74, 179, 20), FilterEditorRules::actionCaptions());
     connect(m_popAction, &QComboBox::currentIndexChanged, this, &WNDFilter::popAction_Change);
 }
 
@@ -134,8 +136,8 @@ void WNDFilter::createCondition(QWidget *window)
     connect(m_txtFilterURL, &TextFieldUndo::TextChange, this, &WNDFilter::txtFilterURL_TextChange);
     m_txtFilterURL->onKeyDown = [this](const QString &key) { return txtFilterURL_KeyDown(key); };
 
-    m_popColumn = makePopup(m_group, QStringLiteral("PopColumn"),
-        QRect(QPoint(43, 142) - kGroupOrigin, QSize(179, 20)), FilterEditorRules::columnCaptions());
+    m_popColumn = makePopup(m_group, QStringLiteral("PopColumn"), QRect(QPoint(43, 142) - kGroupOrigin, QSize(179, 20)),
+        FilterEditorRules::columnCaptions());
 }
 
 void WNDFilter::createHeading(QWidget *window)
@@ -143,15 +145,18 @@ void WNDFilter::createHeading(QWidget *window)
     m_canvas = new cRetinaCanvas(window);
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
     m_canvas->setGeometry(20, 14, 32, 32);
+    // Decoration only: a missing picture leaves the box empty, unannounced.
+    QString picture;
     try {
-        m_canvas->picRetina = Resources::GetPNGPicture(QStringLiteral("action.png"));
+        picture = Resources::GetFile(QStringLiteral("action.png"), false);
     } catch (RuntimeException &) {
-        // No resource folder: the icon box stays empty.
     }
-    // A standard screen gets the same picture scaled down rather than an
-    // empty box.
-    if (!m_canvas->picRetina.isNull())
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        m_canvas->picRetina = Resources::GetPNGPicture(QStringLiteral("action.png"));
+        // A standard screen shows the same picture scaled down rather than
+        // an empty box.
         m_canvas->picNormal = m_canvas->picRetina.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
 
     m_staticText9 = new QLabel(QStringLiteral("Enter your filter conditions below"), window);
     m_staticText9->setObjectName(QStringLiteral("StaticText9"));
@@ -180,6 +185,14 @@ void WNDFilter::createButtons(QWidget *window)
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, &WNDFilter::BTNok_Action);
+}
+
+void WNDFilter::Open()
+{
+    // Popups need more room here than designed; the rest is fitted after.
+    const QSize grown = PopupFit::fitPopups(contentArea());
+    if (!grown.isNull())
+        setFixedSize(size() + grown);
 }
 
 void WNDFilter::ShowMe(QWidget *, MessageReceiver *receiver, bool isEdit, const LinkFilterPtr &filter)

@@ -67,6 +67,9 @@ public:
     void PushButton1_Action();
     void BTNok_Action();
 
+protected:
+    void Open() override;
+
 private:
     WNDFilter();
     void Layout();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "PopupFit.h"
 #include "WNDFilter.h"
 #include "core/GLOBALS.h"
 #include "filters/FilterEditorRules.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-QPointer<WNDFilterList> &openWindow()
+QPointer<WNDFilterList> &theWindow()
 {
     static QPointer<WNDFilterList> window;
     return window;
@@ -49,7 +50,7 @@ QPixmap deleteIcon(const QPalette &palette, qreal ratio)
 
 WNDFilterList *WNDFilterList::instance(QWidget *parent)
 {
-    QPointer<WNDFilterList> &window = openWindow();
+    QPointer<WNDFilterList> &window = theWindow();
     if (!window)
         window = new WNDFilterList(parent);
     return window;
@@ -181,6 +182,14 @@ void WNDFilterList::createButtons(QWidget *window)
     m_cancel->setAutoDefault(false);
     setCancelButton(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &WNDFilterList::PushButton3_Action);
+}
+
+void WNDFilterList::Open()
+{
+    // Popups need more room here than designed; the rest is fitted after.
+    const QSize grown = PopupFit::fitPopups(contentArea());
+    if (!grown.isNull())
+        setFixedSize(size() + grown);
 }
 
 void WNDFilterList::ShowMe(MessageReceiver *receiver, const FilterSetPtr &set, const QString &messageName)
@@ -365,8 +374,8 @@ void WNDFilterList::presetCommand()
 
 void WNDFilterList::saveAs()
 {
-    const QString name = askName ? askName(GLOBALS::kEnterFilterName(), GLOBALS::kEnterFilterNameDesc(), QString())
-                                 : QString();
+    const QString name =
+        askName ? askName(GLOBALS::kEnterFilterName(), GLOBALS::kEnterFilterNameDesc(), QString()) : QString();
     if (name.isEmpty()) {
         if (beep)
             beep();

@@ -80,6 +80,9 @@ public:
     void PushButton2_Action();
     void PushButton3_Action();
 
+protected:
+    void Open() override;
+
 private:
     explicit WNDFilterList(QWidget *parent);
     void Layout();

@@ -15,9 +15,7 @@ const QString kAllPresets = QStringLiteral("All_Presets");
 
 popFIlters::popFIlters(QWidget *parent) : EnhancedPopupmenu(parent)
 {
-    showMessage = [this](const QString &title, const QString &text) {
-        QMessageBox::warning(this, title, text);
-    };
+    showMessage = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
     connect(this, &EnhancedPopup::Change, this, &popFIlters::selectionChange);
 }
 
