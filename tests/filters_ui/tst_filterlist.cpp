@@ -136,6 +136,10 @@ TEST_F(FilterListTest, OpensOnACopyAndOkHandsItOver)
     EXPECT_EQ(window->popFilterSets()->currentText(), s("Custom"));
     EXPECT_EQ(window->popFilterSets()->LastSelectedFilter, -1);
     EXPECT_LT(window->PushButton2()->x(), window->PushButton3()->x()) << "OK stands left of Cancel";
+    MegaListbox *list = window->LBFilters();
+    EXPECT_EQ(list->HeaderAt(1), s("Action"));
+    EXPECT_EQ(list->WidthActual(0), 30);
+    EXPECT_EQ(list->WidthActual(1), list->viewport()->width() * 35 / 100) << "a share of the list as shown";
 
     window->PushButton2()->click();
     FilterUiTest::flushDeletes();

@@ -1,6 +1,7 @@
 #include "WNDFilterList.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +27,7 @@ QPointer<WNDFilterList> &theWindow()
 }
 
 constexpr int kIconSide = 16;
+const QString kColumnWidths = QStringLiteral("30,35%");
 
 // The delete mark of the first column, drawn in the list's text colour so
 // that it reads in light and dark themes alike.
@@ -126,7 +128,9 @@ void WNDFilterList::createList(QWidget *window)
     m_list->setHeaderAt(0, QStringLiteral(" "));
     m_list->setHeaderAt(1, QStringLiteral("Action"));
     m_list->setHeaderAt(2, QStringLiteral("Condition"));
-    m_list->setColumnWidths(QStringLiteral("30,35%"));
+    m_list->setColumnWidths(kColumnWidths);
+    // The share of the second column is taken of the list's final width.
+    m_list->viewport()->installEventFilter(this);
     m_list->setHasHeader(true);
     m_list->setDefaultRowHeight(20);
     m_list->setRowSelectionType(0);
@@ -190,6 +194,13 @@ void WNDFilterList::Open()
     const QSize grown = PopupFit::fitPopups(contentArea());
     if (!grown.isNull())
         setFixedSize(size() + grown);
+}
+
+bool WNDFilterList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        m_list->setColumnWidths(kColumnWidths);
+    return WindowMenuWindow::eventFilter(watched, event);
 }
 
 void WNDFilterList::ShowMe(MessageReceiver *receiver, const FilterSetPtr &set, const QString &messageName)

@@ -82,6 +82,7 @@ public:
 
 protected:
     void Open() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit WNDFilterList(QWidget *parent);
