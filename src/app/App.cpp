@@ -25,6 +25,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/TextCompare.h"
 #include "platform/gui/WindowMenuManager.h"
+#include "ui/dialogs/WNDRejectedURLs.h"
 #include "ui/main/WNDMain.h"
 
 namespace
@@ -76,6 +77,10 @@ QString whyNotOpenable(const QString &path)
 App::App()
 {
     theApp = this;
+    WNDRejectedURLs::ShowInWeb = [](const QString &url, const QString &message) {
+        if (App *app = App::instance())
+            app->ShowInWeb(url, message);
+    };
 }
 
 App::~App()

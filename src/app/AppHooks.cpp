@@ -7,6 +7,8 @@
 
 #include "platform/RuntimeExceptionPlus.h"
 #include "net/http/HTTPSettings.h"
+#include "ui/dialogs/WNDEnterUrl.h"
+#include "ui/main/WNDMain.h"
 
 namespace
 {
@@ -29,7 +31,10 @@ AppHooks::Hooks defaults()
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
     h.loadHttpSettings = [] { HTTPSettings::LoadDefaultSettings(); };
     h.showPreferences = [] { notThere(QStringLiteral("settings window")); };
-    h.showDownloadSitemap = [] { notThere(QStringLiteral("sitemap download window")); };
+    h.showDownloadSitemap = [] {
+        // The downloaded file becomes a new site with its own row.
+        WNDEnterUrl::instance([](const QString &file) { WNDMain::instance()->OpenFIle(file, true); })->show();
+    };
     h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };
     h.askYesNo = [](const QString &text) {
         return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No) ==

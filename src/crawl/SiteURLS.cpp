@@ -37,6 +37,23 @@ QStringView hostOf(QStringView bare)
     }
     return bare.left(end);
 }
+
+// The site's domain or a subdomain of it, within the start folder.
+bool inSite(QStringView domain, QStringView startFolder, QStringView bare)
+{
+    const QStringView host = hostOf(bare);
+    // Exact equality first: it is the common case and much cheaper.
+    if (host != domain && host.compare(domain, Qt::CaseInsensitive) != 0) {
+        const bool subdomain = host.size() > domain.size() + 1 && host.endsWith(domain, Qt::CaseInsensitive) &&
+            host[host.size() - domain.size() - 1] == u'.';
+        if (!subdomain)
+            return false;
+    }
+    if (startFolder.isEmpty())
+        return true;
+    const QStringView path = bare.mid(host.size());
+    return path.startsWith(startFolder) || path.startsWith(startFolder, Qt::CaseInsensitive);
+}
 } // namespace
 
 MessageReceiver &SiteURLS::receiver() const
@@ -107,18 +124,13 @@ void SiteURLS::PrefetchLinks(const std::vector<QStringView> &urls) const
 
 bool SiteURLS::isInSite(QStringView bare) const
 {
-    const QStringView host = hostOf(bare);
-    // Exact equality first: it is the common case and much cheaper.
-    if (host != Domain && host.compare(Domain, Qt::CaseInsensitive) != 0) {
-        const bool subdomain = host.size() > Domain.size() + 1 && host.endsWith(Domain, Qt::CaseInsensitive) &&
-            host[host.size() - Domain.size() - 1] == u'.';
-        if (!subdomain)
-            return false;
-    }
-    if (m_startFolder.isEmpty())
-        return true;
-    const QStringView path = bare.mid(host.size());
-    return path.startsWith(m_startFolder) || path.startsWith(m_startFolder, Qt::CaseInsensitive);
+    return inSite(Domain, m_startFolder, bare);
+}
+
+bool SiteURLS::IsInSite(const QString &startURL, const QString &url)
+{
+    const QString clean = mURLs::StripAnchors(url);
+    return inSite(mURLs::GetBaseName(startURL), mURLs::GetCurrentDirectoryPath(startURL), mURLs::bareURL(clean));
 }
 
 void SiteURLS::NewDB(const QString &name, const QString &folder)

@@ -77,6 +77,10 @@ public:
     // The SQL date text of a Last-Modified header, or an empty text.
     static QString sqlDateFromHTTP(const QString &text);
 
+    // Whether `url` lies inside the site that starts at `startURL`: the test
+    // every found link passes, for callers without a site database.
+    static bool IsInSite(const QString &startURL, const QString &url);
+
     // Longest URL kept, in UTF-8 bytes.
     static constexpr qsizetype kMaxURLBytes = 2048;
 

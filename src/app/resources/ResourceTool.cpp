@@ -61,6 +61,11 @@ void drawGlobe(QPainter &p, const QRectF &box)
     p.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
 }
 
+void drawSite(QPainter &p)
+{
+    drawGlobe(p, QRectF(8, 8, 112, 112));
+}
+
 void drawNewSite(QPainter &p)
 {
     drawGlobe(p, QRectF(10, 10, 92, 92));
@@ -154,6 +159,7 @@ int main(int argc, char *argv[])
         int size;
     } pictures[] = {
         {"Velmora128", drawProduct, 128},
+        {"networkglobe", drawSite, 32},
         {"networkglobeadd", drawNewSite, 32},
         {"globePage", drawOpenSite, 32},
         {"webpage-list", drawOpenSite, 16},

@@ -35,6 +35,28 @@ QString newTargetFile()
     }
     return {};
 }
+
+// The import reads a file by its extension: XML as a sitemap, anything else
+// as a list of URLs, one a line. A downloaded list keeps its lines only when
+// its file says ".txt", so a body that does not start with markup is renamed.
+QString fileForImport(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return path;
+    QByteArray head = file.read(4096);
+    file.close();
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    const QByteArray start = head.trimmed();
+    if (start.isEmpty() || start.startsWith('<'))
+        return path;
+    QString renamed = path;
+    renamed.replace(renamed.size() - 3, 3, QStringLiteral("txt"));
+    if (QFile::exists(renamed) || !QFile::rename(path, renamed))
+        return path;
+    return renamed;
+}
 } // namespace
 
 SitemapDownload::SitemapDownload(QObject *parent) : QObject(parent) { }
@@ -114,6 +136,7 @@ void SitemapDownload::onFinished(const Http::Result &result)
     }
     QString text;
     if (result.ok() && result.httpStatus == 200) {
+        m_file = fileForImport(m_file);
         Q_EMIT status(QStringLiteral("Done"));
         Q_EMIT succeeded(m_file);
         return;

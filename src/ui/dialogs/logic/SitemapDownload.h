@@ -4,7 +4,9 @@
 // folder, for the main window to import as a new site. Only http and https
 // addresses; redirects are followed (at most ten), certificates verified, and
 // the download ends at 100 MB or when the server goes silent. The texts it
-// reports are the status line of the download window.
+// reports are the status line of the download window. The file is named
+// "<random>sitemap.xml", or "<random>sitemap.txt" when the body does not
+// start with markup, so that the import reads a list of URLs as a list.
 
 #include <QObject>
 #include <QPointer>

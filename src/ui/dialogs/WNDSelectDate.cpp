@@ -1,0 +1,113 @@
+#include "WNDSelectDate.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace
+{
+QPointer<WNDSelectDate> &openPopup()
+{
+    static QPointer<WNDSelectDate> popup;
+    return popup;
+}
+} // namespace
+
+WNDSelectDate *WNDSelectDate::instance()
+{
+    QPointer<WNDSelectDate> &popup = openPopup();
+    if (!popup)
+        popup = new WNDSelectDate;
+    return popup;
+}
+
+WNDSelectDate *WNDSelectDate::current()
+{
+    return openPopup();
+}
+
+WNDSelectDate::WNDSelectDate() : WindowMenuWindow(nullptr, WindowFrame::Modal)
+{
+    Layout();
+    CreateControls();
+}
+
+WNDSelectDate::~WNDSelectDate() = default;
+
+void WNDSelectDate::Layout()
+{
+    setObjectName(QStringLiteral("WNDSelectDate"));
+    setWindowTitle(QStringLiteral("Select Date"));
+    // A title only: no close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void WNDSelectDate::CreateControls()
+{
+    QWidget *content = contentArea();
+    m_button = new QPushButton(content);
+    m_button->setObjectName(QStringLiteral("BevelButton5"));
+    m_button->setGeometry(3, 3, 10, 10);
+    m_button->setCheckable(true);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    // Drawn pushed in from the start.
+    m_button->setChecked(true);
+    connect(m_button, &QPushButton::clicked, this, &WNDSelectDate::BevelButton5_Action);
+
+    m_calendar = new QCalendarWidget(content);
+    m_calendar->setObjectName(QStringLiteral("CalendarControl1"));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The designed 135 x 143 was made for a smaller calendar; this one gets
+    // the room it asks for, and the window grows with it.
+    const QSize wanted = m_calendar->sizeHint().expandedTo(QSize(135, 143));
+    m_calendar->setGeometry(0, 20, wanted.width(), wanted.height());
+    connect(m_calendar, &QCalendarWidget::activated, this, &WNDSelectDate::CalendarControl1_DayDoubleClicked);
+
+    setFixedSize(qMax(260, wanted.width()), qMax(234, 20 + wanted.height()));
+}
+
+void WNDSelectDate::GetDate(int x, int y, const std::optional<QDateTime> &d)
+{
+    QRect area = geometry();
+    area.moveTop(y);
+    area.moveLeft(x);
+    setGeometry(area);
+    if (d && d->isValid())
+        m_calendar->setSelectedDate(d->date());
+    QPointer<WNDSelectDate> self(this);
+    showModal();
+    if (!self)
+        return;
+    const QDate picked = m_calendar->selectedDate();
+    if (picked.isValid())
+        TheDate = picked.startOfDay();
+}
+
+void WNDSelectDate::BevelButton5_Action()
+{
+    hide();
+}
+
+void WNDSelectDate::CalendarControl1_DayDoubleClicked()
+{
+    hide();
+}
+
+bool WNDSelectDate::event(QEvent *event)
+{
+    // Losing activation (another window comes to the front) ends the pick;
+    // the deactivation that precedes the first activation does not.
+    if (event->type() == QEvent::WindowActivate)
+        m_wasActive = true;
+    else if (event->type() == QEvent::WindowDeactivate && m_wasActive && isVisible())
+        hide();
+    return WindowMenuWindow::event(event);
+}
+
+void WNDSelectDate::closeEvent(QCloseEvent *event)
+{
+    if (openPopup() == this)
+        openPopup() = nullptr;
+    WindowMenuWindow::closeEvent(event);
+}
