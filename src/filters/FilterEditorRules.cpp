@@ -88,13 +88,6 @@ std::optional<QDate> parseDate(const QString &text)
     return date;
 }
 
-QString formatDate(const std::optional<QDate> &date)
-{
-    if (!date || !date->isValid())
-        return {};
-    return date->toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 bool refusesKey(const QString &key, int columnRow)
 {
     return key == QStringLiteral("/") && columnRow > 0;

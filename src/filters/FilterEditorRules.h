@@ -39,8 +39,6 @@ QString optionText(const QString &actionSQL);
 
 // A date typed as YYYY-MM-DD (the stored form) or in ISO form with a time.
 std::optional<QDate> parseDate(const QString &text);
-// The stored form of a date: YYYY-MM-DD; empty for no date.
-QString formatDate(const std::optional<QDate> &date);
 
 // A "/" is refused in a file or folder name (column rows above 0).
 bool refusesKey(const QString &key, int columnRow);

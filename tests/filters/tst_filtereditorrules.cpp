@@ -56,8 +56,6 @@ TEST(FilterEditorRulesTest, DatesParseInTheStoredForm)
     EXPECT_EQ(FilterEditorRules::parseDate(s("2024-03-01T10:20:30")), QDate(2024, 3, 1));
     for (const char *bad : {"", "0.5", "daily", "2023-02-29", "2024-13-01", "'; DROP TABLE linksinfo; --"})
         EXPECT_FALSE(FilterEditorRules::parseDate(s(bad)).has_value()) << bad;
-    EXPECT_EQ(FilterEditorRules::formatDate(QDate(987, 6, 5)), s("0987-06-05"));
-    EXPECT_EQ(FilterEditorRules::formatDate(std::nullopt), QString());
 }
 
 TEST(FilterEditorRulesTest, SlashIsRefusedOnlyInFileAndFolderNames)

@@ -10,10 +10,10 @@
 #include "FitCheck.h"
 #include "FilterUiTestSupport.h"
 #include "core/mLocalization.h"
-#include "filters/ui/FilterDateButton.h"
 #include "filters/ui/WNDFilter.h"
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/TextFieldUndo.h"
+#include "ui/dialogs/SelectDateBevel.h"
 
 using FilterUiTest::makeFilter;
 using FilterUiTest::Recorder;
@@ -133,11 +133,8 @@ TEST_F(FilterEditorTest, OkBuildsTheFilterFromTheControlsAlone)
         editor->txtFilterURL()->setText(s(c.value));
         editor->popAction()->setCurrentIndex(c.action);
         editor->popOptions()->SelectText(s(c.option));
-        if (c.date) {
-            editor->BVLEnterDate()->pickDate = [&](const QDate &) { return c.date; };
-            editor->BVLEnterDate()->click();
-            EXPECT_EQ(editor->BVLEnterDate()->text(), c.date->toString(Qt::ISODate));
-        }
+        if (c.date)
+            editor->BVLEnterDate()->SetDate(QDateTime(*c.date, QTime(23, 59)));
         editor->BTNok()->click();
         FilterUiTest::flushDeletes();
         ASSERT_EQ(rec.filters.size(), 1);
@@ -184,7 +181,8 @@ TEST_F(FilterEditorTest, EditingRestoresTheControlsAndAnswersWithANewFilter)
         EXPECT_EQ(editor->popFilterURL()->currentText(), s(c.comparison));
         EXPECT_EQ(editor->popAction()->currentText(), s(c.action));
         EXPECT_EQ(editor->popOptions()->isVisible() ? editor->popOptions()->currentText() : QString(), s(c.option));
-        EXPECT_EQ(editor->BVLEnterDate()->DateModified, c.date);
+        const auto chosen = editor->BVLEnterDate()->DateModified();
+        EXPECT_EQ(chosen ? std::optional<QDate>(chosen->date()) : std::nullopt, c.date);
         EXPECT_EQ(editor->txtFilterURL()->text(), c.filter->FilterString);
         EXPECT_TRUE(editor->BTNok()->isEnabled());
         editor->BTNok()->click();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "../support/TestSupport.h"
 #include "FitCheck.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/MegaListbox.h"
 #include "ui/controls/TextFieldUndo.h"
+#include "ui/dialogs/WNDReturnString.h"
 
 using FilterUiTest::makeFilter;
 using FilterUiTest::Recorder;
@@ -288,6 +290,24 @@ TEST_F(FilterListTest, SaveAsStoresAPresetInTheSettingsFile)
     EXPECT_EQ(window->popFilterSets()->LastSelectedFilter, 2);
     EXPECT_NE(window->fSet, window->popFilterSets()->presetAt(2)) << "the list edits a copy of the preset";
     EXPECT_NE(window->fSet->Item(0), window->popFilterSets()->presetAt(2)->Item(0));
+}
+
+TEST_F(FilterListTest, ThePromptNamesTheNewPreset)
+{
+    // The window as the program makes it: the real name prompt.
+    window = WNDFilterList::instance();
+    window->ShowMe(&receiver, makeSet(QString(), {s("/blog/")}), s("Add_Filter"));
+    QString shownDefault;
+    QTimer::singleShot(0, [&] {
+        WNDReturnString *prompt = WNDReturnString::instance();
+        shownDefault = prompt->txtString()->text();
+        prompt->txtString()->setText(s("From the prompt"));
+        prompt->PBOK()->click();
+    });
+    choose(s("Save As..."));
+    EXPECT_TRUE(shownDefault.isEmpty());
+    EXPECT_EQ(window->popFilterSets()->currentText(), s("From the prompt"));
+    EXPECT_EQ(window->fSet->FilterName, s("From the prompt"));
 }
 
 TEST_F(FilterListTest, CommandsWithoutAPresetBeepAndStoreNothing)

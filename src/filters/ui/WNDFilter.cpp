@@ -9,13 +9,13 @@
 #include <QPushButton>
 
 #include "PopupFit.h"
-#include "FilterDateButton.h"
 #include "core/mLocalization.h"
 #include "core/ui/Resources.h"
 #include "crawl/MessageReceiver.h"
 #include "filters/FilterEditorRules.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/EnhancedPopup.h"
+#include "ui/dialogs/SelectDateBevel.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/controls/cRetinaCanvas.h"
 
@@ -106,9 +106,17 @@ void WNDFilter::createActionRow(QWidget *window)
     m_popOptions->setFont(sized(m_popOptions, 12));
     m_popOptions->hide();
 
-    m_date = new FilterDateButton(window);
+    m_date = new SelectDateBevel(window);
     m_date->setObjectName(QStringLiteral("BVLEnterDate"));
     m_date->setGeometry(286, 74, 163, 20);
+    m_date->setCaption(QStringLiteral("Enter Date"));
+    m_date->setBevel(3);
+    m_date->setButtonType(0);
+    m_date->setCaptionAlign(3);
+    m_date->setCaptionDelta(0);
+    m_date->setCaptionPlacement(1);
+    m_date->setUseSystemTextColor(true);
+    m_date->setFocusPolicy(Qt::NoFocus);
     m_date->hide();
 
     m_staticText1 = new QLabel(QStringLiteral("Action:"), window);
@@ -221,7 +229,7 @@ void WNDFilter::restore(const LinkFilter &filter)
     const QString option = FilterEditorRules::optionText(filter.ActionSQL);
     m_popOptions->SelectText(option);
     if (const auto date = FilterEditorRules::parseDate(option))
-        m_date->SetDate(*date);
+        m_date->SetDate(QDateTime(*date, QTime(0, 0)));
 }
 
 void WNDFilter::BVLEnterDate_Open()

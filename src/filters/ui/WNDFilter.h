@@ -14,9 +14,9 @@
 #include "platform/gui/WindowMenuWindow.h"
 
 class EnhancedPopup;
-class FilterDateButton;
 class MessageReceiver;
 class QComboBox;
+class SelectDateBevel;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     std::function<void(const QString &text)> showMessage;
 
     EnhancedPopup *popOptions() const { return m_popOptions; }
-    FilterDateButton *BVLEnterDate() const { return m_date; }
+    SelectDateBevel *BVLEnterDate() const { return m_date; }
     QGroupBox *GroupBox2() const { return m_group; }
     QComboBox *popFilterURL() const { return m_popFilterURL; }
     TextFieldUndo *txtFilterURL() const { return m_txtFilterURL; }
@@ -81,7 +81,7 @@ private:
     void restore(const LinkFilter &filter);
 
     EnhancedPopup *m_popOptions = nullptr;
-    FilterDateButton *m_date = nullptr;
+    SelectDateBevel *m_date = nullptr;
     QGroupBox *m_group = nullptr;
     QComboBox *m_popFilterURL = nullptr;
     TextFieldUndo *m_txtFilterURL = nullptr;

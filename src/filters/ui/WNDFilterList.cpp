@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "popFIlters.h"
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/MegaListbox.h"
+#include "ui/dialogs/WNDReturnString.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ WNDFilterList::WNDFilterList(QWidget *parent) : WindowMenuWindow(parent, WindowF
     setAttribute(Qt::WA_DeleteOnClose);
     fSet = std::make_shared<FilterSet>();
     askName = [this](const QString &title, const QString &caption, const QString &defaultText) {
-        return QInputDialog::getText(this, title, caption, QLineEdit::Normal, defaultText);
+        return WNDReturnString::instance(this)->ShowMe(title, caption, defaultText);
     };
     beep = [] { QApplication::beep(); };
     Layout();

@@ -52,7 +52,7 @@ public:
     QString ToDoAction;
 
     // The preset name prompt (title, caption, default): the text entered,
-    // empty for Cancel. A one-line input dialog unless replaced.
+    // empty for Cancel. The program's one-line prompt unless replaced.
     std::function<QString(const QString &title, const QString &caption, const QString &defaultText)> askName;
     // The system beep unless replaced.
     std::function<void()> beep;
