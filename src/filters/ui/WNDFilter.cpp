@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "PopupFit.h"
 #include "core/mLocalization.h"
@@ -203,12 +204,19 @@ void WNDFilter::Open()
         setFixedSize(size() + grown);
 }
 
-void WNDFilter::ShowMe(QWidget *, MessageReceiver *receiver, bool isEdit, const LinkFilterPtr &filter)
+void WNDFilter::ShowMe(QWidget *parent, MessageReceiver *receiver, bool isEdit, const LinkFilterPtr &filter)
 {
     DoEdit = isEdit;
     mMessage = receiver;
     if (filter)
         restore(*filter);
+    openWindow();
+    // Centred on the screen of the window it is opened from.
+    if (QScreen *screen = parent ? parent->screen() : nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     show();
     raise();
     activateWindow();
