@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include "LinkFilter.h"
@@ -41,3 +42,7 @@ public:
 };
 
 using FilterSetPtr = std::shared_ptr<FilterSet>;
+
+// Filters and sets travel as message values and row tags.
+Q_DECLARE_METATYPE(LinkFilterPtr)
+Q_DECLARE_METATYPE(FilterSetPtr)

@@ -120,6 +120,20 @@ TEST_F(SiteDatabase, ActionsRunInSetOrderAndUnknownOnesAreRefusedByName)
     EXPECT_TRUE(FilterSql::refusalMessage(refused).contains(s("was not applied")));
 }
 
+TEST_F(SiteDatabase, LowestPriorityKeepsItsShownForm)
+{
+    // "0" marks an unset priority for the defaults; a filter's 0.0 must stay
+    // 0.0 so that it is not taken for unset at the next listing.
+    FilterSet set;
+    set.AddFilter(makeFilter(2, 3, "news", "link", "priority = '0.0'"));
+    set.AddFilter(makeFilter(2, 3, "index", "link", "priority = '1.0'"));
+    QString error;
+    ASSERT_TRUE(FilterSql::reapply(db(), &set, nullptr, &error)) << qPrintable(error);
+    EXPECT_EQ(linksWhere("priority = '0.0'"), (QStringList {s("news/a.html")}));
+    EXPECT_EQ(linksWhere("priority = '1.0'"), (QStringList {s("index.html")}));
+    EXPECT_EQ(linksWhere("priority = '0' AND link LIKE '%news%'"), (QStringList {}));
+}
+
 TEST_F(SiteDatabase, ReapplyIsAllOrNothing)
 {
     // Excluded pages come back on a re-application; a failing action filter

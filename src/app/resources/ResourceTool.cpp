@@ -77,6 +77,24 @@ void drawNewSite(QPainter &p)
     p.drawRect(QRectF(78, 92, 36, 8));
 }
 
+// The filter editor's heading: a funnel over a page.
+void drawFilterAction(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(187, 222, 251));
+    p.drawRoundedRect(QRectF(18, 10, 92, 108), 10, 10);
+    QPainterPath funnel;
+    funnel.moveTo(30, 30);
+    funnel.lineTo(98, 30);
+    funnel.lineTo(72, 66);
+    funnel.lineTo(72, 100);
+    funnel.lineTo(56, 90);
+    funnel.lineTo(56, 66);
+    funnel.closeSubpath();
+    p.setBrush(QColor(21, 101, 192));
+    p.drawPath(funnel);
+}
+
 void drawOpenSite(QPainter &p)
 {
     QPainterPath page;
@@ -145,6 +163,7 @@ int main(int argc, char *argv[])
         {"networkglobeadd", drawNewSite, 32},
         {"globePage", drawOpenSite, 32},
         {"webpage-list", drawOpenSite, 16},
+        {"action", drawFilterAction, 64},
     };
     for (const auto &picture : pictures) {
         const QString name = QString::fromLatin1(picture.name);
