@@ -447,10 +447,10 @@ TEST_F(SitemapWriterTest, NoSiteAddressFailsWithAMessage)
 // instead of an exception; nothing is left in the folder.
 TEST_F(SitemapWriterTest, DamagedDatabaseFailsWithAMessageNamingIt)
 {
-    m_database.begin();
+    ASSERT_TRUE(m_database.begin());
     for (int i = 0; i < 3000; ++i)
         add({u"https://www.example.com/shop/a-rather-long-page-name-" + QString::number(i) + u".html"});
-    m_database.commit();
+    ASSERT_TRUE(m_database.commit());
     m_database.close();
     {
         QFile damaged(m_databaseFile);
