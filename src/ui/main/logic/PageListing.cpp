@@ -28,12 +28,17 @@ bool run(Sqlite::Database &db, const QString &sql, const QVariantList &values, Q
     return false;
 }
 
+// One pass over the table: every row whose date, frequency or priority is
+// unset gets the default of that attribute.
 bool fillDefaults(Sqlite::Database &db, const PageListing::Defaults &defaults, QString &reason)
 {
-    return run(db, QStringLiteral("UPDATE linksinfo SET modified = ? WHERE modified = '0'"), {defaults.date}, reason) &&
-        run(db, QStringLiteral("UPDATE linksinfo SET frequency = ? WHERE frequency = '0' OR frequency = ''"),
-            {defaults.frequency}, reason) &&
-        run(db, QStringLiteral("UPDATE linksinfo SET priority = ? WHERE priority = '0'"), {defaults.priority}, reason);
+    return run(db,
+        QStringLiteral("UPDATE linksinfo SET "
+                       "modified = CASE WHEN modified = '0' THEN ?1 ELSE modified END, "
+                       "frequency = CASE WHEN frequency = '0' OR frequency = '' THEN ?2 ELSE frequency END, "
+                       "priority = CASE WHEN priority = '0' THEN ?3 ELSE priority END "
+                       "WHERE modified = '0' OR frequency = '0' OR frequency = '' OR priority = '0'"),
+        {defaults.date, defaults.frequency, defaults.priority}, reason);
 }
 
 // The shortest decimal text that reads back as the same single-precision number.
