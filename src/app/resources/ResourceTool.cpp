@@ -138,6 +138,7 @@ int main(int argc, char *argv[])
         {"Velmora128", drawProduct, 128},
         {"networkglobeadd", drawNewSite, 32},
         {"globePage", drawOpenSite, 32},
+        {"webpage-list", drawOpenSite, 16},
     };
     for (const auto &picture : pictures) {
         const QString name = QString::fromLatin1(picture.name);

@@ -1,0 +1,87 @@
+#pragma once
+
+// The rows of a list box, kept apart from any widget: one contiguous array of
+// rows, each with its cell texts; the rarely used per-cell settings (tags,
+// check boxes, cell types, alignment offsets) and the row settings
+// (indentation, folder, expanded) live in a side record that only rows using
+// them carry, so a plain list of 100,000 rows stays small.
+//
+// Sorting is stable and compares texts without regard to case. `stamp()`
+// changes with every edit except appending rows, so a search index can tell
+// whether it may index only the new rows.
+
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class ListboxRows final
+{
+public:
+    enum CheckState : quint8 { Unchecked = 0, Indeterminate = 1, Checked = 2 };
+
+    qsizetype count() const { return qsizetype(m_rows.size()); }
+    quint64 stamp() const { return m_stamp; }
+
+    void reserve(qsizetype rows) { m_rows.reserve(size_t(rows)); }
+    // Appends a row whose column 0 holds the text.
+    void append(const QString &text);
+    // Appends a row with these cells, moved in.
+    void appendCells(QList<QString> &&cells);
+    void insert(qsizetype row, const QString &text, int indent);
+    void remove(qsizetype row, qsizetype count = 1);
+    void clear();
+
+    QString text(qsizetype row, int column) const;
+    void setText(qsizetype row, int column, const QString &text);
+
+    QVariant tag(qsizetype row, int column) const;
+    void setTag(qsizetype row, int column, const QVariant &tag);
+    CheckState check(qsizetype row, int column) const;
+    void setCheck(qsizetype row, int column, CheckState state);
+    // 0 = the column's type (default), else the cell's own type.
+    int cellType(qsizetype row, int column) const;
+    void setCellType(qsizetype row, int column, int type);
+    int alignmentOffset(qsizetype row, int column) const;
+    void setAlignmentOffset(qsizetype row, int column, int offset);
+
+    QVariant rowTag(qsizetype row) const;
+    void setRowTag(qsizetype row, const QVariant &tag);
+    int indent(qsizetype row) const;
+    bool isFolder(qsizetype row) const;
+    void setFolder(qsizetype row, bool folder);
+    bool isExpanded(qsizetype row) const;
+    void setExpanded(qsizetype row, bool expanded);
+
+    // Exchanges the texts and tags of two columns in every row.
+    void swapColumns(int a, int b);
+    // Stable sort of all rows by one column's text; `permutation` receives,
+    // for each new position, the row's old position.
+    void sortByColumn(int column, bool ascending, std::vector<qsizetype> *permutation);
+
+private:
+    struct Extra {
+        QHash<int, QVariant> tags;
+        QHash<int, quint8> checks;
+        QHash<int, int> cellTypes;
+        QHash<int, int> offsets;
+        QVariant rowTag;
+        int indent = 0;
+        bool folder = false;
+        bool expanded = false;
+    };
+    struct Row {
+        QList<QString> cells;
+        std::unique_ptr<Extra> extra;
+    };
+
+    Extra &extra(qsizetype row);
+    const Extra *extraOf(qsizetype row) const { return m_rows[size_t(row)].extra.get(); }
+    void touch() { ++m_stamp; }
+
+    std::vector<Row> m_rows;
+    quint64 m_stamp = 1;
+};

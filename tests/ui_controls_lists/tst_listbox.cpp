@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "ListTestSupport.h"
+#include "platform/gui/Listbox.h"
+
+using namespace ListTestSupport;
+
+namespace
+{
+TEST(ListboxModel, PassesTheModelTesterThroughEdits)
+{
+    Listbox list;
+    QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(list, 3, 20);
+    list.setCell(3, 2, QStringLiteral("edited"));
+    list.setColumnType(1, ListboxModel::TypeCheckBox);
+    list.setCellCheck(4, 1, true);
+    list.InsertRow(0, QStringLiteral("first"));
+    list.RemoveRow(5);
+    list.listModel()->sortRows(0, Qt::DescendingOrder);
+    list.listModel()->swapColumns(0, 2);
+    list.AddRows({{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c")}});
+    list.setColumnCount(4);
+    list.setColumnCount(2);
+    list.DeleteAllRows();
+    EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST(ListboxModel, CellsChecksAndTypes)
+{
+    Listbox list;
+    fill(list, 2, 3);
+    list.setColumnType(1, ListboxModel::TypeCheckBox);
+    list.setCellCheckBoxStateAt(1, 1, ListboxRows::Indeterminate);
+    list.setCellType(2, 0, ListboxModel::TypeEditable);
+    const QAbstractItemModel *model = list.model();
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    EXPECT_FALSE(model->data(model->index(1, 0), Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(model->flags(model->index(2, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(1, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(list.Cell(-1, -1), QStringLiteral("r0c0\tr0c1\nr1c0\tr1c1\nr2c0\tr2c1"));
+    EXPECT_EQ(list.Cell(7, 0), QString()) << "a row outside the list reads empty";
+}
+
+TEST(ListboxSelection, RangesCountAndFirstRow)
+{
+    Listbox list;
+    fill(list, 1, 10);
+    list.setRowSelectionType(1);
+    QSignalSpy changes(list.selectionModel(), &QItemSelectionModel::selectionChanged);
+    for (int row : {7, 2, 3, 4})
+        list.setSelected(row, true);
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(list.SelCount(), 4);
+    EXPECT_EQ(list.SelectedRanges(), (QList<QPair<int, int>> {{2, 4}, {7, 7}}));
+    list.setSelected(3, false);
+    EXPECT_EQ(list.SelCount(), 3);
+    changes.clear();
+    list.selectAllRows();
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(list.SelCount(), 10);
+    list.setListIndex(-1);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.SelCount(), 0);
+}
+
+TEST(ListboxSorting, HeadingClickSortsAndTogglesDirection)
+{
+    Listbox list;
+    list.setColumnCount(2);
+    for (const char *text : {"pear", "Apple", "banana"})
+        list.AddRow(QString::fromLatin1(text));
+    show(list);
+    const int x = list.header()->sectionViewportPosition(0) + 5;
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    EXPECT_EQ(joined(list, 0), QStringLiteral("Apple,banana,pear"));
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    EXPECT_EQ(joined(list, 0), QStringLiteral("pear,banana,Apple"));
+    EXPECT_EQ(list.ColumnSortDirection(0), -1);
+}
+
+// Paints row 1 red through the background pass and the empty area blue, and
+// writes row 0's text in green through the text colour.
+class PaintingList final : public Listbox
+{
+public:
+    QList<int> backgroundRows;
+
+protected:
+    bool eventCellBackgroundPaint(ListGraphics &g, int row, int) const override
+    {
+        const_cast<PaintingList *>(this)->backgroundRows.append(row);
+        if (row == 1 || row >= ListCount()) {
+            g.setForeColor(row == 1 ? Qt::red : Qt::blue);
+            g.FillRect(0, 0, g.Width(), g.Height());
+            return true;
+        }
+        return false;
+    }
+    bool eventCellTextPaint(ListGraphics &g, int row, int, int, int) const override
+    {
+        if (row == 0)
+            g.setForeColor(Qt::green);
+        return false;
+    }
+};
+
+TEST(ListboxPainting, PassesDrawCellsAndTheEmptyArea)
+{
+    PaintingList list;
+    fill(list, 2, 3);
+    list.setDefaultRowHeight(20);
+    list.setRowSelectionType(1);
+    list.setSelected(2, true);
+    list.setCell(0, 0, QStringLiteral("██████"));
+    show(list);
+    const QImage image = grab(list);
+    EXPECT_EQ(cellPixel(list, image, 1, 0, 50, 10), QColor(Qt::red));
+    EXPECT_EQ(cellPixel(list, image, 1, 1, 50, 10), QColor(Qt::red));
+    // Not handled: the framework's highlight on the selected row.
+    EXPECT_EQ(cellPixel(list, image, 2, 0, 90, 2), list.palette().color(QPalette::Active, QPalette::Highlight));
+    // The empty row slots below the last row.
+    const QPoint below = list.viewport()->mapTo(&list, QPoint(50, 3 * 20 + 10));
+    EXPECT_EQ(image.pixelColor(below), QColor(Qt::blue));
+    EXPECT_TRUE(list.backgroundRows.contains(3));
+    // The text pass's colour is the one the framework draws the text in.
+    bool green = false;
+    for (int x = 4; x < 60 && !green; ++x)
+        green = cellPixel(list, image, 0, 0, x, 10) == QColor(Qt::green);
+    EXPECT_TRUE(green);
+}
+
+TEST(ListboxPainting, PaintsOnlyVisibleRows)
+{
+    PaintingList list;
+    fill(list, 1, 5000);
+    list.setDefaultRowHeight(20);
+    show(list, 300, 200);
+    list.backgroundRows.clear();
+    list.setScrollPosition(2000);
+    list.viewport()->repaint();
+    ASSERT_FALSE(list.backgroundRows.isEmpty());
+    EXPECT_LT(list.backgroundRows.size(), 30);
+    EXPECT_GE(*std::min_element(list.backgroundRows.begin(), list.backgroundRows.end()), 2000);
+}
+
+TEST(ListboxGeometry, HitTestsInListCoordinates)
+{
+    Listbox list;
+    fill(list, 2, 50);
+    list.setDefaultRowHeight(20);
+    show(list);
+    const int header = list.HeaderHeight();
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(list.RowFromXY(10, header - 1), -1);
+    EXPECT_EQ(list.RowFromXY(10, header + 5), 0);
+    EXPECT_EQ(list.RowFromXY(10, header + 45), 2);
+    EXPECT_EQ(list.ColumnFromXY(150, header + 5), 1);
+    list.setScrollPosition(10);
+    EXPECT_EQ(list.ScrollPosition(), 10);
+    EXPECT_EQ(list.RowFromXY(10, header + 5), 10);
+    list.setHasHeader(false);
+    EXPECT_EQ(list.HeaderHeight(), 0);
+}
+
+TEST(ListboxRows, ExpandableRowsAddAndDropChildren)
+{
+    Listbox list;
+    list.setAllowExpandableRows(true);
+    list.AddFolder(QStringLiteral("folder"));
+    list.AddRow(QStringLiteral("after"));
+    QObject::connect(&list, &Listbox::ExpandRow, &list, [&list](int) {
+        list.AddRow(QStringLiteral("child 1"));
+        list.AddRow(QStringLiteral("child 2"));
+    });
+    list.setExpanded(0, true);
+    EXPECT_EQ(joined(list, 0), QStringLiteral("folder,child 1,child 2,after"));
+    EXPECT_EQ(list.RowIndent(1), 1);
+    list.setExpanded(0, false);
+    EXPECT_EQ(joined(list, 0), QStringLiteral("folder,after"));
+}
+} // namespace
