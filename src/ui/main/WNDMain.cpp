@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include "PageEditing.h"
 #include "TBMain.h"
 #include "cWebSiteList.h"
 #include "core/Preferences.h"
@@ -203,25 +204,38 @@ void WNDMain::openControls()
         if (hooks().editFilters)
             hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Reapply_Filter"));
     });
+    m_pages = new PageEditing(*this);
     connect(m_btnGenerateSitemap, &QPushButton::clicked, this, [this] {
-        if (hooks().generateSitemap && hooks().generateSitemap(this))
-            GoToNextPanel();
+        if (hooks().generateSitemap) {
+            if (hooks().generateSitemap(this))
+                GoToNextPanel();
+        } else {
+            m_pages->btnGenerateSitemap_Action();
+        }
     });
     connect(m_BtnUpload, &QPushButton::clicked, this, [this] {
         if (hooks().publish)
             hooks().publish(this);
+        else
+            m_pages->BtnUpload_Action();
     });
     connect(m_ARURL, &AddRemoveButtons::Add, this, [this] {
         if (hooks().addLink)
             hooks().addLink(this);
+        else
+            m_pages->ARURL_Add();
     });
     connect(m_ARURL, &AddRemoveButtons::Remove, this, [this] {
         if (hooks().removeLinks)
             hooks().removeLinks(this);
+        else
+            m_pages->ARURL_Remove();
     });
     connect(m_btnEdit, &AddRemoveExtension::Action, this, [this] {
         if (hooks().editLinks)
             hooks().editLinks(this);
+        else
+            m_pages->btnEdit_Action();
     });
     connect(m_LBLLinksChecked, &AddLabel::Added, this,
         [this](qint64 n) { setProgress(m_progressValue + n, m_progressMaximum); });

@@ -28,6 +28,7 @@ class CondensedStaticText;
 class EnhancedComboBox;
 class FilterSet;
 class MegaListbox;
+class PageEditing;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -123,6 +124,9 @@ public:
     QPushButton *PushButton1() const { return m_PushButton1; }
     QPushButton *btnNotify() const { return m_btnNotify; }
     QLabel *txtSubmitStatus() const { return m_txtSubmitStatus; }
+    QProgressBar *ProgressWheel1() const { return m_ProgressWheel1; }
+    // Page editing and sitemap output.
+    PageEditing *pages() const { return m_pages; }
     EnhancedComboBox *txtURLToCheck1() const { return m_txtURLToCheck1; }
     ScanEngine *engine() const { return m_engine.get(); }
 
@@ -283,4 +287,5 @@ private:
     QProgressBar *m_ProgressWheel1 = nullptr;
     QPushButton *m_btnNotify = nullptr;
     QLabel *m_txtSubmitStatus = nullptr;
+    PageEditing *m_pages = nullptr;
 };

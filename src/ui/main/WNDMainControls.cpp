@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "ListLinkData.h"
 #include "TBMain.h"
 #include "WNDMain.h"
 #include "cWebSiteList.h"
@@ -235,7 +236,7 @@ void WNDMain::_CreateControls0()
     m_ARURL->setObjectName(QStringLiteral("ARURL"));
     m_ARURL->setToolTip(GLOBALS::kHelpAddUrl());
     place(m_ARURL, 2, {791, 396, 45, 20}, R | B, 6);
-    m_LBData = new MegaListbox;
+    m_LBData = new ListLinkData;
     m_LBData->setObjectName(QStringLiteral("LBData"));
     place(m_LBData, 2, {207, 21, 654, 309}, L | T | R | B, 1);
     m_LBLTotalLinks = counter(QStringLiteral("LBLTotalLinks"));

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "PageEditing.h"
 #include "TBMain.h"
 #include "WNDMain.h"
 #include "cWebSiteList.h"
@@ -121,6 +122,7 @@ void WNDMain::Init()
     SiteMapFolder.clear();
     SiteMapFile.clear();
     MyFilterSet.reset();
+    m_pages->reset();
 }
 
 void WNDMain::NewSitemapbutton()
@@ -484,6 +486,7 @@ bool WNDMain::StartCheck()
 
 void WNDMain::btnRescanWebSite_Action()
 {
+    m_pages->MetaDataSave();
     GoToPanel(WorkflowTabs::SelectWebsite);
     StartCheck();
 }
@@ -608,39 +611,7 @@ bool WNDMain::ListSiteDetails(bool reapply)
             m_engine->releaseWorker();
             drainScanQueues();
         }
-        if (DBName.isEmpty() || SiteMapFolder.isEmpty())
-            return false;
-        MyLinksDB = std::make_unique<SiteURLS>();
-        MyLinksDB->NewDB(QDir(SiteMapFolder).filePath(DBName));
-        if (MyLinksDB->LastErrorCode != 0 || !MyLinksDB->LinksDb) {
-            message(QStringLiteral("Unable to connect to the database."));
-            return false;
-        }
-        if (reapply && MyFilterSet) {
-            FilterSql::Refusals refused;
-            QString error;
-            if (!FilterSql::reapply(*MyLinksDB->LinksDb, MyFilterSet.get(), &refused, &error)) {
-                message(twoParts(QStringLiteral("Error writing details to database"), error));
-                return false;
-            }
-            if (!refused.isEmpty())
-                message(FilterSql::refusalMessage(refused));
-        }
-        QString error;
-        QList<QStringList> pages = KeptPages::load(*MyLinksDB->LinksDb, &error);
-        if (!error.isEmpty()) {
-            message(twoParts(QStringLiteral("Error writing details to database"), error));
-            return false;
-        }
-        m_LBData->DeleteAllRows();
-        const qsizetype count = pages.size();
-        QList<QList<QString>> rows;
-        rows.reserve(count);
-        for (QStringList &page : pages)
-            rows.append(std::move(page));
-        m_LBData->AddRows(std::move(rows));
-        m_txtLinksFound->setText(QStringLiteral("%1 Pages").arg(count));
-        return true;
+        return m_pages->ListSiteDetails(reapply);
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.ListSiteDetails"));
     }

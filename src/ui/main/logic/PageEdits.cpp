@@ -226,6 +226,22 @@ Outcome remove(cDB &db, const QList<qint64> &rowIds)
     return outcome;
 }
 
+std::optional<Page> stored(cDB &db, qint64 rowId)
+{
+    if (!db.LinksDb || !db.LinksDb->isOpen())
+        return std::nullopt;
+    Sqlite::Statement query =
+        db.LinksDb->prepare(QStringLiteral("SELECT link, modified, frequency, priority FROM linksinfo WHERE _rowid=?"));
+    if (!query.isValid())
+        return std::nullopt;
+    query.bind(1, rowId);
+    if (!query.step())
+        return std::nullopt;
+    QString link = query.text(0);
+    link.replace(QLatin1Char('\\'), QLatin1Char('\''));
+    return Page {link, query.text(1), query.text(2), query.text(3)};
+}
+
 QString referringURL(cDB &db, qint64 rowId)
 {
     if (!db.LinksDb || !db.LinksDb->isOpen())

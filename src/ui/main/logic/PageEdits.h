@@ -15,6 +15,8 @@
 //   statement or commit changes no row, and the answer says why, so the list
 //   changes only what the database holds.
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +66,10 @@ Outcome editSeveral(cDB &db, const QList<qint64> &rowIds, const Page &values);
 Outcome add(cDB &db, const Page &page);
 // Deletes the rows; all or none.
 Outcome remove(cDB &db, const QList<qint64> &rowIds);
+
+// The row's values as the list shows them (apostrophes in the link); none
+// when the row is gone or the table cannot be read.
+std::optional<Page> stored(cDB &db, qint64 rowId);
 
 // The page that first linked to the row, empty when none is known.
 QString referringURL(cDB &db, qint64 rowId);
