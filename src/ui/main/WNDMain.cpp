@@ -1,5 +1,6 @@
 #include "WNDMain.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -107,6 +108,7 @@ WNDMain::Hooks &WNDMain::hooks()
                     robots->close();
             }
         };
+        d.quit = [] { QCoreApplication::quit(); };
         d.openInBrowser = [](const QString &url) {
             const QUrl address(url);
             if (address.scheme() == u"http" || address.scheme() == u"https")
@@ -231,6 +233,9 @@ void WNDMain::openControls()
     connect(m_LBData, &MegaListbox::Change, this, &WNDMain::LBData_Change);
     connect(m_LSTWebSites, &MegaListbox::Change, this, &WNDMain::LSTWebSites_Change);
     connect(m_LSTWebSites, &MegaListbox::CellAction, this, &WNDMain::LSTWebSites_CellAction);
+    // Deferred: the editor's own commit runs after closeEditor.
+    connect(m_LSTWebSites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] { QMetaObject::invokeMethod(this, &WNDMain::newSiteEditorClosed, Qt::QueuedConnection); });
     connect(m_LSTWebSites, &cLSTLibraryList::ItemDoubleClicked, this, &WNDMain::LSTWebSites_ItemDoubleClicked);
     m_LSTWebSites->handlers.LastSelectedRow = [this](int row) { return LSTWebSites_LastSelectedRow(row); };
     m_LSTWebSites->handlers.KeyDown = [](const QString &) { return false; };
@@ -322,7 +327,8 @@ void WNDMain::closeEvent(QCloseEvent *event)
     Preferences::SetIntegerValue(kHeight, g.height());
     Preferences::SetIntegerValue(kWidth, g.width());
     Preferences::SetIntegerValue(kLeft, g.left());
-    QCoreApplication::quit();
+    if (hooks().quit)
+        hooks().quit();
 }
 
 void WNDMain::resizeEvent(QResizeEvent *event)

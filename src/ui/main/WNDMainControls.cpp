@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,19 +52,6 @@ constexpr int L = AnchorLayout::LockLeft;
 constexpr int T = AnchorLayout::LockTop;
 constexpr int R = AnchorLayout::LockRight;
 constexpr int B = AnchorLayout::LockBottom;
-
-struct Placed {
-    QWidget *control;
-    int page; // -1: the window level
-    QRect rect; // designed, in window coordinates
-    int locks;
-};
-
-QList<Placed> &placedControls(const QWidget *window)
-{
-    static QHash<const QWidget *, QList<Placed>> all;
-    return all[window];
-}
 
 QFont smallSystem(const QFont &system)
 {
@@ -121,19 +107,21 @@ AddLabel *counter(const QString &name)
     return control;
 }
 
-// Whether the control shows its whole text, measured as the fit check does.
-bool textFits(const QWidget *control)
+// Whether the control shows its whole text, measured as the fit check does,
+// also when the window is at its minimum size and the control `narrower`.
+bool textFits(const QWidget *control, int narrower)
 {
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
         if (label->text().isEmpty() || qobject_cast<const CondensedStaticText *>(control))
             return true;
+        const int width = label->width() - narrower;
         if (!label->wordWrap())
-            return label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height();
-        if (label->heightForWidth(label->width()) > label->height())
+            return label->sizeHint().width() <= width && label->sizeHint().height() <= label->height();
+        if (label->heightForWidth(width) > label->height())
             return false;
         const QStringList words = label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString &word : words) {
-            if (label->fontMetrics().horizontalAdvance(word) > label->width())
+            if (label->fontMetrics().horizontalAdvance(word) > width)
                 return false;
         }
         return true;
@@ -172,7 +160,7 @@ QWidget *WNDMain::page(int index) const
 void WNDMain::place(QWidget *control, int pageIndex, QRect windowRect, int locks, int tabIndex)
 {
     control->setParent(pageIndex < 0 ? contentArea() : page(pageIndex));
-    placedControls(this).append({control, pageIndex, windowRect, locks});
+    m_placed.append({control, pageIndex, windowRect, locks});
     if (tabIndex >= 0)
         setTabIndex(control, tabIndex);
 }
@@ -373,21 +361,24 @@ void WNDMain::_CreateControls2()
 
 void WNDMain::computeDesignScale()
 {
-    const QList<Placed> &all = placedControls(this);
+    const QList<PlacedControl> &all = m_placed;
     const auto apply = [&] {
         contentArea()->resize(designed(0, 0, kDesignedWidth, kDesignedHeight).size());
         m_TabPanel1->setGeometry(designed(kPanelRect.x(), kPanelRect.y(), kPanelRect.width(), kPanelRect.height()));
         const QPoint panelOrigin = m_TabPanel1->geometry().topLeft();
         for (int i = 0; i < m_TabPanel1->count(); ++i)
             page(i)->resize(m_TabPanel1->size());
-        for (const Placed &p : all) {
+        for (const PlacedControl &p : all) {
             const QRect r = designed(p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height());
             p.control->setGeometry(p.page < 0 ? r : r.translated(-panelOrigin));
         }
     };
     for (m_scale = 1.0;; m_scale *= kScaleStep) {
         apply();
-        const bool fits = std::all_of(all.begin(), all.end(), [](const Placed &p) { return textFits(p.control); });
+        const int narrower = int(std::lround((kDesignedWidth - kMinimumWidth) * m_scale));
+        const bool fits = std::all_of(all.begin(), all.end(), [narrower](const PlacedControl &p) {
+            return textFits(p.control, (p.locks & L) && (p.locks & R) ? narrower : 0);
+        });
         if (fits || m_scale * kScaleStep > kMaxScale)
             break;
     }
@@ -396,7 +387,7 @@ void WNDMain::computeDesignScale()
     QList<AnchorLayout *> pageAnchors;
     for (int i = 0; i < m_TabPanel1->count(); ++i)
         pageAnchors << new AnchorLayout(page(i));
-    for (const Placed &p : all) {
+    for (const PlacedControl &p : all) {
         AnchorLayout *anchors = p.page < 0 ? windowAnchors : pageAnchors.at(p.page);
         anchors->add(p.control, AnchorLayout::Locks(p.locks));
         AnchorLayout::registerControl(p.control, ControlKind::Other, std::max(0, p.page));
