@@ -126,8 +126,8 @@ protected:
 
     static bool landsOn(WNDMain *main, int pageIndex)
     {
-        return TestSupport::waitFor([&] { return main->TabPanel1()->currentIndex() == pageIndex; },
-            std::chrono::seconds(30));
+        return TestSupport::waitFor(
+            [&] { return main->TabPanel1()->currentIndex() == pageIndex; }, std::chrono::seconds(30));
     }
 
     // What the window shows against what the scan stored.
@@ -170,15 +170,16 @@ TEST_F(MainWindowScan, ACompleteScanShowsEveryPageAndRejectionAndLandsOnEditPage
     const QString root = server.url();
     QStringList found = column(main->LBUrlsFound(), 0);
     found.sort();
-    EXPECT_EQ(found, QStringList({root, root + u"a.html"_qs, root + u"b.html"_qs, root + u"c.html"_qs,
-                         root + u"img.jpg"_qs}));
+    EXPECT_EQ(found,
+        QStringList({root, root + u"a.html"_qs, root + u"b.html"_qs, root + u"c.html"_qs, root + u"img.jpg"_qs}));
     QStringList rejected;
     for (int row = 0; row < main->LSTErrorUrls()->ListCount(); ++row)
         rejected << main->LSTErrorUrls()->Cell(row, 0) + u" | "_qs + main->LSTErrorUrls()->Cell(row, 1) + u" | "_qs +
                 main->LSTErrorUrls()->Cell(row, 2);
     rejected.sort();
-    EXPECT_EQ(rejected, QStringList({root + u"missing.html | "_qs + root + u" | Page not found (404)"_qs,
-                            root + u"private/secret.html | "_qs + root + u" | Robots disallowed"_qs}));
+    EXPECT_EQ(rejected,
+        QStringList({root + u"missing.html | "_qs + root + u" | Page not found (404)"_qs,
+            root + u"private/secret.html | "_qs + root + u" | Robots disallowed"_qs}));
     EXPECT_EQ(value(main->lblttluniquelinks()), 7) << "every unique URL met";
     EXPECT_EQ(value(main->lblNumUniqueLinksChecked()), 7);
     checkAgainstDatabase(main);

@@ -262,7 +262,8 @@ void WNDMain::Open()
 void WNDMain::restoreWebsiteList()
 {
     bool wrongKind = false;
-    const QList<WebsiteListStore::Row> rows = WebsiteListStore::read(Preferences::ObjectValue(kWebsiteList), &wrongKind);
+    const QList<WebsiteListStore::Row> rows =
+        WebsiteListStore::read(Preferences::ObjectValue(kWebsiteList), &wrongKind);
     if (wrongKind)
         RuntimeExceptionPlus::DebugLog(QStringLiteral("WNDMain.Open: \"Website_List\" is not a dictionary; ignored"));
     m_LSTWebSites->setNoChange(true);
@@ -417,8 +418,8 @@ void WNDMain::ActionBar1_Open()
     const int size = int(std::lround(16 * m_scale));
     const qreal ratio = devicePixelRatioF();
     const QColor ink = palette().color(QPalette::WindowText);
-    for (const auto &[identifier, plus] : {std::pair{QStringLiteral("Add Web Site"), true},
-             std::pair{QStringLiteral("Delete Web Site"), false}}) {
+    for (const auto &[identifier, plus] :
+        {std::pair {QStringLiteral("Add Web Site"), true}, std::pair {QStringLiteral("Delete Web Site"), false}}) {
         auto button = std::make_shared<ActionButton>();
         QPixmap picture = signPicture(plus, int(size * ratio), ink);
         picture.setDevicePixelRatio(ratio);
@@ -462,8 +463,7 @@ void WNDMain::Splitter1_Split(qint64 distance)
 
 void WNDMain::EnableMenuItems()
 {
-    const auto states =
-        ResultsMenu::states(m_TabPanel1->currentIndex(), [this] { return m_LBData->SelCount(); });
+    const auto states = ResultsMenu::states(m_TabPanel1->currentIndex(), [this] { return m_LBData->SelCount(); });
     for (const auto &[name, enabled] : states) {
         if (MenuItem *item = MenuDispatcher::findItem(name))
             item->setEnabled(enabled);

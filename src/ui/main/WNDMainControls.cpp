@@ -200,8 +200,8 @@ void WNDMain::_CreateControls0()
     m_PBCheckProgress->setObjectName(QStringLiteral("PBCheckProgress"));
     m_PBCheckProgress->setTextVisible(false);
     place(m_PBCheckProgress, 1, {222, 389, 432, 21}, L | R | B, 5);
-    m_txtURLToCheck = label(
-        QStringLiteral("txtURLToCheck"), QStringLiteral("Select a website from the left hand list"), true);
+    m_txtURLToCheck =
+        label(QStringLiteral("txtURLToCheck"), QStringLiteral("Select a website from the left hand list"), true);
     place(m_txtURLToCheck, 0, {315, 80, 449, 20}, 0, 2);
     m_AquaButton2 = bevel(QStringLiteral("AquaButton2"), QStringLiteral("Edit Filters..."));
     place(m_AquaButton2, 0, {582, 119, 107, 22}, R, 3);
@@ -230,10 +230,10 @@ void WNDMain::_CreateControls0()
     place(m_LBLTotalLinks, 1, {582, 447, 100, 20}, L | B, 13);
     m_LBLLinksChecked = counter(QStringLiteral("LBLLinksChecked"));
     place(m_LBLLinksChecked, 1, {582, 424, 100, 20}, L | B, 9);
-    place(label(QStringLiteral("StaticText15"), QStringLiteral("Links Scanned:"), false), 1, {480, 423, 96, 21},
-        L | B, 8);
-    place(label(QStringLiteral("StaticText16"), QStringLiteral("Total Links:"), false), 1, {480, 446, 96, 21},
-        L | B, 12);
+    place(label(QStringLiteral("StaticText15"), QStringLiteral("Links Scanned:"), false), 1, {480, 423, 96, 21}, L | B,
+        8);
+    place(
+        label(QStringLiteral("StaticText16"), QStringLiteral("Total Links:"), false), 1, {480, 446, 96, 21}, L | B, 12);
     place(separator(QStringLiteral("Separator6")), 0, {224, 196, 618, 10}, L | R, 5);
     place(separator(QStringLiteral("Separator1")), 1, {221, 418, 617, 1}, L | R | B, 5);
     m_LBUrlsFound = new MegaListbox;
@@ -281,8 +281,8 @@ void WNDMain::_CreateControls1()
     place(separator(QStringLiteral("Separator2")), 3, {228, 169, 611, 1}, L | T | R, 6);
     m_PushButton1 = push(QStringLiteral("PushButton1"), QStringLiteral("Test Sitemap"));
     place(m_PushButton1, 3, {672, 182, 167, 20}, T | R, 8);
-    place(label(QStringLiteral("StaticText12"), mLocalization::kPublishInstructions(), false, true), 3, {228, 77, 424, 80},
-        L | T | R, 3);
+    place(label(QStringLiteral("StaticText12"), mLocalization::kPublishInstructions(), false, true), 3,
+        {228, 77, 424, 80}, L | T | R, 3);
     place(label(QStringLiteral("StaticText13"),
               QStringLiteral("Test your sitemap to make sure it works properly. Click the 'Test Sitemap' button to "
                              "ensure that it was uploaded correctly to your web server."),
@@ -465,7 +465,8 @@ void WNDMain::AddMenuHandlers()
     bind(QStringLiteral("ResultsAddNewLink"), [this] { return m_ARURL->PushAdd(), false; });
     bind(QStringLiteral("ResultsEditFilters"), [this] { return m_btnEditFilters->Push(), false; });
     bind(QStringLiteral("ResultsEditSelectedLinks"), [this] { return m_btnEdit->Push(), false; });
-    bind(QStringLiteral("ResultsGenerateSitemap"), [this] { return Q_EMIT m_btnGenerateSitemap->clicked(false), false; });
+    bind(QStringLiteral("ResultsGenerateSitemap"),
+        [this] { return Q_EMIT m_btnGenerateSitemap->clicked(false), false; });
     bind(QStringLiteral("ResultsRemoveSelectedLinks"), [this] { return m_ARURL->PushRemove(), false; });
     bind(QStringLiteral("ResultsRescanWebSite"), [this] { return m_btnRescanWebSite->Push(), false; });
 }

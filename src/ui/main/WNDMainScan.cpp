@@ -335,9 +335,10 @@ void WNDMain::ActionBar1_ButtonAction(const QString &identifier)
     } else if (identifier == u"Delete Web Site") {
         if (CheckOpenSitemap())
             return;
-        if (!hooks().askYesNo || !hooks().askYesNo(twoParts(QStringLiteral("Are you sure you want to delete the "
-                                                                            "selected website?"),
-                                     QStringLiteral("This action cannot be undone."))))
+        if (!hooks().askYesNo ||
+            !hooks().askYesNo(twoParts(QStringLiteral("Are you sure you want to delete the "
+                                                      "selected website?"),
+                QStringLiteral("This action cannot be undone."))))
             return;
         const int row = m_LSTWebSites->ListIndex();
         if (row < 0) {
@@ -467,9 +468,8 @@ void WNDMain::makeEngine()
     m_engine->ListSiteDetails = [this](bool reapply) { return ListSiteDetails(reapply); };
     connect(m_engine.get(), &ScanEngine::listUpdate, this, &WNDMain::showListUpdate);
     connect(m_engine.get(), &ScanEngine::GoToNextPanel, this, &WNDMain::GoToNextPanel);
-    connect(m_engine.get(), &ScanEngine::DBCreated, this, [this](const QString &file) {
-        QTimer::singleShot(1, this, [this, file] { SetDatabaseFolderitem(file); });
-    });
+    connect(m_engine.get(), &ScanEngine::DBCreated, this,
+        [this](const QString &file) { QTimer::singleShot(1, this, [this, file] { SetDatabaseFolderitem(file); }); });
 }
 
 bool WNDMain::StartCheck()
@@ -534,7 +534,7 @@ QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
             if (hooks().closeRobots)
                 hooks().closeRobots();
         } else if (is(CrawlMessages::kGotRobots)) {
-                    if (!m_engine)
+            if (!m_engine)
                 makeEngine();
             if (!m_engine->hasWorker()) {
                 if (hooks().closeRobots)
@@ -610,8 +610,8 @@ void WNDMain::drainScanQueues()
     // What the list-update timer had not shown yet when the scan ended.
     if (!m_engine)
         return;
-    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() ||
-        m_engine->TempLinksChecked || m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
+    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() || m_engine->TempLinksChecked ||
+        m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
         const QStringList pages = std::exchange(m_engine->URLsToAddToList, {});
         const QList<cURLErrorData> rejected = std::exchange(m_engine->mErroredURLS, {});
         const qint64 shown = pages.size() + rejected.size();
