@@ -181,7 +181,6 @@ TEST(WindowPlacement, ARestoredFrameLandsOnAScreen)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WindowPlacement::clampToScreens(c.stored, screens, minimum), c.expected);
     }
-    EXPECT_EQ(WindowPlacement::clampToScreens(QRect(0, 0, 500, 300), {QRect(0, 0, 640, 480)}, minimum).size(),
-        minimum)
+    EXPECT_EQ(WindowPlacement::clampToScreens(QRect(0, 0, 500, 300), {QRect(0, 0, 640, 480)}, minimum).size(), minimum)
         << "never below the minimum";
 }

@@ -1,5 +1,6 @@
 #include "WNDMain.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ WNDMain::Hooks &WNDMain::hooks()
                     robots->close();
             }
         };
+        d.quit = [] { QCoreApplication::quit(); };
         d.openInBrowser = [](const QString &url) {
             const QUrl address(url);
             if (address.scheme() == u"http" || address.scheme() == u"https")
@@ -245,6 +247,9 @@ void WNDMain::openControls()
     connect(m_LBData, &MegaListbox::Change, this, &WNDMain::LBData_Change);
     connect(m_LSTWebSites, &MegaListbox::Change, this, &WNDMain::LSTWebSites_Change);
     connect(m_LSTWebSites, &MegaListbox::CellAction, this, &WNDMain::LSTWebSites_CellAction);
+    // Deferred: the editor's own commit runs after closeEditor.
+    connect(m_LSTWebSites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] { QMetaObject::invokeMethod(this, &WNDMain::newSiteEditorClosed, Qt::QueuedConnection); });
     connect(m_LSTWebSites, &cLSTLibraryList::ItemDoubleClicked, this, &WNDMain::LSTWebSites_ItemDoubleClicked);
     m_LSTWebSites->handlers.LastSelectedRow = [this](int row) { return LSTWebSites_LastSelectedRow(row); };
     m_LSTWebSites->handlers.KeyDown = [](const QString &) { return false; };
@@ -271,7 +276,8 @@ void WNDMain::Open()
 void WNDMain::restoreWebsiteList()
 {
     bool wrongKind = false;
-    const QList<WebsiteListStore::Row> rows = WebsiteListStore::read(Preferences::ObjectValue(kWebsiteList), &wrongKind);
+    const QList<WebsiteListStore::Row> rows =
+        WebsiteListStore::read(Preferences::ObjectValue(kWebsiteList), &wrongKind);
     if (wrongKind)
         RuntimeExceptionPlus::DebugLog(QStringLiteral("WNDMain.Open: \"Website_List\" is not a dictionary; ignored"));
     m_LSTWebSites->setNoChange(true);
@@ -336,7 +342,8 @@ void WNDMain::closeEvent(QCloseEvent *event)
     Preferences::SetIntegerValue(kHeight, g.height());
     Preferences::SetIntegerValue(kWidth, g.width());
     Preferences::SetIntegerValue(kLeft, g.left());
-    QCoreApplication::quit();
+    if (hooks().quit)
+        hooks().quit();
 }
 
 void WNDMain::resizeEvent(QResizeEvent *event)
@@ -425,8 +432,8 @@ void WNDMain::ActionBar1_Open()
     const int size = int(std::lround(16 * m_scale));
     const qreal ratio = devicePixelRatioF();
     const QColor ink = palette().color(QPalette::WindowText);
-    for (const auto &[identifier, plus] : {std::pair{QStringLiteral("Add Web Site"), true},
-             std::pair{QStringLiteral("Delete Web Site"), false}}) {
+    for (const auto &[identifier, plus] :
+        {std::pair {QStringLiteral("Add Web Site"), true}, std::pair {QStringLiteral("Delete Web Site"), false}}) {
         auto button = std::make_shared<ActionButton>();
         QPixmap picture = signPicture(plus, int(size * ratio), ink);
         picture.setDevicePixelRatio(ratio);
@@ -470,8 +477,7 @@ void WNDMain::Splitter1_Split(qint64 distance)
 
 void WNDMain::EnableMenuItems()
 {
-    const auto states =
-        ResultsMenu::states(m_TabPanel1->currentIndex(), [this] { return m_LBData->SelCount(); });
+    const auto states = ResultsMenu::states(m_TabPanel1->currentIndex(), [this] { return m_LBData->SelCount(); });
     for (const auto &[name, enabled] : states) {
         if (MenuItem *item = MenuDispatcher::findItem(name))
             item->setEnabled(enabled);

@@ -76,6 +76,8 @@ public:
         std::function<bool(WNDMain *)> generateSitemap;
         std::function<void(WNDMain *)> publish;
         std::function<void(WNDMain *)> publishVerificationFile;
+        // Ends the program once the main window has closed.
+        std::function<void()> quit;
         // Opens an http or https address in the browser.
         std::function<void(const QString &url)> openInBrowser;
     };
@@ -223,6 +225,7 @@ private:
     void LSTWebSites_Change();
     bool LSTWebSites_LastSelectedRow(int row);
     void LSTWebSites_CellAction(int row, int column);
+    void newSiteEditorClosed();
     void TBMain1_Action(QAction *item);
     bool txtURLToCheck1_KeyDown(const QString &key);
     void AquaButton2_Action();
@@ -232,12 +235,22 @@ private:
     void message(const QString &text) const;
     void beep() const;
 
+    // Each designed control with its page (-1: window level), designed
+    // rectangle in window coordinates and edge locks.
+    struct PlacedControl {
+        QWidget *control;
+        int page;
+        QRect rect;
+        int locks;
+    };
+    QList<PlacedControl> m_placed;
     WorkflowTabs m_steps;
     std::unique_ptr<ScanEngine> m_engine;
     double m_scale = 1.0;
     qint64 m_progressValue = 0;
     qint64 m_progressMaximum = 0;
-    bool m_closing = false;
+    int m_newRow = -1; // the row a new site's address is typed into
+    int m_siteRow = -1; // the website row whose state the window shows
     QSize m_chrome;
 
     QStackedWidget *m_TabPanel1 = nullptr;

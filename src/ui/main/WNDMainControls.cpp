@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,19 +53,6 @@ constexpr int L = AnchorLayout::LockLeft;
 constexpr int T = AnchorLayout::LockTop;
 constexpr int R = AnchorLayout::LockRight;
 constexpr int B = AnchorLayout::LockBottom;
-
-struct Placed {
-    QWidget *control;
-    int page; // -1: the window level
-    QRect rect; // designed, in window coordinates
-    int locks;
-};
-
-QList<Placed> &placedControls(const QWidget *window)
-{
-    static QHash<const QWidget *, QList<Placed>> all;
-    return all[window];
-}
 
 QFont smallSystem(const QFont &system)
 {
@@ -122,19 +108,21 @@ AddLabel *counter(const QString &name)
     return control;
 }
 
-// Whether the control shows its whole text, measured as the fit check does.
-bool textFits(const QWidget *control)
+// Whether the control shows its whole text, measured as the fit check does,
+// also when the window is at its minimum size and the control `narrower`.
+bool textFits(const QWidget *control, int narrower)
 {
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
         if (label->text().isEmpty() || qobject_cast<const CondensedStaticText *>(control))
             return true;
+        const int width = label->width() - narrower;
         if (!label->wordWrap())
-            return label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height();
-        if (label->heightForWidth(label->width()) > label->height())
+            return label->sizeHint().width() <= width && label->sizeHint().height() <= label->height();
+        if (label->heightForWidth(width) > label->height())
             return false;
         const QStringList words = label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString &word : words) {
-            if (label->fontMetrics().horizontalAdvance(word) > label->width())
+            if (label->fontMetrics().horizontalAdvance(word) > width)
                 return false;
         }
         return true;
@@ -173,7 +161,7 @@ QWidget *WNDMain::page(int index) const
 void WNDMain::place(QWidget *control, int pageIndex, QRect windowRect, int locks, int tabIndex)
 {
     control->setParent(pageIndex < 0 ? contentArea() : page(pageIndex));
-    placedControls(this).append({control, pageIndex, windowRect, locks});
+    m_placed.append({control, pageIndex, windowRect, locks});
     if (tabIndex >= 0)
         setTabIndex(control, tabIndex);
 }
@@ -213,8 +201,8 @@ void WNDMain::_CreateControls0()
     m_PBCheckProgress->setObjectName(QStringLiteral("PBCheckProgress"));
     m_PBCheckProgress->setTextVisible(false);
     place(m_PBCheckProgress, 1, {222, 389, 432, 21}, L | R | B, 5);
-    m_txtURLToCheck = label(
-        QStringLiteral("txtURLToCheck"), QStringLiteral("Select a website from the left hand list"), true);
+    m_txtURLToCheck =
+        label(QStringLiteral("txtURLToCheck"), QStringLiteral("Select a website from the left hand list"), true);
     place(m_txtURLToCheck, 0, {315, 80, 449, 20}, 0, 2);
     m_AquaButton2 = bevel(QStringLiteral("AquaButton2"), QStringLiteral("Edit Filters..."));
     place(m_AquaButton2, 0, {582, 119, 107, 22}, R, 3);
@@ -243,10 +231,10 @@ void WNDMain::_CreateControls0()
     place(m_LBLTotalLinks, 1, {582, 447, 100, 20}, L | B, 13);
     m_LBLLinksChecked = counter(QStringLiteral("LBLLinksChecked"));
     place(m_LBLLinksChecked, 1, {582, 424, 100, 20}, L | B, 9);
-    place(label(QStringLiteral("StaticText15"), QStringLiteral("Links Scanned:"), false), 1, {480, 423, 96, 21},
-        L | B, 8);
-    place(label(QStringLiteral("StaticText16"), QStringLiteral("Total Links:"), false), 1, {480, 446, 96, 21},
-        L | B, 12);
+    place(label(QStringLiteral("StaticText15"), QStringLiteral("Links Scanned:"), false), 1, {480, 423, 96, 21}, L | B,
+        8);
+    place(
+        label(QStringLiteral("StaticText16"), QStringLiteral("Total Links:"), false), 1, {480, 446, 96, 21}, L | B, 12);
     place(separator(QStringLiteral("Separator6")), 0, {224, 196, 618, 10}, L | R, 5);
     place(separator(QStringLiteral("Separator1")), 1, {221, 418, 617, 1}, L | R | B, 5);
     m_LBUrlsFound = new MegaListbox;
@@ -294,8 +282,8 @@ void WNDMain::_CreateControls1()
     place(separator(QStringLiteral("Separator2")), 3, {228, 169, 611, 1}, L | T | R, 6);
     m_PushButton1 = push(QStringLiteral("PushButton1"), QStringLiteral("Test Sitemap"));
     place(m_PushButton1, 3, {672, 182, 167, 20}, T | R, 8);
-    place(label(QStringLiteral("StaticText12"), mLocalization::kPublishInstructions(), false, true), 3, {228, 77, 424, 80},
-        L | T | R, 3);
+    place(label(QStringLiteral("StaticText12"), mLocalization::kPublishInstructions(), false, true), 3,
+        {228, 77, 424, 80}, L | T | R, 3);
     place(label(QStringLiteral("StaticText13"),
               QStringLiteral("Test your sitemap to make sure it works properly. Click the 'Test Sitemap' button to "
                              "ensure that it was uploaded correctly to your web server."),
@@ -374,21 +362,24 @@ void WNDMain::_CreateControls2()
 
 void WNDMain::computeDesignScale()
 {
-    const QList<Placed> &all = placedControls(this);
+    const QList<PlacedControl> &all = m_placed;
     const auto apply = [&] {
         contentArea()->resize(designed(0, 0, kDesignedWidth, kDesignedHeight).size());
         m_TabPanel1->setGeometry(designed(kPanelRect.x(), kPanelRect.y(), kPanelRect.width(), kPanelRect.height()));
         const QPoint panelOrigin = m_TabPanel1->geometry().topLeft();
         for (int i = 0; i < m_TabPanel1->count(); ++i)
             page(i)->resize(m_TabPanel1->size());
-        for (const Placed &p : all) {
+        for (const PlacedControl &p : all) {
             const QRect r = designed(p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height());
             p.control->setGeometry(p.page < 0 ? r : r.translated(-panelOrigin));
         }
     };
     for (m_scale = 1.0;; m_scale *= kScaleStep) {
         apply();
-        const bool fits = std::all_of(all.begin(), all.end(), [](const Placed &p) { return textFits(p.control); });
+        const int narrower = int(std::lround((kDesignedWidth - kMinimumWidth) * m_scale));
+        const bool fits = std::all_of(all.begin(), all.end(), [narrower](const PlacedControl &p) {
+            return textFits(p.control, (p.locks & L) && (p.locks & R) ? narrower : 0);
+        });
         if (fits || m_scale * kScaleStep > kMaxScale)
             break;
     }
@@ -397,7 +388,7 @@ void WNDMain::computeDesignScale()
     QList<AnchorLayout *> pageAnchors;
     for (int i = 0; i < m_TabPanel1->count(); ++i)
         pageAnchors << new AnchorLayout(page(i));
-    for (const Placed &p : all) {
+    for (const PlacedControl &p : all) {
         AnchorLayout *anchors = p.page < 0 ? windowAnchors : pageAnchors.at(p.page);
         anchors->add(p.control, AnchorLayout::Locks(p.locks));
         AnchorLayout::registerControl(p.control, ControlKind::Other, std::max(0, p.page));
@@ -475,7 +466,8 @@ void WNDMain::AddMenuHandlers()
     bind(QStringLiteral("ResultsAddNewLink"), [this] { return m_ARURL->PushAdd(), false; });
     bind(QStringLiteral("ResultsEditFilters"), [this] { return m_btnEditFilters->Push(), false; });
     bind(QStringLiteral("ResultsEditSelectedLinks"), [this] { return m_btnEdit->Push(), false; });
-    bind(QStringLiteral("ResultsGenerateSitemap"), [this] { return Q_EMIT m_btnGenerateSitemap->clicked(false), false; });
+    bind(QStringLiteral("ResultsGenerateSitemap"),
+        [this] { return Q_EMIT m_btnGenerateSitemap->clicked(false), false; });
     bind(QStringLiteral("ResultsRemoveSelectedLinks"), [this] { return m_ARURL->PushRemove(), false; });
     bind(QStringLiteral("ResultsRescanWebSite"), [this] { return m_btnRescanWebSite->Push(), false; });
 }

@@ -167,6 +167,7 @@ void WNDMain::OpenFIle(const QString &file, bool addRow)
             m_LSTWebSites->setNoChange(true);
             m_LSTWebSites->AddToHeader(kWebsites, CurrentURL, QVariant());
             const int row = m_LSTWebSites->LastIndex();
+            m_siteRow = row;
             m_LSTWebSites->SetFolderitem(row, database);
             m_LSTWebSites->setListIndex(row);
             m_LSTWebSites->setNoChange(false);
@@ -231,8 +232,11 @@ void WNDMain::AddnewWebsite(const QString &url)
         return;
     m_LSTWebSites->setNoChange(true);
     m_LSTWebSites->AddToHeader(kWebsites, QStringLiteral("http://") + url, QVariant());
+    if (m_siteRow >= 1)
+        ++m_siteRow;
     if (url.isEmpty()) {
         const int row = m_LSTWebSites->LastIndex();
+        m_newRow = row;
         m_LSTWebSites->EditCell(row, 0);
         if (QLineEdit *editor = m_LSTWebSites->ActiveCell())
             editor->end(false);
@@ -257,12 +261,15 @@ void WNDMain::selectSiteRow(int row)
 
 // Website list handlers.
 
-bool WNDMain::LSTWebSites_LastSelectedRow(int row)
+bool WNDMain::LSTWebSites_LastSelectedRow(int)
 {
-    if (m_LSTWebSites->ListIndex() == row)
+    // The window's own record of the row it shows: the list's is not moved
+    // when a row is inserted above it while change events are off.
+    const int shown = m_siteRow;
+    if (m_LSTWebSites->ListIndex() == shown)
         return true;
     if (CheckOpenSitemap()) {
-        m_LSTWebSites->setListIndex(row);
+        m_LSTWebSites->setListIndex(shown);
         return true;
     }
     return false;
@@ -271,6 +278,7 @@ bool WNDMain::LSTWebSites_LastSelectedRow(int row)
 void WNDMain::LSTWebSites_Change()
 {
     const int row = m_LSTWebSites->ListIndex();
+    m_siteRow = row;
     if (row >= 0 && !m_LSTWebSites->IsHeader(row)) {
         const QString file = m_LSTWebSites->GetFolderitem(row);
         if (!file.isEmpty() && FileCommands::FileIsOK(file)) {
@@ -284,18 +292,29 @@ void WNDMain::LSTWebSites_Change()
     m_txtURLToCheck->setText(row < 0 ? QString() : m_LSTWebSites->Cell(row, 0));
 }
 
-void WNDMain::LSTWebSites_CellAction(int row, int)
+void WNDMain::LSTWebSites_CellAction(int, int)
 {
-    // A new row left without an address is not a site.
+    // After the editor has closed: the edit is still being committed here.
+    QMetaObject::invokeMethod(
+        this, [this] { m_LSTWebSites->setListIndex(-1); }, Qt::QueuedConnection);
+}
+
+void WNDMain::newSiteEditorClosed()
+{
+    // A new row left without an address (Esc, or Enter on "http://") is not a site.
+    const int row = std::exchange(m_newRow, -1);
+    if (row <= 0 || row >= m_LSTWebSites->ListCount() || m_LSTWebSites->IsHeader(row) ||
+        !m_LSTWebSites->GetFolderitem(row).isEmpty())
+        return;
     const QString text = m_LSTWebSites->Cell(row, 0).trimmed();
-    if (row > 0 && !m_LSTWebSites->IsHeader(row) && m_LSTWebSites->GetFolderitem(row).isEmpty() &&
-        (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
-            text.compare(u"https://", Qt::CaseInsensitive) == 0)) {
+    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
+        text.compare(u"https://", Qt::CaseInsensitive) == 0) {
         m_LSTWebSites->setNoChange(true);
         m_LSTWebSites->RemoveRow(row);
         m_LSTWebSites->setNoChange(false);
+        if (m_siteRow > row)
+            --m_siteRow;
     }
-    m_LSTWebSites->setListIndex(-1);
 }
 
 void WNDMain::LSTWebSites_ItemDoubleClicked(int)
@@ -318,9 +337,10 @@ void WNDMain::ActionBar1_ButtonAction(const QString &identifier)
     } else if (identifier == u"Delete Web Site") {
         if (CheckOpenSitemap())
             return;
-        if (!hooks().askYesNo || !hooks().askYesNo(twoParts(QStringLiteral("Are you sure you want to delete the "
-                                                                            "selected website?"),
-                                     QStringLiteral("This action cannot be undone."))))
+        if (!hooks().askYesNo ||
+            !hooks().askYesNo(twoParts(QStringLiteral("Are you sure you want to delete the "
+                                                      "selected website?"),
+                QStringLiteral("This action cannot be undone."))))
             return;
         const int row = m_LSTWebSites->ListIndex();
         if (row < 0) {
@@ -329,6 +349,7 @@ void WNDMain::ActionBar1_ButtonAction(const QString &identifier)
         }
         if (m_LSTWebSites->IsHeader(row))
             return;
+        m_siteRow = -1;
         m_LSTWebSites->RemoveSingleRow(row);
         Init();
     }
@@ -449,9 +470,8 @@ void WNDMain::makeEngine()
     m_engine->ListSiteDetails = [this](bool reapply) { return ListSiteDetails(reapply); };
     connect(m_engine.get(), &ScanEngine::listUpdate, this, &WNDMain::showListUpdate);
     connect(m_engine.get(), &ScanEngine::GoToNextPanel, this, &WNDMain::GoToNextPanel);
-    connect(m_engine.get(), &ScanEngine::DBCreated, this, [this](const QString &file) {
-        QTimer::singleShot(1, this, [this, file] { SetDatabaseFolderitem(file); });
-    });
+    connect(m_engine.get(), &ScanEngine::DBCreated, this,
+        [this](const QString &file) { QTimer::singleShot(1, this, [this, file] { SetDatabaseFolderitem(file); }); });
 }
 
 bool WNDMain::StartCheck()
@@ -593,8 +613,8 @@ void WNDMain::drainScanQueues()
     // What the list-update timer had not shown yet when the scan ended.
     if (!m_engine)
         return;
-    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() ||
-        m_engine->TempLinksChecked || m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
+    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() || m_engine->TempLinksChecked ||
+        m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
         const QStringList pages = std::exchange(m_engine->URLsToAddToList, {});
         const QList<cURLErrorData> rejected = std::exchange(m_engine->mErroredURLS, {});
         const qint64 shown = pages.size() + rejected.size();

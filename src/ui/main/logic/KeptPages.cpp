@@ -7,9 +7,9 @@ namespace KeptPages
 QList<QStringList> load(Sqlite::Database &db, QString *error)
 {
     QList<QStringList> rows;
-    Sqlite::Statement select = db.prepare(
-        QStringLiteral("SELECT _rowid, link, modified, frequency, priority FROM linksinfo "
-                       "WHERE checked = 2 AND resultcode > 199 AND resultcode < 300 ORDER BY _rowid"));
+    Sqlite::Statement select =
+        db.prepare(QStringLiteral("SELECT _rowid, link, modified, frequency, priority FROM linksinfo "
+                                  "WHERE checked = 2 AND resultcode > 199 AND resultcode < 300 ORDER BY _rowid"));
     if (!select.isValid()) {
         if (error)
             *error = db.lastError();

@@ -27,5 +27,5 @@ public:
 
 private:
     int m_page = 0;
-    std::array<bool, kPages> m_enabled{true, true, true, true};
+    std::array<bool, kPages> m_enabled {true, true, true, true};
 };
