@@ -45,8 +45,9 @@ QString cellText(int row, int column)
         // A shuffled key, so that sorting moves the rows.
         return QStringLiteral("item %1").arg((qint64(row) * 7919) % 100003);
     default:
-        return QStringLiteral("2026-%1-%2").arg(row % 12 + 1, 2, 10, QLatin1Char('0')).arg(row % 28 + 1, 2, 10,
-            QLatin1Char('0'));
+        return QStringLiteral("2026-%1-%2")
+            .arg(row % 12 + 1, 2, 10, QLatin1Char('0'))
+            .arg(row % 28 + 1, 2, 10, QLatin1Char('0'));
     }
 }
 
@@ -57,7 +58,7 @@ QString quoted(const QString &text)
     return u'"' + q + u'"';
 }
 
-template <typename F>
+template<typename F>
 double timed(F &&step)
 {
     QElapsedTimer clock;
@@ -75,9 +76,8 @@ double scrollPages(QAbstractItemView &view, int rows)
     int steps = 0;
     const double total = timed([&] {
         for (int top = 0; top < rows; top += page) {
-            bar->setValue(bar->value() + (view.verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                                                 ? page
-                                                 : page * view.sizeHintForRow(0)));
+            bar->setValue(bar->value() +
+                (view.verticalScrollMode() == QAbstractItemView::ScrollPerItem ? page : page * view.sizeHintForRow(0)));
             view.viewport()->repaint();
             ++steps;
         }
@@ -119,7 +119,7 @@ QJsonObject runOurs(int rows)
 
     result[QStringLiteral("fill_seconds")] = timed([&] {
         for (const auto &row : texts)
-            list.AddRow(row[0], row[1], { row[2] });
+            list.AddRow(row[0], row[1], {row[2]});
         QApplication::processEvents();
     });
     result[QStringLiteral("rss_mb")] = std::max(0.0, rssMb() - before);
@@ -166,7 +166,7 @@ QJsonObject runReference(int rows)
 
     result[QStringLiteral("fill_reference_seconds")] = timed([&] {
         for (const auto &row : texts)
-            model.appendRow({ new QStandardItem(row[0]), new QStandardItem(row[1]), new QStandardItem(row[2]) });
+            model.appendRow({new QStandardItem(row[0]), new QStandardItem(row[1]), new QStandardItem(row[2])});
         QApplication::processEvents();
     });
     result[QStringLiteral("sort_reference_seconds")] = timed([&] {
@@ -206,12 +206,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("rows"), QStringLiteral("Rows to fill (default 100000)."), QStringLiteral("N"),
-        QStringLiteral("100000") });
+    parser.addOption({QStringLiteral("rows"), QStringLiteral("Rows to fill (default 100000)."), QStringLiteral("N"),
+        QStringLiteral("100000")});
     parser.process(app);
     const int rows = std::max(1, parser.value(QStringLiteral("rows")).toInt());
 
-    QJsonObject out { { QStringLiteral("rows"), rows } };
+    QJsonObject out {{QStringLiteral("rows"), rows}};
     const QJsonObject ours = runOurs(rows);
     for (auto it = ours.begin(); it != ours.end(); ++it)
         out.insert(it.key(), it.value());

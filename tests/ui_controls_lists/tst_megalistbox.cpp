@@ -524,6 +524,11 @@ TEST_F(MegaListboxTest, AlternateRowsGradientAndDraggedColumn)
     const QPoint emptyRow = list->viewport()->mapTo(list.get(), QPoint(50, 4 * 20 + 10));
     EXPECT_EQ(image.pixelColor(emptyRow), list->EvenColor);
 
+    const QPixmap column = list->GetColumnAsPicture(1, 0);
+    EXPECT_EQ(column.width(), 100);
+    EXPECT_EQ(column.height(), list->height());
+    EXPECT_EQ(list->GetColumnAsPicture(3, 0).isNull(), true);
+
     list->clearFocus();
     list->setDraggingColumn(1);
     image = grab(*list);

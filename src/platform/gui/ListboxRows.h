@@ -42,6 +42,8 @@ public:
     void clear();
 
     QString text(qsizetype row, int column) const;
+    // All cells of a row; cells past its end read empty.
+    const QList<QString> &cells(qsizetype row) const { return m_rows[size_t(row)].cells; }
     void setText(qsizetype row, int column, const QString &text);
 
     QVariant tag(qsizetype row, int column) const;

@@ -1,5 +1,7 @@
 #include "ListExport.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "core/StringUtils.h"
@@ -30,32 +32,64 @@ QString withoutBlanks(const QString &text)
 }
 } // namespace
 
+QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
+{
+    static const QString empty;
+    const qsizetype columns = headings.size();
+    // Written straight into one buffer that grows by doubling; a field
+    // without quotes is copied in one piece.
+    QString text;
+    qsizetype used = 0;
+    const auto field = [&text, &used](const QString &value, bool first) {
+        const qsizetype room = 2 * value.size() + 3;
+        if (used + room > text.size())
+            text.resize(std::max(text.size() * 2, used + room + 4096));
+        QChar *out = text.data() + used;
+        if (!first)
+            *out++ = u',';
+        *out++ = u'"';
+        const qsizetype quote = value.indexOf(u'"');
+        if (quote < 0) {
+            std::copy(value.cbegin(), value.cend(), out);
+            out += value.size();
+        } else {
+            for (const QChar c : value) {
+                if (c == u'"')
+                    *out++ = u'"';
+                *out++ = c;
+            }
+        }
+        *out++ = u'"';
+        used = out - text.constData();
+    };
+    const auto lineEnd = [&text, &used] {
+        if (used + 2 > text.size())
+            text.resize(used + 4096);
+        text[used++] = u'\r';
+        text[used++] = u'\n';
+    };
+    for (qsizetype column = 0; column < columns; ++column)
+        field(headings[column], column == 0);
+    lineEnd();
+    for (int row = 0; row < rowCount; ++row) {
+        const QList<QString> &values = cells(row);
+        for (qsizetype column = 0; column < columns; ++column)
+            field(column < values.size() ? values[column] : empty, column == 0);
+        lineEnd();
+    }
+    text.truncate(used);
+    return text;
+}
+
 QString asCSV(const QStringList &headings, int rowCount, const CellText &cell)
 {
-    // One growing text; a field is copied whole unless it holds a quote.
-    QString text;
-    const auto field = [&text](const QString &value, bool first) {
-        if (!first)
-            text += u',';
-        text += u'"';
-        if (value.contains(u'"'))
-            text += StringUtils::CSVify(value);
-        else
-            text += value;
-        text += u'"';
-    };
-    const auto line = [&](const std::function<QString(int)> &valueOf) {
+    QList<QString> values;
+    return asCSV(headings, rowCount, RowCells([&](int row) -> const QList<QString> & {
+        values.clear();
         for (int column = 0; column < headings.size(); ++column)
-            field(valueOf(column), column == 0);
-        text += QStringLiteral("\r\n");
-    };
-    line([&headings](int column) { return headings[column]; });
-    for (int row = 0; row < rowCount; ++row) {
-        if (row == 1)
-            text.reserve(qsizetype(double(text.size()) * rowCount * 1.1));
-        line([&cell, row](int column) { return cell(row, column); });
-    }
-    return text;
+            values.append(cell(row, column));
+        return values;
+    }));
 }
 
 QString asTabDelimited(const QStringList &headings, int rowCount, const CellText &cell)
