@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -377,4 +381,43 @@ TEST_F(PageEditingWindow, TestAndNotifyReportWhatHappened)
     main->btnNotify()->click();
     ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(asked, 1);
+}
+
+// The list's own events reach the page commands; Copy takes the addresses of
+// the selected rows in row order.
+TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
+{
+    int editorCalls = 0;
+    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *) {
+        ++editorCalls;
+        return std::optional<URLitem>();
+    };
+    selectOnly({rowOf("d.html"), rowOf("a.html")});
+    ASSERT_TRUE(list().copyAction()->isEnabled());
+    EXPECT_TRUE(list()._EditCopy_Action());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), server.url(s("/a.html")) + u'\n' + server.url(s("/d.html")));
+
+    Q_EMIT list().DoubleClick(rowOf("a.html"));
+    EXPECT_EQ(editorCalls, 1);
+
+    QMenu menu;
+    ASSERT_TRUE(list().ConstructContextualMenu(&menu, 5, 5));
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().at(0)->text(), s("Edit Link"));
+    EXPECT_EQ(menu.actions().at(1)->text(), s("Remove Link"));
+    Q_EMIT list().ContextualMenuAction(menu.actions().at(0));
+    EXPECT_EQ(editorCalls, 2);
+    Q_EMIT list().ContextualMenuAction(menu.actions().at(1));
+    EXPECT_EQ(list().ListCount(), 2);
+
+    selectOnly({0});
+    const QString left = list().Cell(1, 1);
+    ASSERT_TRUE(list().handlers.DeleteKey());
+    ASSERT_EQ(list().ListCount(), 1);
+    EXPECT_EQ(list().Cell(0, 1), left);
+    EXPECT_TRUE(list().Selected(0)) << "the row that moved up is selected";
+
+    selectOnly({});
+    Q_EMIT list().DoubleClick(-1);
+    EXPECT_EQ(editorCalls, 2) << "nothing selected: nothing to edit";
 }
