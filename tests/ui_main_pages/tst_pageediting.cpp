@@ -421,3 +421,16 @@ TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
     Q_EMIT list().DoubleClick(-1);
     EXPECT_EQ(editorCalls, 2) << "nothing selected: nothing to edit";
 }
+
+// The edit button's pictures: the plain set at 1.0, the double-density one above.
+TEST_F(PageEditingWindow, EditButtonPicturesFollowTheScale)
+{
+    EXPECT_EQ(PageEditing::editButtonPictures(1.0f),
+        (QStringList {s("PicPrefs.png"), s("PicPrefsDisabled.png"), s("PicPrefsPressed.png")}));
+    for (const float scale : {1.5f, 2.0f}) {
+        EXPECT_EQ(PageEditing::editButtonPictures(scale),
+            (QStringList {s("PicPrefs@2x.png"), s("PicPrefsDisabled@2x.png"), s("PicPrefsPressed@2x.png")}));
+    }
+    // The pictures exist: a missing one would come back as a blank 32 by 32.
+    EXPECT_EQ(main->btnEdit()->ImageEnabled.size(), QSize(23, 22));
+}

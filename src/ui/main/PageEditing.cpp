@@ -17,6 +17,8 @@
 #include "core/GLOBALS.h"
 #include "core/Preferences.h"
 #include "core/ui/FileCommands.h"
+#include "core/ui/GeneralAppMethods.h"
+#include "core/ui/Resources.h"
 #include "crawl/SiteURLS.h"
 #include "filters/FilterSet.h"
 #include "platform/RuntimeException.h"
@@ -94,10 +96,29 @@ PageEditing::PageEditing(WNDMain &window) : QObject(&window), m_window(window)
 {
     list().setupColumns();
     window.ARURL()->setRemoveEnabled(false);
+    btnEdit_Open();
     connectControls();
 }
 
 PageEditing::~PageEditing() = default;
+
+QStringList PageEditing::editButtonPictures(float scale)
+{
+    const QString suffix = scale > 1.0f ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+    return {QStringLiteral("PicPrefs") + suffix, QStringLiteral("PicPrefsDisabled") + suffix,
+        QStringLiteral("PicPrefsPressed") + suffix};
+}
+
+void PageEditing::btnEdit_Open()
+{
+    // Read once per window; the button keeps them.
+    const QStringList names = editButtonPictures(GeneralAppMethods::ScalingFactor(&m_window));
+    AddRemoveExtension *button = m_window.btnEdit();
+    button->ImageEnabled = Resources::GetPNGPicture(names.at(0));
+    button->ImageDisabled = Resources::GetPNGPicture(names.at(1));
+    button->ImagePressed = Resources::GetPNGPicture(names.at(2));
+    button->update();
+}
 
 ListLinkData &PageEditing::list() const
 {

@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "crawl/MetaStorage.h"
 #include "crawl/URLitem.h"
@@ -89,11 +90,16 @@ public:
     SearchEngineNotice &notice() { return m_notice; }
     SitemapWriter &writer() { return m_writer; }
 
+    // The edit button's pictures for a screen scale factor: the
+    // double-density set above 1.
+    static QStringList editButtonPictures(float scale);
+
     // Where the webmaster page is: the setting "WebmasterToolsURL".
     static QString webmasterToolsURL();
 
 private:
     void connectControls();
+    void btnEdit_Open();
     void showFailure(const QString &title, const QString &reason);
     void setOutputButtonsEnabled(bool enabled);
     QList<int> selectedRows() const;
