@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,11 +48,15 @@ DragItem::DragItem(const QMimeData *data) : m_data(data)
     if (!data)
         return;
     if (data->hasFormat(Listbox::rowsMimeType())) {
-        QByteArray bytes = data->data(Listbox::rowsMimeType());
-        QDataStream in(&bytes, QIODevice::ReadOnly);
-        in >> m_rows;
-        if (in.status() != QDataStream::Ok)
-            m_rows.clear();
+        // JSON, so that damaged or foreign bytes parse to nothing instead of
+        // asking for absurd allocations.
+        const QJsonDocument rows = QJsonDocument::fromJson(data->data(Listbox::rowsMimeType()));
+        for (const QJsonValue &row : rows.array()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells.append(cell.toString());
+            m_rows.append(cells);
+        }
     }
     if (m_rows.isEmpty() && data->hasUrls())
         m_urls = data->urls();
@@ -561,15 +566,19 @@ void Listbox::EditCell(int row, int column)
     if (!index.isValid())
         return;
     scrollTo(index);
-    if (!(m_model->flags(index) & Qt::ItemIsEditable)) {
-        // The framework edits any cell it is asked to; so do we.
-        m_model->setCellType(row, column, ListboxModel::TypeEditable);
-    }
     EndEdit(true);
+    // The framework edits any cell it is asked to, for this one edit.
+    m_model->setEditOverride(row, column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     edit(index);
     if (QLineEdit *editor = ActiveCell())
         editor->setFocus();
+}
+
+void Listbox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_model->setEditOverride(-1, -1);
+    QTreeView::closeEditor(editor, hint);
 }
 
 void Listbox::EndEdit(bool keep)
@@ -985,10 +994,10 @@ void Listbox::startDrag(Qt::DropActions supportedActions)
         return;
     auto *mime = new QMimeData;
     mime->setText(lines.join(u'\n'));
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << rows;
-    mime->setData(rowsMimeType(), bytes);
+    QJsonArray array;
+    for (const QStringList &cells : rows)
+        array.append(QJsonArray::fromStringList(cells));
+    mime->setData(rowsMimeType(), QJsonDocument(array).toJson(QJsonDocument::Compact));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->exec(supportedActions, Qt::CopyAction);

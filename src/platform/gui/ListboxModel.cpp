@@ -265,7 +265,7 @@ Qt::ItemFlags ListboxModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     const int type = effectiveType(index.row(), index.column());
-    if (type == TypeEditable)
+    if (type == TypeEditable || (index.row() == m_editRow && index.column() == m_editColumn))
         f |= Qt::ItemIsEditable;
     else if (type == TypeCheckBox)
         f |= Qt::ItemIsUserCheckable;

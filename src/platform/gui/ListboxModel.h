@@ -50,6 +50,12 @@ public:
     void setFolder(qsizetype row, bool folder) { m_rows.setFolder(row, folder); }
     void setExpanded(qsizetype row, bool expanded);
     void swapColumns(int a, int b);
+    // One cell that may be edited whatever its type, while EditCell runs.
+    void setEditOverride(int row, int column)
+    {
+        m_editRow = row;
+        m_editColumn = column;
+    }
     void sortRows(int column, Qt::SortOrder order);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -73,6 +79,8 @@ private:
     ListboxRows m_rows;
     qsizetype m_announced = 0;
     bool m_flushQueued = false;
+    int m_editRow = -1;
+    int m_editColumn = -1;
     int m_columns = 1;
     QStringList m_headings;
     QList<int> m_columnTypes;
