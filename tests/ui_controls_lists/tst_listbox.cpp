@@ -36,6 +36,10 @@ TEST(ListboxModel, CellsChecksAndTypes)
     list.setColumnType(1, ListboxModel::TypeCheckBox);
     list.setCellCheckBoxStateAt(1, 1, ListboxRows::Indeterminate);
     list.setCellType(2, 0, ListboxModel::TypeEditable);
+    // Appended rows reach the views when control returns to the event loop.
+    EXPECT_EQ(list.model()->rowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.model()->rowCount(), 3);
     const QAbstractItemModel *model = list.model();
     EXPECT_EQ(model->data(model->index(1, 1), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
     EXPECT_FALSE(model->data(model->index(1, 0), Qt::CheckStateRole).isValid());

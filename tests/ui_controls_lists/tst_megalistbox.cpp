@@ -475,6 +475,10 @@ TEST_F(MegaListboxTest, DoEditCellSelectsTheFirstTenThousandCharacters)
     list->doEditCell(0, 0);
     ASSERT_NE(list->ActiveCell(), nullptr);
     EXPECT_EQ(list->ActiveCell()->selectedText().size(), 10000);
+    // The cell was not editable: it is edited this once and stays as it was.
+    list->EndEdit(true);
+    EXPECT_FALSE(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(list->Cell(0, 0).size(), 12000);
 }
 
 TEST_F(MegaListboxTest, HeadingClickRespectsDisableHeaders)
@@ -523,6 +527,11 @@ TEST_F(MegaListboxTest, AlternateRowsGradientAndDraggedColumn)
     // Below the last row the alternating fill goes on.
     const QPoint emptyRow = list->viewport()->mapTo(list.get(), QPoint(50, 4 * 20 + 10));
     EXPECT_EQ(image.pixelColor(emptyRow), list->EvenColor);
+
+    const QPixmap column = list->GetColumnAsPicture(1, 0);
+    EXPECT_EQ(column.width(), 100);
+    EXPECT_EQ(column.height(), list->height());
+    EXPECT_EQ(list->GetColumnAsPicture(3, 0).isNull(), true);
 
     list->clearFocus();
     list->setDraggingColumn(1);
@@ -643,7 +652,11 @@ TEST_F(DragFixture, ForeignAndDamagedDataDropSafely)
     damaged.setData(Listbox::rowsMimeType(), QByteArray("\xff\xff\xff\xff\x00", 5));
     damaged.setText(QStringLiteral("plain"));
     dropAt(list->HeaderHeight() + 5, damaged);
-    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("plain")}));
+    // Rows dragged out of another list arrive one item per row.
+    QMimeData rows;
+    rows.setData(Listbox::rowsMimeType(), QByteArray(R"([["a","b"],["c"]])"));
+    dropAt(list->HeaderHeight() + 5, rows);
+    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("plain"), QStringLiteral("a\tb"), QStringLiteral("c")}));
 }
 
 // Export and clipboard -----------------------------------------------------------------

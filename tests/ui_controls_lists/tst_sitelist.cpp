@@ -17,7 +17,7 @@ class SiteListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Resources::SetReporter([](const QString &, const QString &) { });
+        Resources::SetReporter([](const QString &, const QString &) {});
         list = std::make_unique<cLSTLibraryList>();
     }
     void TearDown() override { Resources::SetReporter({}); }
@@ -51,32 +51,32 @@ TEST_F(SiteListTest, HeaderAndItemRows)
         std::function<void()> action;
         const char *expected;
     } steps[] = {
-        { "items go first under their header",
+        {"items go first under their header",
             [this] {
                 list->AddToHeader(QStringLiteral("Websites"), QStringLiteral("A"), QStringLiteral("t1"));
                 list->AddToHeader(QStringLiteral("WEBSITES"), QStringLiteral("B"), QStringLiteral("t2"));
             },
-            "H:WEBSITES,B/t2,A/t1" },
-        { "an unknown group changes nothing",
+            "H:WEBSITES,B/t2,A/t1"},
+        {"an unknown group changes nothing",
             [this] { list->AddToHeader(QStringLiteral("nope"), QStringLiteral("C"), QVariant()); },
-            "H:WEBSITES,B/t2,A/t1" },
-        { "a second group and a nil tag",
+            "H:WEBSITES,B/t2,A/t1"},
+        {"a second group and a nil tag",
             [this] {
                 list->AddHeader(QStringLiteral("Other"));
                 list->AddToHeader(QStringLiteral("other"), QStringLiteral("o1"), QVariant());
             },
-            "H:WEBSITES,B/t2,A/t1,H:OTHER,o1" },
-        { "addItem to the first group goes before the next header",
-            [this] { list->addItem(QStringLiteral("first"), true); }, "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1" },
-        { "addItem to no group appends", [this] { list->addItem(QStringLiteral("last"), false); },
-            "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1,last" },
-        { "removeItem outside the list",
+            "H:WEBSITES,B/t2,A/t1,H:OTHER,o1"},
+        {"addItem to the first group goes before the next header",
+            [this] { list->addItem(QStringLiteral("first"), true); }, "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1"},
+        {"addItem to no group appends", [this] { list->addItem(QStringLiteral("last"), false); },
+            "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1,last"},
+        {"removeItem outside the list",
             [this] {
                 list->removeItem(-1);
                 list->removeItem(list->ListCount());
             },
-            "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1,last" },
-        { "removeItem of a header", [this] { list->removeItem(4); }, "H:WEBSITES,B/t2,A/t1,first,o1,last" },
+            "H:WEBSITES,B/t2,A/t1,first,H:OTHER,o1,last"},
+        {"removeItem of a header", [this] { list->removeItem(4); }, "H:WEBSITES,B/t2,A/t1,first,o1,last"},
     };
     for (const auto &step : steps) {
         step.action();
@@ -90,7 +90,7 @@ TEST_F(SiteListTest, HeaderAndItemRows)
 
 TEST_F(SiteListTest, HeaderItemsOfAGroup)
 {
-    for (const char *group : { "A", "B", "C" })
+    for (const char *group : {"A", "B", "C"})
         list->AddHeader(QString::fromLatin1(group));
     list->AddToHeader(QStringLiteral("C"), QStringLiteral("c1"), QVariant());
     list->AddToHeader(QStringLiteral("B"), QStringLiteral("b2"), QStringLiteral("tb2"));
@@ -101,8 +101,8 @@ TEST_F(SiteListTest, HeaderItemsOfAGroup)
     list->AddToHeader(QStringLiteral("C"), QStringLiteral("c0"), QVariant::fromValue(plain));
     EXPECT_FALSE(list->IsHeader(list->IndexOf(QStringLiteral("c0"), 0, 0)));
 
-    QStringList texts { QStringLiteral("kept") };
-    QVariantList tags { QVariant() };
+    QStringList texts {QStringLiteral("kept")};
+    QVariantList tags {QVariant()};
     list->GetHeaderItems(QStringLiteral("b"), texts, tags);
     EXPECT_EQ(texts.join(u','), QStringLiteral("kept,b1,b2"));
     ASSERT_EQ(tags.size(), 3);

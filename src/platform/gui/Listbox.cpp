@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,11 +48,15 @@ DragItem::DragItem(const QMimeData *data) : m_data(data)
     if (!data)
         return;
     if (data->hasFormat(Listbox::rowsMimeType())) {
-        QByteArray bytes = data->data(Listbox::rowsMimeType());
-        QDataStream in(&bytes, QIODevice::ReadOnly);
-        in >> m_rows;
-        if (in.status() != QDataStream::Ok)
-            m_rows.clear();
+        // JSON, so that damaged or foreign bytes parse to nothing instead of
+        // asking for absurd allocations.
+        const QJsonDocument rows = QJsonDocument::fromJson(data->data(Listbox::rowsMimeType()));
+        for (const QJsonValue &row : rows.array()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells.append(cell.toString());
+            m_rows.append(cells);
+        }
     }
     if (m_rows.isEmpty() && data->hasUrls())
         m_urls = data->urls();
@@ -385,6 +390,7 @@ int Listbox::ListIndex() const
 
 void Listbox::setListIndex(int row)
 {
+    m_model->flushRows();
     if (row < 0 || row >= ListCount()) {
         selectionModel()->clearSelection();
         return;
@@ -421,6 +427,7 @@ bool Listbox::Selected(int row) const
 
 void Listbox::setSelected(int row, bool selected)
 {
+    m_model->flushRows();
     if (row < 0 || row >= ListCount())
         return;
     const QModelIndex index = m_model->index(row, 0);
@@ -434,6 +441,7 @@ void Listbox::setSelected(int row, bool selected)
 
 void Listbox::selectAllRows()
 {
+    m_model->flushRows();
     if (ListCount() == 0)
         return;
     const QItemSelection all(m_model->index(0, 0), m_model->index(ListCount() - 1, ColumnCount() - 1));
@@ -496,6 +504,7 @@ int Listbox::ScrollPosition() const
 
 void Listbox::setScrollPosition(int row)
 {
+    m_model->flushRows();
     verticalScrollBar()->setValue(row);
 }
 
@@ -552,19 +561,24 @@ void Listbox::setHasHorizontalScrollbar(bool on)
 
 void Listbox::EditCell(int row, int column)
 {
+    m_model->flushRows();
     const QModelIndex index = m_model->index(row, column);
     if (!index.isValid())
         return;
     scrollTo(index);
-    if (!(m_model->flags(index) & Qt::ItemIsEditable)) {
-        // The framework edits any cell it is asked to; so do we.
-        m_model->setCellType(row, column, ListboxModel::TypeEditable);
-    }
     EndEdit(true);
+    // The framework edits any cell it is asked to, for this one edit.
+    m_model->setEditOverride(row, column);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     edit(index);
     if (QLineEdit *editor = ActiveCell())
         editor->setFocus();
+}
+
+void Listbox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_model->setEditOverride(-1, -1);
+    QTreeView::closeEditor(editor, hint);
 }
 
 void Listbox::EndEdit(bool keep)
@@ -714,13 +728,14 @@ void Listbox::paintEvent(QPaintEvent *event)
     QTreeView::paintEvent(event);
     // The framework paints the empty row slots below the last row as well.
     const int h = RowHeight();
-    const int shown = ListCount() - ScrollPosition();
+    const int known = m_model->rowCount();
+    const int shown = known - ScrollPosition();
     const int top = std::max(0, shown) * h;
     if (top >= viewport()->height())
         return;
     QPainter painter(viewport());
     for (int slot = 0; top + slot * h < viewport()->height(); ++slot) {
-        const int row = ListCount() + slot;
+        const int row = known + slot;
         for (int column = 0; column < ColumnCount(); ++column) {
             if (WidthActual(column) <= 0)
                 continue;
@@ -979,10 +994,10 @@ void Listbox::startDrag(Qt::DropActions supportedActions)
         return;
     auto *mime = new QMimeData;
     mime->setText(lines.join(u'\n'));
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << rows;
-    mime->setData(rowsMimeType(), bytes);
+    QJsonArray array;
+    for (const QStringList &cells : rows)
+        array.append(QJsonArray::fromStringList(cells));
+    mime->setData(rowsMimeType(), QJsonDocument(array).toJson(QJsonDocument::Compact));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->exec(supportedActions, Qt::CopyAction);

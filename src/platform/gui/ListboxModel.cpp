@@ -1,5 +1,7 @@
 #include "ListboxModel.h"
 
+#include <QTimer>
+
 ListboxModel::ListboxModel(QObject *parent) : QAbstractItemModel(parent) { }
 
 void ListboxModel::setColumns(int count)
@@ -7,6 +9,7 @@ void ListboxModel::setColumns(int count)
     count = std::max(count, 1);
     if (count == m_columns)
         return;
+    flushRows();
     if (count > m_columns) {
         beginInsertColumns({}, m_columns, count - 1);
         m_columns = count;
@@ -36,8 +39,8 @@ void ListboxModel::setColumnType(int column, int type)
     while (m_columnTypes.size() <= column)
         m_columnTypes.append(TypeNormal);
     m_columnTypes[column] = type;
-    if (column < m_columns && m_rows.count() > 0)
-        Q_EMIT dataChanged(index(0, column), index(int(m_rows.count() - 1), column));
+    if (column < m_columns && m_announced > 0)
+        Q_EMIT dataChanged(index(0, column), index(int(m_announced - 1), column));
 }
 
 int ListboxModel::effectiveType(qsizetype row, int column) const
@@ -46,41 +49,60 @@ int ListboxModel::effectiveType(qsizetype row, int column) const
     return own != TypeDefault ? own : columnType(column);
 }
 
+void ListboxModel::queueFlush()
+{
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QTimer::singleShot(0, this, &ListboxModel::flushRows);
+}
+
+void ListboxModel::flushRows()
+{
+    m_flushQueued = false;
+    const qsizetype count = m_rows.count();
+    if (count <= m_announced)
+        return;
+    beginInsertRows({}, int(m_announced), int(count - 1));
+    m_announced = count;
+    endInsertRows();
+}
+
 void ListboxModel::appendRow(const QString &text)
 {
-    const int row = int(m_rows.count());
-    beginInsertRows({}, row, row);
     m_rows.append(text);
-    endInsertRows();
+    queueFlush();
 }
 
 void ListboxModel::appendRows(QList<QList<QString>> &&rows)
 {
     if (rows.isEmpty())
         return;
-    const int first = int(m_rows.count());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_rows.reserve(m_rows.count() + rows.size());
     for (auto &cells : rows)
         m_rows.appendCells(std::move(cells));
-    endInsertRows();
+    queueFlush();
 }
 
 void ListboxModel::insertRow(qsizetype row, const QString &text, int indent)
 {
+    flushRows();
     row = std::clamp<qsizetype>(row, 0, m_rows.count());
     beginInsertRows({}, int(row), int(row));
     m_rows.insert(row, text, indent);
+    ++m_announced;
     endInsertRows();
 }
 
 void ListboxModel::removeRowsAt(qsizetype row, qsizetype count)
 {
+    flushRows();
     if (row < 0 || count <= 0 || row >= m_rows.count())
         return;
     count = std::min(count, m_rows.count() - row);
     beginRemoveRows({}, int(row), int(row + count - 1));
     m_rows.remove(row, count);
+    m_announced -= count;
     endRemoveRows();
 }
 
@@ -88,12 +110,14 @@ void ListboxModel::clearRows()
 {
     beginResetModel();
     m_rows.clear();
+    m_announced = 0;
     endResetModel();
 }
 
 void ListboxModel::cellChanged(qsizetype row, int column)
 {
-    if (column >= 0 && column < m_columns) {
+    // Rows the views do not know yet need no notice.
+    if (column >= 0 && column < m_columns && row < m_announced) {
         const QModelIndex i = index(int(row), column);
         Q_EMIT dataChanged(i, i);
     }
@@ -140,6 +164,7 @@ void ListboxModel::swapColumns(int a, int b)
         return;
     if (a < 0 || b < 0)
         return;
+    flushRows();
     m_rows.swapColumns(a, b);
     while (m_headings.size() <= std::max(a, b))
         m_headings.append(QString());
@@ -151,6 +176,7 @@ void ListboxModel::swapColumns(int a, int b)
 
 void ListboxModel::sortRows(int column, Qt::SortOrder order)
 {
+    flushRows();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     std::vector<qsizetype> permutation;
@@ -170,7 +196,7 @@ void ListboxModel::sortRows(int column, Qt::SortOrder order)
 
 QModelIndex ListboxModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= m_rows.count() || column >= m_columns)
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_announced || column >= m_columns)
         return {};
     return createIndex(row, column);
 }
@@ -182,7 +208,7 @@ QModelIndex ListboxModel::parent(const QModelIndex &) const
 
 int ListboxModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.count());
+    return parent.isValid() ? 0 : int(m_announced);
 }
 
 int ListboxModel::columnCount(const QModelIndex &parent) const
@@ -192,7 +218,7 @@ int ListboxModel::columnCount(const QModelIndex &parent) const
 
 QVariant ListboxModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.count())
+    if (!index.isValid() || index.row() >= m_announced)
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -239,7 +265,7 @@ Qt::ItemFlags ListboxModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     const int type = effectiveType(index.row(), index.column());
-    if (type == TypeEditable)
+    if (type == TypeEditable || (index.row() == m_editRow && index.column() == m_editColumn))
         f |= Qt::ItemIsEditable;
     else if (type == TypeCheckBox)
         f |= Qt::ItemIsUserCheckable;

@@ -2,7 +2,12 @@
 
 // The item model of a Listbox: a flat table over ListboxRows with the
 // columns' headings and types. Every change goes through here so the views
-// hear of it; rows are appended in bulk where the caller has many.
+// hear of it.
+//
+// Appended rows exist at once in the rows, but the views hear of them in one
+// insertion when control returns to the event loop, or before any other
+// change (`flushRows`): filling a list row by row then costs the views one
+// insertion instead of one per row. rowCount() is what the views were told.
 
 #include <QAbstractItemModel>
 #include <QStringList>
@@ -29,6 +34,8 @@ public:
     // The cell's own type, or its column's when the cell has the default.
     int effectiveType(qsizetype row, int column) const;
 
+    // Tells the views of the rows appended since the last call.
+    void flushRows();
     void appendRow(const QString &text);
     void appendRows(QList<QList<QString>> &&rows);
     void insertRow(qsizetype row, const QString &text, int indent);
@@ -43,6 +50,12 @@ public:
     void setFolder(qsizetype row, bool folder) { m_rows.setFolder(row, folder); }
     void setExpanded(qsizetype row, bool expanded);
     void swapColumns(int a, int b);
+    // One cell that may be edited whatever its type, while EditCell runs.
+    void setEditOverride(int row, int column)
+    {
+        m_editRow = row;
+        m_editColumn = column;
+    }
     void sortRows(int column, Qt::SortOrder order);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -61,8 +74,13 @@ Q_SIGNALS:
 
 private:
     void cellChanged(qsizetype row, int column);
+    void queueFlush();
 
     ListboxRows m_rows;
+    qsizetype m_announced = 0;
+    bool m_flushQueued = false;
+    int m_editRow = -1;
+    int m_editColumn = -1;
     int m_columns = 1;
     QStringList m_headings;
     QList<int> m_columnTypes;

@@ -189,14 +189,16 @@ void ListboxRows::sortByColumn(int column, bool ascending, std::vector<qsizetype
 {
     std::vector<qsizetype> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    // Compare through views, so no text is copied while sorting.
-    std::vector<QStringView> keys(m_rows.size());
+    // Folding each text once is far cheaper than comparing without regard
+    // to case at every step of the sort.
+    std::vector<QString> keys(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const auto &cells = m_rows[i].cells;
-        keys[i] = column >= 0 && column < cells.size() ? QStringView(cells[column]) : QStringView();
+        if (column >= 0 && column < cells.size())
+            keys[i] = cells[column].toCaseFolded();
     }
     std::stable_sort(order.begin(), order.end(), [&keys, ascending](qsizetype l, qsizetype r) {
-        const int c = keys[size_t(l)].compare(keys[size_t(r)], Qt::CaseInsensitive);
+        const int c = QStringView(keys[size_t(l)]).compare(QStringView(keys[size_t(r)]));
         return ascending ? c < 0 : c > 0;
     });
     std::vector<Row> sorted;

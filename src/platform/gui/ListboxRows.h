@@ -10,6 +10,7 @@
 // changes with every edit except appending rows, so a search index can tell
 // whether it may index only the new rows.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,12 @@ public:
     qsizetype count() const { return qsizetype(m_rows.size()); }
     quint64 stamp() const { return m_stamp; }
 
-    void reserve(qsizetype rows) { m_rows.reserve(size_t(rows)); }
+    // Room for `rows` rows in all, growing geometrically.
+    void reserve(qsizetype rows)
+    {
+        if (size_t(rows) > m_rows.capacity())
+            m_rows.reserve(std::max(size_t(rows), m_rows.capacity() * 2));
+    }
     // Appends a row whose column 0 holds the text.
     void append(const QString &text);
     // Appends a row with these cells, moved in.
@@ -36,6 +42,8 @@ public:
     void clear();
 
     QString text(qsizetype row, int column) const;
+    // All cells of a row; cells past its end read empty.
+    const QList<QString> &cells(qsizetype row) const { return m_rows[size_t(row)].cells; }
     void setText(qsizetype row, int column, const QString &text);
 
     QVariant tag(qsizetype row, int column) const;

@@ -865,14 +865,14 @@ int MegaListbox::isWithinColumn(int x, int, bool leftHalf) const
     return ListGeometry::withinColumn(widths, x, leftHalf);
 }
 
-QPixmap MegaListbox::GetColumnAsPicture(int column, int extra) const
+QPixmap MegaListbox::GetColumnAsPicture(int column, int) const
 {
+    // The column as the list shows it, heading included, taken from the list
+    // itself rather than from the screen, at the screen's resolution.
     if (column < 0 || column >= ColumnCount())
         return {};
-    const int left = columnViewportPosition(column);
-    const int top = std::max(0, -extra);
-    const QRect area(left, top, WidthActual(column), height() - top);
-    return const_cast<MegaListbox *>(this)->grab(area.translated(viewport()->pos().x(), 0));
+    const QRect area(viewport()->x() + columnViewportPosition(column), 0, WidthActual(column), height());
+    return const_cast<MegaListbox *>(this)->grab(area);
 }
 
 // Export and clipboard ---------------------------------------------------------
@@ -901,7 +901,8 @@ QString MegaListbox::AsCSV() const
     for (int column = 0; column < ColumnCount(); ++column)
         headings.append(HeaderAt(column));
     const ListboxRows &rows = listModel()->rows();
-    return ListExport::asCSV(headings, ListCount(), [&rows](int row, int column) { return rows.text(row, column); });
+    return ListExport::asCSV(headings, ListCount(),
+        ListExport::RowCells([&rows](int row) -> const QList<QString> & { return rows.cells(row); }));
 }
 
 QString MegaListbox::AsTabDelimited() const

@@ -1,5 +1,7 @@
 #include "ListExport.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "core/StringUtils.h"
@@ -8,11 +10,6 @@ namespace ListExport
 {
 namespace
 {
-QString quoted(const QString &text)
-{
-    return u'"' + StringUtils::CSVify(text) + u'"';
-}
-
 QString tsvCell(QString text)
 {
     for (QChar &c : text) {
@@ -35,20 +32,64 @@ QString withoutBlanks(const QString &text)
 }
 } // namespace
 
+QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
+{
+    static const QString empty;
+    const qsizetype columns = headings.size();
+    // Written straight into one buffer that grows by doubling; a field
+    // without quotes is copied in one piece.
+    QString text;
+    qsizetype used = 0;
+    const auto field = [&text, &used](const QString &value, bool first) {
+        const qsizetype room = 2 * value.size() + 3;
+        if (used + room > text.size())
+            text.resize(std::max(text.size() * 2, used + room + 4096));
+        QChar *out = text.data() + used;
+        if (!first)
+            *out++ = u',';
+        *out++ = u'"';
+        const qsizetype quote = value.indexOf(u'"');
+        if (quote < 0) {
+            std::copy(value.cbegin(), value.cend(), out);
+            out += value.size();
+        } else {
+            for (const QChar c : value) {
+                if (c == u'"')
+                    *out++ = u'"';
+                *out++ = c;
+            }
+        }
+        *out++ = u'"';
+        used = out - text.constData();
+    };
+    const auto lineEnd = [&text, &used] {
+        if (used + 2 > text.size())
+            text.resize(used + 4096);
+        text[used++] = u'\r';
+        text[used++] = u'\n';
+    };
+    for (qsizetype column = 0; column < columns; ++column)
+        field(headings[column], column == 0);
+    lineEnd();
+    for (int row = 0; row < rowCount; ++row) {
+        const QList<QString> &values = cells(row);
+        for (qsizetype column = 0; column < columns; ++column)
+            field(column < values.size() ? values[column] : empty, column == 0);
+        lineEnd();
+    }
+    text.truncate(used);
+    return text;
+}
+
 QString asCSV(const QStringList &headings, int rowCount, const CellText &cell)
 {
-    static const QString lineEnd = QStringLiteral("\r\n");
-    QStringList fields;
-    for (const QString &heading : headings)
-        fields.append(quoted(heading));
-    QString text = fields.join(u',') + lineEnd;
-    for (int row = 0; row < rowCount; ++row) {
-        fields.clear();
+    QList<QString> values;
+    return asCSV(headings, rowCount, RowCells([&](int row) -> const QList<QString> & {
+        values.clear();
         for (int column = 0; column < headings.size(); ++column)
-            fields.append(quoted(cell(row, column)));
-        text += fields.join(u',') + lineEnd;
-    }
-    return text;
+            values.append(cell(row, column));
+        return values;
+    }));
 }
 
 QString asTabDelimited(const QStringList &headings, int rowCount, const CellText &cell)

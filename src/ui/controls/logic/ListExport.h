@@ -23,6 +23,10 @@ using CellText = std::function<QString(int row, int column)>;
 using AddRowHook = std::function<bool(int row, QDomElement &parent, QDomDocument &document, QVariant &extra)>;
 
 QString asCSV(const QStringList &headings, int rowCount, const CellText &cell);
+// The same from whole rows held elsewhere (missing cells are empty); no
+// cell is copied on the way.
+using RowCells = std::function<const QList<QString> &(int row)>;
+QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells);
 QString asTabDelimited(const QStringList &headings, int rowCount, const CellText &cell);
 // The document, or nothing with `error` set when a heading gives no valid
 // element name.
