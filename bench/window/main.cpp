@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -51,8 +52,9 @@ double crawlWallSeconds(const QString &url, const QString &folder)
 {
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../crawl/crawl"));
     QProcess crawl;
-    crawl.start(program, {QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--connections"),
-                             QStringLiteral("8"), QStringLiteral("--out"), folder, url});
+    crawl.start(program,
+        {QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--connections"), QStringLiteral("8"),
+            QStringLiteral("--out"), folder, url});
     if (!crawl.waitForFinished(-1) || crawl.exitCode() != 0)
         return -1;
     const QJsonObject figures = QJsonDocument::fromJson(crawl.readAllStandardOutput().trimmed()).object();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "AboutWindow.h"
 #include "App.h"
@@ -128,6 +129,15 @@ void _LateStartup()
 void _MakeDefaultView()
 {
     record(QStringLiteral("_MakeDefaultView"));
+    // The main window asks the user through the application's own boxes.
+    WNDMain::Hooks &main = WNDMain::hooks();
+    main.message = [](const QString &text) { AppHooks::hooks().message(text); };
+    main.askYesNo = [](const QString &text) { return AppHooks::hooks().askYesNo(text); };
+    main.openInBrowser = [](const QString &url) {
+        const QUrl address(url);
+        if (address.scheme() == u"http" || address.scheme() == u"https")
+            AppHooks::hooks().openUrl(address);
+    };
     WNDMain::instance();
 }
 

@@ -142,7 +142,7 @@ TEST_F(MainWindow, OpensWhereItWasAndRemembersItsPlaceWhenClosed)
     Preferences::SetIntegerValue(u"Main_Height"_qs, 500);
     WNDMain *main = WNDMain::instance();
     EXPECT_EQ(main->width(), main->minimumWidth());
-    EXPECT_EQ(main->height(), 500);
+    EXPECT_EQ(main->height(), std::max(500, main->minimumHeight()));
     main->resize(main->width() + 20, main->height() + 10);
     const QRect left = main->geometry();
     main->close();

@@ -353,6 +353,19 @@ void WNDMain::resizeEvent(QResizeEvent *event)
         m_lblSitemapLocation->Resized();
 }
 
+bool WNDMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto *list = qobject_cast<MegaListbox *>(watched); list && m_columnWidths.contains(watched)) {
+            // After the list has laid out its viewport for the new size.
+            QMetaObject::invokeMethod(
+                this, [list, widths = m_columnWidths.value(watched)] { list->setColumnWidths(widths); },
+                Qt::QueuedConnection);
+        }
+    }
+    return SmoothWindow::eventFilter(watched, event);
+}
+
 // Workflow tabs.
 
 void WNDMain::TabBar_Open()

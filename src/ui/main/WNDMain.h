@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QPointer>
 
 #include "crawl/MessageReceiver.h"
@@ -184,6 +185,7 @@ protected:
     void EnableMenuItems() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // No toolbar menu: its only item would hide the toolbar for good.
     QMenu *createPopupMenu() override { return nullptr; }
 
@@ -244,6 +246,8 @@ private:
         int locks;
     };
     QList<PlacedControl> m_placed;
+    // Designed column widths of the lists, laid out again as a list's width changes.
+    QHash<QObject *, QString> m_columnWidths;
     WorkflowTabs m_steps;
     std::unique_ptr<ScanEngine> m_engine;
     double m_scale = 1.0;

@@ -36,6 +36,8 @@
 #include "ui/controls/Splitter.h"
 #include "ui/controls/Tabs.h"
 #include "ui/controls/bevelButtonReplacement.h"
+#include "ui/controls/logic/BevelButtonLook.h"
+#include "core/ui/StringFunctions.h"
 
 namespace
 {
@@ -138,9 +140,12 @@ bool textFits(const QWidget *control, int narrower)
         return needs.width() <= room.width() && needs.height() <= room.height();
     }
     if (const auto *bevel = qobject_cast<const bevelButtonReplacement *>(control)) {
-        const QFontMetrics metrics(smallSystem(bevel->font()));
-        return metrics.horizontalAdvance(bevel->Caption()) + 12 <= bevel->width() &&
-            metrics.height() + 4 <= bevel->height();
+        // As the button fits its caption: its own font, a margin each side.
+        const QFontMetricsF metrics(StringFunctions::NamedFont(bevel->TextFont(), int(bevel->TextSize())));
+        return metrics.horizontalAdvance(bevel->Caption()) + 2.0 * double(BevelButtonLook::margin(bevel->width())) +
+                2 <=
+            bevel->width() &&
+            metrics.height() + 2 <= bevel->height();
     }
     return true;
 }
@@ -418,6 +423,7 @@ void WNDMain::setupLists()
     const int rowHeight = int(std::lround(20 * m_scale));
 
     m_LSTWebSites->setColumnCount(1);
+    m_LSTWebSites->setColumnWidths(QStringLiteral("100%"));
     m_LSTWebSites->setHasHeader(false);
     m_LSTWebSites->setDefaultRowHeight(int(std::lround(24 * m_scale)));
     m_LSTWebSites->setRowSelectionType(0);
@@ -425,6 +431,7 @@ void WNDMain::setupLists()
     m_LSTWebSites->setHasHorizontalScrollbar(false);
 
     m_LBUrlsFound->setColumnCount(1);
+    m_LBUrlsFound->setColumnWidths(QStringLiteral("100%"));
     m_LBUrlsFound->setHasHeader(false);
     m_LBUrlsFound->setFont(small);
     m_LBUrlsFound->setDefaultRowHeight(rowHeight);
@@ -451,6 +458,11 @@ void WNDMain::setupLists()
     m_LBData->UseAlternateRows = true;
     m_LBData->ShowHelpTag = true;
     m_LBData->setHasHorizontalScrollbar(true);
+
+    m_columnWidths = {{m_LSTWebSites, QStringLiteral("100%")}, {m_LBUrlsFound, QStringLiteral("100%")},
+        {m_LSTErrorUrls, QStringLiteral("40%,40%,20%")}, {m_LBData, QStringLiteral("0,50%,130,120,100*")}};
+    for (auto it = m_columnWidths.cbegin(); it != m_columnWidths.cend(); ++it)
+        qobject_cast<QWidget *>(it.key())->installEventFilter(this);
 }
 
 void WNDMain::AddMenuHandlers()

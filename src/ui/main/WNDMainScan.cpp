@@ -482,7 +482,12 @@ bool WNDMain::StartCheck()
         if (!m_engine || !m_engine->hasWorker())
             makeEngine();
         if (MyLinksDB) {
-            MyLinksDB->CloseDB();
+            // The options held in memory (the FTP account, the address) are
+            // written before the scan's worker opens the file.
+            if (MyLinksDB->DatabaseExists())
+                MyLinksDB->SaveDB();
+            else
+                MyLinksDB->CloseDB();
             MyLinksDB.reset();
         }
         for (AddLabel *label : {m_lblNumUniqueLinksChecked, m_lblttluniquelinks, m_LBLTotalLinks, m_LBLLinksChecked})
