@@ -18,6 +18,7 @@
 #include "files.h"
 #include "net/http/mServer.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
 
 namespace
@@ -138,6 +139,9 @@ void _MakeDefaultView()
         if (address.scheme() == u"http" || address.scheme() == u"https")
             AppHooks::hooks().openUrl(address);
     };
+    // A written sitemap puts its site on File > Open Recent.
+    PageEditing::services().addRecentItem = [](const QString &file) { RecentItems::Add(file); };
+    PageEditing::services().openUrl = main.openInBrowser;
     WNDMain::instance();
 }
 
