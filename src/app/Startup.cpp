@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QUrl>
 
 #include "AboutWindow.h"
 #include "App.h"
@@ -20,6 +21,7 @@
 #include "files.h"
 #include "net/http/mServer.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
 
 namespace
@@ -139,6 +141,18 @@ void _LateStartup()
 void _MakeDefaultView()
 {
     record(QStringLiteral("_MakeDefaultView"));
+    // The main window asks the user through the application's own boxes.
+    WNDMain::Hooks &main = WNDMain::hooks();
+    main.message = [](const QString &text) { AppHooks::hooks().message(text); };
+    main.askYesNo = [](const QString &text) { return AppHooks::hooks().askYesNo(text); };
+    main.openInBrowser = [](const QString &url) {
+        const QUrl address(url);
+        if (address.scheme() == u"http" || address.scheme() == u"https")
+            AppHooks::hooks().openUrl(address);
+    };
+    // A written sitemap puts its site on File > Open Recent.
+    PageEditing::services().addRecentItem = [](const QString &file) { RecentItems::Add(file); };
+    PageEditing::services().openUrl = main.openInBrowser;
     WNDMain::instance();
 }
 

@@ -51,6 +51,10 @@ private:
 QString reasonText(qint64 code)
 {
     switch (code) {
+    case 301:
+        return QStringLiteral("Too many redirects (301)");
+    case 302:
+        return QStringLiteral("Too many redirects (302)");
     case 404:
         return QStringLiteral("Page not found (404)");
     case ResultCodes::kExcludedByFilter:
@@ -373,9 +377,15 @@ bool ScanEngine::handOutOne()
             socket->SetURLChecked(url, ResultCodes::kInvalidURL, QString());
         }
     } catch (...) {
-        // Any other failure frees the socket; the URL is dropped unreported.
+        // Any other failure frees the socket and reports the URL as rejected,
+        // so no URL of the scan goes missing from its lists.
         socket->InUse = false;
         socket->Disconnect();
+        try {
+            socket->SetURLChecked(url, ResultCodes::kProtocolError, QString());
+        } catch (...) {
+            SendErrorURL(url, QString(), ResultCodes::kProtocolError, QString());
+        }
     }
     return true;
 }

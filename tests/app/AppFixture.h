@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
@@ -13,7 +15,19 @@
 #include "app/RecentItems.h"
 #include "app/Startup.h"
 #include "core/Preferences.h"
+#include "crawl/SiteURLS.h"
 #include "platform/gui/MenuDispatcher.h"
+
+// A site database "<name> Profile" in `folder` for the address `url`, as a scan leaves it.
+inline QString makeSite(const QString &folder, const QString &name, const QString &url)
+{
+    SiteURLS db;
+    db.NewDB(name, folder);
+    db.AddOption(QStringLiteral("CurrentURL"), url);
+    const QString file = db.DataBaseFile;
+    db.SaveDB();
+    return file;
+}
 
 class AppFixture : public ::testing::Test
 {
@@ -21,6 +35,8 @@ protected:
     void SetUp() override
     {
         Preferences::ResetForTesting();
+        // The program's pictures: the main window's lists draw them.
+        qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
         Preferences::SetReporter([this](const QString &title, const QString &) { messages << title; });
         Startup::clearSteps();
         AppHooks::reset();
@@ -50,6 +66,7 @@ protected:
         Startup::Release();
         MenuDispatcher::clearBindings();
         AppHooks::reset();
+        qunsetenv("VELMORA_EXECUTABLE_DIR");
         Preferences::ResetForTesting();
     }
 

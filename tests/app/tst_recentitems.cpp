@@ -250,17 +250,15 @@ TEST_F(RecentSites, ClearMenuEmptiesTheListAndTheFileAtOnce)
 
 TEST_F(RecentSites, ChoosingAnEntryReopensItAndMovesItToTheTop)
 {
-    const QString a = home.root() + u"/A Profile"_qs;
-    const QString b = home.root() + u"/B Profile"_qs;
-    writeAll(a, {});
-    writeAll(b, {});
+    const QString a = makeSite(home.root(), u"A"_qs, u"http://a.example/"_qs);
+    const QString b = makeSite(home.root(), u"B"_qs, u"http://b.example/"_qs);
     writeAll(RecentItems::FilePath(), RecentItems::encode({a, b}));
     ASSERT_TRUE(Startup::Run({}));
     MenuDispatcher::setFrontWindowOverride(WNDMain::existing());
     MenuDispatcher::dispatch(RecentItems::Items().at(1));
     EXPECT_EQ(RecentItems::Files(), QStringList({b, a}));
     EXPECT_EQ(shown(), QStringList({b, a}));
-    EXPECT_EQ(WNDMain::existing()->GetFolderitem(WNDMain::existing()->siteRowCount() - 1), b);
+    EXPECT_EQ(WNDMain::existing()->GetFolderitem(1), b) << "opened into a new row below the header";
 }
 
 TEST_F(RecentSites, NoFileOrAnEmptyFileIsAnEmptyList)

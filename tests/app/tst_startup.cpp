@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
 #include <QMenuBar>
 
 #include "AppFixture.h"
@@ -12,6 +11,7 @@
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/cWebSiteList.h"
 
 namespace
 {
@@ -46,7 +46,9 @@ TEST_F(StartUp, RunsInItsFixedOrderAndOpensTheMainWindowWithTheLoadedSettings)
     WNDMain *main = WNDMain::existing();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->size(), QSize(640, 480)) << "the main window opened after the settings were loaded";
+    // Smaller than the window can be: it opens at its least size, not its designed one.
+    EXPECT_EQ(main->size(), QSize(std::max(640, main->minimumWidth()), std::max(480, main->minimumHeight())))
+        << "the main window opened after the settings were loaded";
     EXPECT_EQ(App::instance()->ShortVersion, QStringLiteral("3.9.9"));
 
     MenuBar1 *bar = MenuBar1::instance();
@@ -134,7 +136,7 @@ TEST_F(StartUp, ApplicationCommandsReachTheirHandlersByName)
     const int rows = main->siteRowCount();
     MenuDispatcher::invoke(u"FileNew"_qs);
     EXPECT_EQ(main->siteRowCount(), rows + 1);
-    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://"_qs) << "directly below the header";
 
     answerYes = false;
     MenuDispatcher::invoke(u"HelpKnowledgebase"_qs);
@@ -167,18 +169,17 @@ TEST_F(StartUp, FileCloseClosesTheAboutWindowButNotTheMainWindow)
 
 TEST_F(StartUp, DocumentsGoToTheMainWindowAndTheRecentSites)
 {
-    const QString site = home.root() + u"/example Profile"_qs;
-    touch(site);
+    const QString site = makeSite(home.root(), u"example"_qs, u"http://example.com/"_qs);
     ASSERT_TRUE(Startup::Run({site}));
     WNDMain *main = WNDMain::existing();
     const int rows = main->siteRowCount();
-    ASSERT_EQ(main->GetFolderitem(rows - 1), site) << "a file no row holds is opened with a new row";
+    ASSERT_EQ(main->GetFolderitem(1), site) << "a file no row holds is opened with a new row";
     EXPECT_EQ(RecentItems::Files(), QStringList({site}));
 
     main->selectSiteRow(0);
     App::instance()->OpenDocument(site);
     EXPECT_EQ(main->siteRowCount(), rows) << "a file a row holds selects that row";
-    EXPECT_EQ(main->LSTWebSites()->currentRow(), rows - 1);
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
     EXPECT_EQ(RecentItems::Files(), QStringList({site}));
 }
 
@@ -358,15 +359,22 @@ TEST_F(StartUp, AFileThatCannotBeOpenedGetsAMessageNoRowAndLeavesOpenRecent)
     EXPECT_TRUE(RecentItems::Files().isEmpty());
 
     // A site file and an imported sitemap are named in full, but for the import's extension.
-    const QString site = home.root() + u"/example.com Profile"_qs;
-    touch(site);
+    // A site file's row shows its address; an imported sitemap makes a profile of its own.
+    const QString site = makeSite(home.root(), u"example.com"_qs, u"http://example.com/"_qs);
     const QString sitemap = home.root() + u"/shop.example.com.xml"_qs;
-    touch(sitemap);
+    {
+        QFile file(sitemap);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+                   "<url><loc>http://shop.example.com/</loc></url></urlset>\n");
+    }
     messages.clear();
     App::instance()->OpenDocument(site);
     App::instance()->OpenDocument(sitemap);
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"example.com Profile"_qs);
-    EXPECT_EQ(main->LSTWebSites()->item(rows + 1)->text(), u"shop.example.com"_qs);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(main->siteRowCount(), rows + 2);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://shop.example.com/"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(2, 0), u"http://example.com/"_qs);
     EXPECT_EQ(RecentItems::Files(), QStringList({sitemap, site}));
 }

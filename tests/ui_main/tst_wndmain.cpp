@@ -2,17 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QStackedWidget>
 
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "ui/main/TBMain.h"
+#include "crawl/SiteURLS.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/cWebSiteList.h"
+#include "ui/controls/Tabs.h"
 
 namespace
 {
@@ -23,6 +28,13 @@ protected:
     {
         Preferences::ResetForTesting();
         qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+        saved = WNDMain::hooks();
+        WNDMain::hooks().message = [this](const QString &text) { messages << text; };
+        // Closing the main window must not end the test run.
+        WNDMain::hooks().quit = [] {};
+        QApplication::setQuitOnLastWindowClosed(false);
+        WNDMain::hooks().beep = [this] { ++beeps; };
+        WNDMain::hooks().askYesNo = [this](const QString &text) { return messages << text, answerYes; };
     }
     void TearDown() override
     {
@@ -30,8 +42,13 @@ protected:
         MenuDispatcher::clearBindings();
         qunsetenv("VELMORA_EXECUTABLE_DIR");
         Preferences::ResetForTesting();
+        WNDMain::hooks() = saved;
     }
     TestSupport::PrivateHome home;
+    WNDMain::Hooks saved;
+    QStringList messages;
+    int beeps = 0;
+    bool answerYes = true;
 };
 
 QStringList itemNames(const TBMain &bar)
@@ -73,7 +90,9 @@ TEST_F(MainWindow, ToolbarButtonsAddASiteOrAskForAFile)
     const int rows = main->siteRowCount();
     main->TBMain1()->ToolItem1()->trigger();
     EXPECT_EQ(main->siteRowCount(), rows + 1);
-    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://"_qs);
+    // The new row goes directly below the header, open for typing.
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://"_qs);
+    EXPECT_NE(main->LSTWebSites()->ActiveCell(), nullptr);
     // Without a menu bar the command cannot be found by name.
     main->TBMain1()->ToolItem2()->trigger();
     EXPECT_EQ(opens, 0);
@@ -96,7 +115,7 @@ TEST_F(MainWindow, ANewSiteRowLeftEmptyGoesAway)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         main->AddnewWebsite(QString());
-        auto *field = main->LSTWebSites()->findChild<QLineEdit *>();
+        QLineEdit *field = main->LSTWebSites()->ActiveCell();
         ASSERT_NE(field, nullptr);
         QApplication::setActiveWindow(main);
         field->setFocus();
@@ -109,31 +128,141 @@ TEST_F(MainWindow, ANewSiteRowLeftEmptyGoesAway)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main->siteRowCount(), rows + (c.stays ? 1 : 0));
     }
-    EXPECT_EQ(main->LSTWebSites()->item(rows)->text(), u"http://example.com"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://example.com"_qs);
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), -1) << "finishing the edit clears the selection";
 }
 
 TEST_F(MainWindow, OpensWhereItWasAndRemembersItsPlaceWhenClosed)
 {
-    Preferences::SetIntegerValue(u"Main_Left"_qs, 40);
-    Preferences::SetIntegerValue(u"Main_Top"_qs, 50);
-    Preferences::SetIntegerValue(u"Main_Width"_qs, 700);
+    FitCheck::ScopedFont font(7);
+    // Narrower than the window allows: raised to its minimum width.
+    Preferences::SetIntegerValue(u"Main_Left"_qs, 0);
+    Preferences::SetIntegerValue(u"Main_Top"_qs, 20);
+    Preferences::SetIntegerValue(u"Main_Width"_qs, 300);
     Preferences::SetIntegerValue(u"Main_Height"_qs, 500);
     WNDMain *main = WNDMain::instance();
-    EXPECT_EQ(main->geometry(), QRect(40, 50, 700, 500));
-    main->resize(720, 510);
+    EXPECT_EQ(main->width(), main->minimumWidth());
+    EXPECT_EQ(main->height(), std::max(500, main->minimumHeight()));
+    main->resize(main->width() + 20, main->height() + 10);
+    const QRect left = main->geometry();
     main->close();
-    EXPECT_EQ(Preferences::IntegerValue(u"Main_Width"_qs, 0), 720);
-    EXPECT_EQ(Preferences::IntegerValue(u"Main_Height"_qs, 0), 510);
+    EXPECT_EQ(Preferences::IntegerValue(u"Main_Left"_qs, -1), left.left());
+    EXPECT_EQ(Preferences::IntegerValue(u"Main_Top"_qs, -1), left.top());
+    EXPECT_EQ(Preferences::IntegerValue(u"Main_Width"_qs, 0), left.width());
+    EXPECT_EQ(Preferences::IntegerValue(u"Main_Height"_qs, 0), left.height());
+    delete main;
+    // Stored places off every screen come back onto one.
+    Preferences::SetIntegerValue(u"Main_Left"_qs, 90000);
+    Preferences::SetIntegerValue(u"Main_Top"_qs, -90000);
+    main = WNDMain::instance();
+    const QRect screen = main->screen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(main->geometry())) << main->geometry().x() << "," << main->geometry().y();
 }
 
-TEST_F(MainWindow, RowsHoldTheirSiteFiles)
+TEST_F(MainWindow, OpeningASiteFileAddsItsRowOrSaysWhyNot)
 {
     WNDMain *main = WNDMain::instance();
     EXPECT_TRUE(main->GetFolderitem(0).isEmpty()) << "the header row holds no site";
-    main->OpenFIle(u"/sites/example Profile"_qs, false);
+    // A file that holds no site address gives no row.
+    main->OpenFIle(home.root() + u"/missing Profile"_qs, true);
     EXPECT_EQ(main->siteRowCount(), 1);
-    main->OpenFIle(u"/sites/example Profile"_qs, true);
-    EXPECT_EQ(main->GetFolderitem(1), u"/sites/example Profile"_qs);
-    EXPECT_EQ(main->LSTWebSites()->currentRow(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(u"Unable to Find A Url"_qs));
+
+    QDir(home.root()).mkpath(u"example.com"_qs);
+    SiteURLS db;
+    db.NewDB(u"example.com"_qs, home.root() + u"/example.com"_qs);
+    db.AddOption(u"CurrentURL"_qs, u"http://example.com/"_qs);
+    const QString file = db.DataBaseFile;
+    db.SaveDB();
+    main->OpenFIle(file, true);
+    EXPECT_EQ(main->siteRowCount(), 2);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://example.com/"_qs);
+    EXPECT_EQ(main->GetFolderitem(1), file);
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 2) << "an opened profile shows Edit Pages";
     EXPECT_TRUE(main->GetFolderitem(5).isEmpty());
+}
+
+TEST_F(MainWindow, TheWebsiteListComesBackInTheOrderItWasLeft)
+{
+    QDir(home.root()).mkpath(u"a.example"_qs);
+    SiteURLS db;
+    db.NewDB(u"a.example"_qs, home.root() + u"/a.example"_qs);
+    db.AddOption(u"CurrentURL"_qs, u"http://a.example/"_qs);
+    const QString file = db.DataBaseFile;
+    db.SaveDB();
+    {
+        WNDMain *main = WNDMain::instance();
+        main->AddnewWebsite(u"c.example"_qs);
+        main->AddnewWebsite(u"b.example"_qs);
+        main->OpenFIle(file, true);
+        main->close();
+        delete main;
+    }
+    WNDMain *main = WNDMain::instance();
+    ASSERT_EQ(main->siteRowCount(), 4);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://a.example/"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(2, 0), u"http://b.example"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(3, 0), u"http://c.example"_qs);
+    EXPECT_EQ(main->GetFolderitem(1), file);
+    EXPECT_TRUE(main->GetFolderitem(2).isEmpty());
+}
+
+TEST_F(MainWindow, OpensOnTheFirstStepWithOnlyItsTabEnabled)
+{
+    WNDMain *main = WNDMain::instance();
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+    Tabs *tabs = main->TabBar();
+    ASSERT_EQ(tabs->TabCount(), 4);
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(tabs->GetTab(tab)->Enabled(), tab == 0) << tab;
+    EXPECT_EQ(tabs->ActiveTabIndex(), 0);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"Select a website from the left hand list"_qs);
+    // Setting the page directly moves the tab selection too.
+    main->GoToPanel(2);
+    EXPECT_EQ(tabs->ActiveTabIndex(), 2);
+    EXPECT_FALSE(tabs->GetTab(0)->Enabled());
+}
+
+TEST_F(MainWindow, DeletingASiteAsksFirstAndLeavesTheFilesAlone)
+{
+    WNDMain *main = WNDMain::instance();
+    main->AddnewWebsite(u"keep.example"_qs);
+    main->AddnewWebsite(u"gone.example"_qs);
+    main->selectSiteRow(1);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://gone.example"_qs);
+    answerYes = false;
+    main->ActionBar1_ButtonAction(u"Delete Web Site"_qs);
+    EXPECT_EQ(main->siteRowCount(), 3);
+    answerYes = true;
+    main->ActionBar1_ButtonAction(u"Delete Web Site"_qs);
+    EXPECT_EQ(main->siteRowCount(), 2);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://keep.example"_qs);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+    EXPECT_TRUE(main->CurrentURL.isEmpty());
+}
+
+TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
+{
+    WNDMain *main = WNDMain::instance();
+    const struct {
+        QString address;
+        const char *message;
+    } cases[] = {
+        {u"Select a website from the left hand list"_qs, "Unable To Create A New Sitemap"},
+        {u"http://a.example/x://y://"_qs, "The URL entered is not valid."},
+        {u"http://bad host.example/"_qs, "Unable To Create A New Sitemap"},
+        {u"http://b\u00FCcher.example/"_qs, "Unable To Create A New Sitemap"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        messages.clear();
+        main->txtURLToCheck()->setText(c.address);
+        main->btnScanWebSite_Action();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.message))) << messages.first().toStdString();
+        EXPECT_TRUE(main->SiteMapFolder.isEmpty());
+        EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+    }
 }

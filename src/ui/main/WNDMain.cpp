@@ -1,22 +1,52 @@
 #include "WNDMain.h"
 
 #include <QAbstractItemDelegate>
-#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDesktopServices>
+#include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QMenuBar>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QUrl>
 
+#include "PageEditing.h"
 #include "TBMain.h"
+#include "cWebSiteList.h"
 #include "core/Preferences.h"
+#include "crawl/ScanEngine.h"
+#include "crawl/SiteURLS.h"
+#include "filters/FilterSet.h"
+#include "logic/ResultsMenu.h"
+#include "logic/WebsiteListStore.h"
+#include "logic/WindowPlacement.h"
 #include "platform/RuntimeExceptionPlus.h"
-#include "platform/TextCompare.h"
 #include "platform/gui/AnchorLayout.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/ActionButton.h"
+#include "ui/controls/AddLabel.h"
+#include "ui/controls/AddRemoveButtons.h"
+#include "ui/controls/AddRemoveExtension.h"
+#include "ui/controls/SmartSplitter.h"
+#include "ui/controls/bevelButtonReplacement.h"
+#include "ui/controls/EnhancedComboBox.h"
+#include "ui/controls/CondensedStaticText.h"
+#include "ui/controls/MegaListbox.h"
+#include "ui/controls/SearchFieldToolbarItem.h"
+#include "ui/controls/ShadowCanvas.h"
+#include "ui/controls/Splitter.h"
+#include "ui/controls/TabData.h"
+#include "ui/controls/Tabs.h"
+#include "ui/controls/logic/cListItem.h"
+#include "ui/controls/logic/mGraphics.h"
+#include "ui/dialogs/WNDGetRobots.h"
 
 namespace
 {
@@ -26,15 +56,69 @@ QPointer<WNDMain> &theWindow()
     return window;
 }
 
-constexpr int kDesignedWidth = 800;
-constexpr int kDesignedHeight = 560;
-constexpr int kFileRole = Qt::UserRole + 1;
-
+const QString kWebsites = QStringLiteral("Websites");
 const QString kTop = QStringLiteral("Main_Top");
 const QString kLeft = QStringLiteral("Main_Left");
 const QString kWidth = QStringLiteral("Main_Width");
 const QString kHeight = QStringLiteral("Main_Height");
+const QString kWebsiteList = QStringLiteral("Website_List");
+
+// A 1-pixel-wide column of the tab bar's height: a vertical blend.
+QPixmap fill(int height, const QColor &top, const QColor &bottom)
+{
+    QPixmap picture(1, std::max(1, height));
+    QPainter g(&picture);
+    mGraphics::gradient(&g, 0, 0, 1, picture.height(), top.rgb() & 0xFFFFFF, bottom.rgb() & 0xFFFFFF, true);
+    return picture;
+}
+
+// The action bar's + and - pictures, drawn in the palette's text colour.
+QPixmap signPicture(bool plus, int size, const QColor &colour)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter g(&picture);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(colour, std::max(1.5, size / 10.0), Qt::SolidLine, Qt::RoundCap));
+    const double m = size * 0.3;
+    g.drawLine(QPointF(m, size / 2.0), QPointF(size - m, size / 2.0));
+    if (plus)
+        g.drawLine(QPointF(size / 2.0, m), QPointF(size / 2.0, size - m));
+    return picture;
+}
 } // namespace
+
+WNDMain::Hooks &WNDMain::hooks()
+{
+    static Hooks h = [] {
+        Hooks d;
+        d.message = [](const QString &text) {
+            QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, WNDMain::existing());
+            box.exec();
+        };
+        d.askYesNo = [](const QString &text) {
+            return QMessageBox::question(WNDMain::existing(), QString(), text) == QMessageBox::Yes;
+        };
+        d.beep = [] { QApplication::beep(); };
+        d.getRobots = [](const QString &url, MessageReceiver *receiver) {
+            WNDGetRobots::instance(WNDMain::existing())->GetRobots(url, receiver);
+        };
+        d.closeRobots = [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *robots = qobject_cast<WNDGetRobots *>(w))
+                    robots->close();
+            }
+        };
+        d.quit = [] { QCoreApplication::quit(); };
+        d.openInBrowser = [](const QString &url) {
+            const QUrl address(url);
+            if (address.scheme() == u"http" || address.scheme() == u"https")
+                QDesktopServices::openUrl(address);
+        };
+        return d;
+    }();
+    return h;
+}
 
 WNDMain *WNDMain::instance()
 {
@@ -54,143 +138,193 @@ WNDMain::WNDMain()
 {
     setObjectName(QStringLiteral("WNDMain"));
     setWindowTitle(QStringLiteral("Velmora"));
+    theWindow() = this;
     Layout();
+    CreateControls();
+    AddMenuHandlers();
+    openControls();
 }
 
-WNDMain::~WNDMain() = default;
+WNDMain::~WNDMain()
+{
+    // The worker is stopped, woken and joined before anything it reports to goes.
+    if (m_engine) {
+        m_engine->btnStop_Action();
+        m_engine->releaseWorker();
+        m_engine.reset();
+    }
+    if (MyLinksDB && MyLinksDB->DatabaseExists())
+        MyLinksDB->SaveDB();
+}
 
 void WNDMain::Layout()
 {
-    resize(kDesignedWidth, kDesignedHeight);
     if (MenuBar *bar = MenuDispatcher::menuBar())
         bar->attach(menuBar());
-    m_toolbar = new TBMain(this);
-    addToolBar(m_toolbar);
+    setMaximumSize(32000, 32000);
+}
+
+void WNDMain::openControls()
+{
+    // Open events, once every control exists.
+    connect(m_TabBar, &Tabs::RecreateTabPictures, this, &WNDMain::TabBar_RecreateTabPictures);
+    connect(m_TabBar, &Tabs::TabAction, this, &WNDMain::TabBar_TabAction);
+    connect(m_TabPanel1, &QStackedWidget::currentChanged, this, &WNDMain::TabPanel1_Change);
+    TabBar_Open();
+    m_LSTWebSites->AddHeader(kWebsites);
+    m_LBUrlsFound->setHeaderAt(0, QStringLiteral("Web Pages Found"));
+    const QStringList rejected = QStringLiteral("Rejected URLs,Referring URL,Reason").split(QLatin1Char(','));
+    for (int i = 0; i < rejected.size(); ++i)
+        m_LSTErrorUrls->setHeaderAt(i, rejected.at(i));
+    const QStringList pages = {QStringLiteral("ID"), QStringLiteral("Pages"), QStringLiteral("Last Modified"),
+        QStringLiteral("Change Frequency"), QStringLiteral("Priority")};
+    for (int i = 0; i < pages.size(); ++i)
+        m_LBData->setHeaderAt(i, pages.at(i));
+    m_ARURL->setAddEnabled(true);
+    m_ARURL->setRemoveEnabled(false);
+    m_txtSubmitStatus->clear();
+    m_CVWebsiteListShadow->kSize = m_CVWebsiteListShadow->width();
+    ActionBar1_Open();
+    Splitter1_Open();
+    m_ActionBar1->open();
+    m_Splitter1->open();
+    m_SmartSplitter1->open();
+
+    connect(m_ActionBar1, &ActionBar::ButtonAction, this,
+        [this](ActionButton *button) { ActionBar1_ButtonAction(button ? button->Identifier : QString()); });
+    connect(m_ActionBar1, &ActionBar::ControlsResized, this, &WNDMain::ActionBar1_ControlsResized);
+    connect(m_Splitter1, &Splitter::Split, this, &WNDMain::Splitter1_Split);
     connect(m_toolbar, &TBMain::Action, this, &WNDMain::TBMain1_Action);
-
-    QWidget *content = contentArea();
-    content->resize(kDesignedWidth, kDesignedHeight - 80);
-    m_sites = new QListWidget(content);
-    m_sites->setObjectName(QStringLiteral("LSTWebSites"));
-    m_sites->setGeometry(10, 10, 260, content->height() - 20);
-    auto *header = new QListWidgetItem(QStringLiteral("Websites"), m_sites);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    header->setFlags(Qt::ItemIsEnabled);
+    connect(m_btnScanWebSite, &bevelButtonReplacement::Action, this, &WNDMain::btnScanWebSite_Action);
+    connect(m_AquaButton2, &bevelButtonReplacement::Action, this, &WNDMain::AquaButton2_Action);
+    connect(m_AquaButton3, &bevelButtonReplacement::Action, this, &WNDMain::AquaButton3_Action);
+    connect(m_btnPause, &bevelButtonReplacement::Action, this, &WNDMain::btnPause_Action);
+    connect(m_btnStop, &bevelButtonReplacement::Action, this, &WNDMain::btnStop_Action);
+    connect(m_btnRescanWebSite, &bevelButtonReplacement::Action, this, &WNDMain::btnRescanWebSite_Action);
+    connect(m_btnShowRejectedURLs, &bevelButtonReplacement::Action, this, &WNDMain::btnShowRejectedURLs_Action);
+    connect(m_btnEditFilters, &bevelButtonReplacement::Action, this, [this] {
+        if (hooks().editFilters)
+            hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Reapply_Filter"));
+    });
+    m_pages = new PageEditing(*this);
+    connect(m_btnGenerateSitemap, &QPushButton::clicked, this, [this] {
+        if (hooks().generateSitemap) {
+            if (hooks().generateSitemap(this))
+                GoToNextPanel();
+        } else {
+            m_pages->btnGenerateSitemap_Action();
+        }
+    });
+    connect(m_BtnUpload, &QPushButton::clicked, this, [this] {
+        if (hooks().publish)
+            hooks().publish(this);
+        else
+            m_pages->BtnUpload_Action();
+    });
+    connect(m_ARURL, &AddRemoveButtons::Add, this, [this] {
+        if (hooks().addLink)
+            hooks().addLink(this);
+        else
+            m_pages->ARURL_Add();
+    });
+    connect(m_ARURL, &AddRemoveButtons::Remove, this, [this] {
+        if (hooks().removeLinks)
+            hooks().removeLinks(this);
+        else
+            m_pages->ARURL_Remove();
+    });
+    connect(m_btnEdit, &AddRemoveExtension::Action, this, [this] {
+        if (hooks().editLinks)
+            hooks().editLinks(this);
+        else
+            m_pages->btnEdit_Action();
+    });
+    connect(m_LBLLinksChecked, &AddLabel::Added, this,
+        [this](qint64 n) { setProgress(m_progressValue + n, m_progressMaximum); });
+    connect(m_LBLTotalLinks, &AddLabel::Added, this,
+        [this](qint64 n) { setProgress(m_progressValue, m_progressMaximum + n); });
+    connect(m_LSTErrorUrls, &MegaListbox::DoubleClick, this, &WNDMain::LSTErrorUrls_DoubleClick);
+    connect(m_LBData, &MegaListbox::Change, this, &WNDMain::LBData_Change);
+    connect(m_LSTWebSites, &MegaListbox::Change, this, &WNDMain::LSTWebSites_Change);
+    connect(m_LSTWebSites, &MegaListbox::CellAction, this, &WNDMain::LSTWebSites_CellAction);
     // Deferred: the editor's own commit runs after closeEditor.
-    connect(m_sites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+    connect(m_LSTWebSites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
         [this] { QMetaObject::invokeMethod(this, &WNDMain::newSiteEditorClosed, Qt::QueuedConnection); });
-    auto *anchors = new AnchorLayout(content);
-    anchors->add(m_sites, AnchorLayout::LockLeft | AnchorLayout::LockTop | AnchorLayout::LockBottom);
-
-    MenuDispatcher::bind(
-        this, QStringLiteral("FilePublishVerificationFile"), [this] { return _FilePublishVerificationFile_Action(); });
+    connect(m_LSTWebSites, &cLSTLibraryList::ItemDoubleClicked, this, &WNDMain::LSTWebSites_ItemDoubleClicked);
+    m_LSTWebSites->handlers.LastSelectedRow = [this](int row) { return LSTWebSites_LastSelectedRow(row); };
+    m_LSTWebSites->handlers.KeyDown = [](const QString &) { return false; };
+    setProgress(0, 0);
 }
 
 void WNDMain::Open()
 {
-    const QRect designed = geometry();
-    const int width = int(Preferences::IntegerValue(kWidth, designed.width()));
-    const int height = int(Preferences::IntegerValue(kHeight, designed.height()));
-    const int left = int(Preferences::IntegerValue(kLeft, designed.left()));
-    const int top = int(Preferences::IntegerValue(kTop, designed.top()));
-    setGeometry(left, top, qMax(width, 200), qMax(height, 150));
-    TBMain1_Open();
+    m_CVWebsiteListShadow->setGeometry(m_LSTWebSites->x() + m_LSTWebSites->width() - 1, m_LSTWebSites->y(),
+        m_CVWebsiteListShadow->width(), m_LSTWebSites->height() + m_ActionBar1->height());
+    Init();
+    restoreWebsiteList();
+    restoreGeometry();
     for (QAction *item : m_toolbar->items()) {
-        if (item->objectName() == u"TBSearch") {
+        if (item->objectName().compare(u"TBSearch", Qt::CaseInsensitive) == 0) {
             m_toolbar->removeItem(item);
             break;
         }
     }
-}
-
-void WNDMain::TBMain1_Open()
-{
     if (devicePixelRatioF() > 1)
         m_toolbar->useDoubleResolution();
 }
 
-void WNDMain::TBMain1_Action(QAction *item)
+void WNDMain::restoreWebsiteList()
 {
-    if (TextCompare::equals(item->text(), u"New Sitemap"))
-        AddnewWebsite(QString());
-    else if (TextCompare::equals(item->text(), u"Open Sitemap"))
-        MenuDispatcher::invoke(QStringLiteral("FileOpen"));
-}
-
-void WNDMain::EnableMenuItems()
-{
-    // The Results commands work on the Edit Pages panel, which this window does not have yet.
-    const char16_t *results[] = {u"ResultsAddNewLink", u"ResultsEditSelectedLinks", u"ResultsGenerateSitemap",
-        u"ResultsRemoveSelectedLinks", u"ResultsRescanWebSite", u"ResultsEditFilters"};
-    for (const char16_t *name : results) {
-        if (MenuItem *item = MenuDispatcher::findItem(QString::fromUtf16(name)))
-            item->setEnabled(false);
+    bool wrongKind = false;
+    const QList<WebsiteListStore::Row> rows =
+        WebsiteListStore::read(Preferences::ObjectValue(kWebsiteList), &wrongKind);
+    if (wrongKind)
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("WNDMain.Open: \"Website_List\" is not a dictionary; ignored"));
+    m_LSTWebSites->setNoChange(true);
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const WebsiteListStore::Row &row = rows.at(i);
+        QVariant tag;
+        if (row.hasFile) {
+            auto item = std::make_shared<cListItem>();
+            item->SetFolderItem(row.file);
+            tag = QVariant::fromValue(item);
+        }
+        m_LSTWebSites->AddToHeader(kWebsites, row.text, tag);
     }
-    if (MenuItem *item = MenuDispatcher::findItem(QStringLiteral("FilePublishVerificationFile")))
-        item->setEnabled(true);
+    m_LSTWebSites->setNoChange(false);
 }
 
-bool WNDMain::_FilePublishVerificationFile_Action()
+void WNDMain::storeWebsiteList()
 {
-    RuntimeExceptionPlus::DebugLog(QStringLiteral("verification-file window: not available in this build"));
-    return true;
-}
-
-int WNDMain::siteRowCount() const
-{
-    return m_sites->count();
-}
-
-QString WNDMain::GetFolderitem(int row) const
-{
-    const QListWidgetItem *item = m_sites->item(row);
-    return item ? item->data(kFileRole).toString() : QString();
-}
-
-void WNDMain::selectSiteRow(int row)
-{
-    m_sites->setCurrentRow(row);
-}
-
-void WNDMain::OpenFIle(const QString &file, bool addRow)
-{
-    RuntimeExceptionPlus::DebugLog(QStringLiteral("WNDMain.OpenFile: ") + file);
-    if (!addRow)
-        return;
-    // A site file's name is the site's ("example.com Profile"): only the
-    // extension of an imported sitemap or URL list is left out.
-    const QFileInfo info(file);
-    const bool imported = info.suffix().compare(u"xml", Qt::CaseInsensitive) == 0 ||
-        info.suffix().compare(u"txt", Qt::CaseInsensitive) == 0;
-    auto *item = new QListWidgetItem(imported ? info.completeBaseName() : info.fileName(), m_sites);
-    item->setData(kFileRole, file);
-    item->setToolTip(file);
-    m_sites->setCurrentItem(item);
-}
-
-void WNDMain::AddnewWebsite(const QString &url)
-{
-    auto *item = new QListWidgetItem(QStringLiteral("http://") + url, m_sites);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (url.isEmpty()) {
-        m_sites->setCurrentItem(item);
-        m_newSite = item;
-        m_sites->editItem(item);
+    QStringList texts;
+    QVariantList tags;
+    m_LSTWebSites->GetHeaderItems(kWebsites, texts, tags);
+    QList<WebsiteListStore::Row> rows;
+    for (int i = 0; i < texts.size(); ++i) {
+        WebsiteListStore::Row row;
+        row.text = texts.at(i);
+        if (tags.value(i).canConvert<cListItemPtr>()) {
+            if (const cListItemPtr item = tags.value(i).value<cListItemPtr>()) {
+                row.hasFile = true;
+                row.file = item->GetFile();
+            }
+        }
+        rows << row;
     }
+    Preferences::SetObjectValue(kWebsiteList, WebsiteListStore::write(rows));
 }
 
-void WNDMain::newSiteEditorClosed()
+void WNDMain::restoreGeometry()
 {
-    QListWidgetItem *item = std::exchange(m_newSite, nullptr);
-    if (!item)
-        return;
-    // Esc, or Enter with nothing typed: no site was given, so no row stays.
-    const QString text = item->text().trimmed();
-    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
-        text.compare(u"https://", Qt::CaseInsensitive) == 0)
-        delete item;
+    const QRect placed = geometry();
+    const int top = int(Preferences::IntegerValue(kTop, placed.top()));
+    const int height = int(Preferences::IntegerValue(kHeight, placed.height()));
+    const int width = std::max(int(Preferences::IntegerValue(kWidth, placed.width())), minimumWidth());
+    const int left = int(Preferences::IntegerValue(kLeft, placed.left()));
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    setGeometry(WindowPlacement::clampToScreens(QRect(left, top, width, height), screens, minimumSize()));
 }
 
 void WNDMain::closeEvent(QCloseEvent *event)
@@ -198,10 +332,179 @@ void WNDMain::closeEvent(QCloseEvent *event)
     SmoothWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    if (m_engine) {
+        m_engine->btnStop_Action();
+        m_engine->releaseWorker();
+    }
+    storeWebsiteList();
     const QRect g = geometry();
     Preferences::SetIntegerValue(kTop, g.top());
-    Preferences::SetIntegerValue(kLeft, g.left());
-    Preferences::SetIntegerValue(kWidth, g.width());
     Preferences::SetIntegerValue(kHeight, g.height());
-    QCoreApplication::quit();
+    Preferences::SetIntegerValue(kWidth, g.width());
+    Preferences::SetIntegerValue(kLeft, g.left());
+    if (hooks().quit)
+        hooks().quit();
+}
+
+void WNDMain::resizeEvent(QResizeEvent *event)
+{
+    SmoothWindow::resizeEvent(event);
+    if (m_lblSitemapLocation)
+        m_lblSitemapLocation->Resized();
+}
+
+bool WNDMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto *list = qobject_cast<MegaListbox *>(watched); list && m_columnWidths.contains(watched)) {
+            // After the list has laid out its viewport for the new size.
+            QMetaObject::invokeMethod(
+                this, [list, widths = m_columnWidths.value(watched)] { list->setColumnWidths(widths); },
+                Qt::QueuedConnection);
+        }
+    }
+    return SmoothWindow::eventFilter(watched, event);
+}
+
+// Workflow tabs.
+
+void WNDMain::TabBar_Open()
+{
+    m_TabBar->NoUpdate = true;
+    for (const QString &label : {QStringLiteral("Select Website"), QStringLiteral("Scan Links"),
+             QStringLiteral("Edit Pages"), QStringLiteral("Create Sitemap")})
+        m_TabBar->AppendTab(std::make_shared<TabData>(label));
+    m_TabBar->NoUpdate = false;
+    m_TabBar->open();
+}
+
+void WNDMain::TabBar_RecreateTabPictures()
+{
+    // The designed blends, taken from the palette so a dark theme keeps its contrast.
+    const int height = m_TabBar->height();
+    const QColor window = palette().color(QPalette::Window);
+    const bool dark = window.lightness() < 128;
+    const QColor normalTop = dark ? window.lighter(135) : window.lighter(104);
+    const QColor normalBottom = dark ? window.lighter(110) : window.darker(112);
+    const QColor selectedTop = dark ? window.lighter(170) : window.darker(103);
+    const QColor selectedBottom = dark ? window.lighter(145) : window.darker(122);
+    const QPixmap normal = fill(height, normalTop, normalBottom);
+    const QPixmap selected = fill(height, selectedTop, selectedBottom);
+    const QPixmap separator = fill(height, palette().color(QPalette::Mid), palette().color(QPalette::Mid));
+    const QPixmap hover = fill(height, normalTop.lighter(106), normalBottom.lighter(106));
+    m_TabBar->TabBack = normal;
+    m_TabBar->MakeTabPictures(0, selected, selected, separator);
+    m_TabBar->MakeTabPictures(1, normal, normal, separator);
+    m_TabBar->MakeTabPictures(2, hover, hover, separator);
+    m_TabBar->MakeTabPictures(3, hover, hover, separator);
+}
+
+void WNDMain::TabBar_TabAction(TabData *tab)
+{
+    const int index = int(m_TabBar->GetTabIndex(tab));
+    if (m_steps.clickTab(index))
+        m_TabPanel1->setCurrentIndex(index);
+}
+
+void WNDMain::TabPanel1_Change(int pageIndex)
+{
+    if (pageIndex >= 0 && pageIndex < m_TabBar->TabCount())
+        m_TabBar->SelectTab(m_TabBar->GetTab(pageIndex), false, true);
+    m_SearchFieldToolbarItem1->setEnabled(pageIndex == WorkflowTabs::EditPages);
+    m_TabPanel1->setEnabled(true);
+}
+
+void WNDMain::showSteps()
+{
+    for (int tab = 0; tab < WorkflowTabs::kPages; ++tab)
+        m_TabBar->Enabled(tab, m_steps.enabled(tab));
+    if (m_TabPanel1->currentIndex() != m_steps.page())
+        m_TabPanel1->setCurrentIndex(m_steps.page());
+    m_TabBar->update();
+}
+
+void WNDMain::GoToNextPanel()
+{
+    m_steps.goToNextPanel();
+    showSteps();
+}
+
+void WNDMain::GoToPanel(int pageIndex)
+{
+    m_steps.goToPanel(pageIndex);
+    showSteps();
+}
+
+// Website pane.
+
+void WNDMain::ActionBar1_Open()
+{
+    m_ActionBar1->DrawStyle = 1;
+    m_ActionBar1->ButtonStartLeft = 15;
+    m_ActionBar1->ButtonBuffer = 5;
+    const int size = int(std::lround(16 * m_scale));
+    const qreal ratio = devicePixelRatioF();
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const auto &[identifier, plus] :
+        {std::pair {QStringLiteral("Add Web Site"), true}, std::pair {QStringLiteral("Delete Web Site"), false}}) {
+        auto button = std::make_shared<ActionButton>();
+        QPixmap picture = signPicture(plus, int(size * ratio), ink);
+        picture.setDevicePixelRatio(ratio);
+        button->SetPicture(picture, picture, QPixmap());
+        button->Identifier = identifier;
+        button->helptag = identifier;
+        m_ActionBar1->AddButton(button);
+    }
+    m_ActionBar1->IncludeResizer = false;
+    m_ActionBar1->AddControl(m_TabBar, true, false);
+    m_ActionBar1->AddControl(m_LSTWebSites, false, false);
+    m_ActionBar1->AddControl(m_TabPanel1, true, false);
+}
+
+void WNDMain::ActionBar1_ControlsResized(qint64 distance)
+{
+    contentArea()->setMinimumWidth(int(contentArea()->minimumWidth() + distance));
+    if (contentArea()->width() < contentArea()->minimumWidth())
+        resize(width() + contentArea()->minimumWidth() - contentArea()->width(), height());
+}
+
+void WNDMain::Splitter1_Open()
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_TabBar), static_cast<QWidget *>(m_LSTWebSites),
+             static_cast<QWidget *>(m_TabPanel1), static_cast<QWidget *>(m_ActionBar1)})
+        m_Splitter1->AddMovableItem.append(control);
+    m_Splitter1->Maximum = 400;
+    m_Splitter1->Minimum = 100;
+}
+
+void WNDMain::Splitter1_Split(qint64 distance)
+{
+    ActionBar1_ControlsResized(distance);
+    m_CVWebsiteListShadow->move(int(m_CVWebsiteListShadow->x() + distance), m_CVWebsiteListShadow->y());
+    // The locks follow the pane's new widths from here on.
+    if (auto *anchors = contentArea()->findChild<AnchorLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        anchors->capture();
+}
+
+// Menus.
+
+void WNDMain::EnableMenuItems()
+{
+    const auto states = ResultsMenu::states(m_TabPanel1->currentIndex(), [this] { return m_LBData->SelCount(); });
+    for (const auto &[name, enabled] : states) {
+        if (MenuItem *item = MenuDispatcher::findItem(name))
+            item->setEnabled(enabled);
+    }
+}
+
+void WNDMain::message(const QString &text) const
+{
+    if (hooks().message)
+        hooks().message(text);
+}
+
+void WNDMain::beep() const
+{
+    if (hooks().beep)
+        hooks().beep();
 }

@@ -439,3 +439,34 @@ TEST(ScanListUpdate, EachTickShowsAtMostFifteenPagesAndTenRejectionsAndSumsTheCo
     }
 }
 } // namespace
+
+TEST(ScanEngineReasons, EachRejectedURLGetsTheReasonForItsCode)
+{
+    const struct {
+        qint64 code;
+        const char *reason;
+    } cases[] = {
+        {301, "Too many redirects (301)"},
+        {302, "Too many redirects (302)"},
+        {303, "HTTP Response: 303"},
+        {404, "Page not found (404)"},
+        {500, "HTTP Response: 500"},
+        {10002, "Excluded by filter"},
+        {10004, "URL too long"},
+        {-1, "HTTP Response: -1"},
+        {-2, "Timed out"},
+        {-3, "Protocol error"},
+        {-4, "Robots disallowed"},
+        {-5, "Invalid URL Format"},
+    };
+    ScanEngine engine(CrawlSettings::defaults());
+    for (const auto &c : cases)
+        engine.SendErrorURL(QStringLiteral("http://a.example/x"), QStringLiteral("http://a.example/"), c.code,
+            QStringLiteral("Page not found (404)"));
+    ASSERT_EQ(engine.mErroredURLS.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].code);
+        EXPECT_EQ(engine.mErroredURLS.at(qsizetype(i)).Message, QString::fromUtf8(cases[i].reason));
+        EXPECT_EQ(engine.mErroredURLS.at(qsizetype(i)).Code, cases[i].code);
+    }
+}

@@ -1,0 +1,499 @@
+#include "PageEditing.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include "ListLinkData.h"
+#include "WNDMain.h"
+#include "core/FileCommands.h"
+#include "core/GLOBALS.h"
+#include "core/Preferences.h"
+#include "core/ui/FileCommands.h"
+#include "core/ui/GeneralAppMethods.h"
+#include "core/ui/Resources.h"
+#include "crawl/SiteURLS.h"
+#include "filters/FilterSet.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
+#include "ui/controls/AddRemoveButtons.h"
+#include "ui/controls/AddRemoveExtension.h"
+#include "ui/controls/CondensedStaticText.h"
+#include "ui/main/logic/PageEdits.h"
+#include "ui/main/logic/PageListing.h"
+#include "ui/main/logic/SitemapReporter.h"
+
+namespace
+{
+const QString kEditLink = QStringLiteral("Edit Link");
+const QString kRemoveLink = QStringLiteral("Remove Link");
+
+void message(const QString &text)
+{
+    if (WNDMain::hooks().message)
+        WNDMain::hooks().message(text);
+}
+
+void beep()
+{
+    if (WNDMain::hooks().beep)
+        WNDMain::hooks().beep();
+}
+
+QString pair(const QString &title, const QString &explanation)
+{
+    return explanation.isEmpty() ? title : title + QStringLiteral("\n\n") + explanation;
+}
+
+// The writer's messages go to the window's message box.
+class WindowReporter final : public SitemapReporter
+{
+public:
+    void showSitemapMessage(const QString &title, const QString &explanation, bool withBeep) override
+    {
+        if (withBeep)
+            beep();
+        message(pair(title, explanation));
+    }
+};
+
+int defaultAskAccount(const QString &title, const QString &text, const QString &explanation)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, WNDMain::existing());
+    box.setInformativeText(explanation);
+    QPushButton *create = box.addButton(QStringLiteral("Create Account"), QMessageBox::AcceptRole);
+    QPushButton *added = box.addButton(QStringLiteral("Already Added To Account"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(create);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == create)
+        return 0;
+    return box.clickedButton() == added ? 1 : 2;
+}
+} // namespace
+
+PageEditing::Services &PageEditing::services()
+{
+    static Services services;
+    return services;
+}
+
+QString PageEditing::webmasterToolsURL()
+{
+    return Preferences::StringValue(
+        QStringLiteral("WebmasterToolsURL"), QStringLiteral("https://search.google.com/search-console"));
+}
+
+PageEditing::PageEditing(WNDMain &window) : QObject(&window), m_window(window)
+{
+    list().setupColumns();
+    window.ARURL()->setRemoveEnabled(false);
+    btnEdit_Open();
+    connectControls();
+}
+
+PageEditing::~PageEditing() = default;
+
+QStringList PageEditing::editButtonPictures(float scale)
+{
+    const QString suffix = scale > 1.0f ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+    return {QStringLiteral("PicPrefs") + suffix, QStringLiteral("PicPrefsDisabled") + suffix,
+        QStringLiteral("PicPrefsPressed") + suffix};
+}
+
+void PageEditing::btnEdit_Open()
+{
+    // Read once per window; the button keeps them.
+    const QStringList names = editButtonPictures(GeneralAppMethods::ScalingFactor(&m_window));
+    AddRemoveExtension *button = m_window.btnEdit();
+    button->ImageEnabled = Resources::GetPNGPicture(names.at(0));
+    button->ImageDisabled = Resources::GetPNGPicture(names.at(1));
+    button->ImagePressed = Resources::GetPNGPicture(names.at(2));
+    button->update();
+}
+
+ListLinkData &PageEditing::list() const
+{
+    return *static_cast<ListLinkData *>(m_window.LBData());
+}
+
+void PageEditing::connectControls()
+{
+    ListLinkData &pages = list();
+    connect(&pages, &MegaListbox::CellOptionChange, this, &PageEditing::LBData_CellOptionChange);
+    connect(&pages, &MegaListbox::DoubleClick, this, [this](int) { m_window.btnEdit()->Push(); });
+    pages.handlers.DeleteKey = [this] {
+        m_window.ARURL()->PushRemove();
+        return true;
+    };
+    pages.handlers.MouseDown = [](int, int) { return false; };
+    pages.ConstructContextualMenu = [this](QMenu *base, int, int) { return LBData_ConstructContextualMenu(base); };
+    connect(&pages, &ListLinkData::ContextualMenuAction, this,
+        [this](QAction *hit) { LBData_ContextualMenuAction(hit ? hit->text() : QString()); });
+    connect(m_window.btnRevealInFinder(), &QPushButton::clicked, this, &PageEditing::btnRevealInFinder_Action);
+    connect(m_window.PushButton1(), &QPushButton::clicked, this, &PageEditing::PushButton1_Action);
+    connect(m_window.btnNotify(), &QPushButton::clicked, this, &PageEditing::btnNotify_Action);
+    connect(&m_test, &SitemapTest::finished, this, &PageEditing::showTestResult);
+    connect(&m_notice, &SearchEngineNotice::statusChanged, m_window.txtSubmitStatus(), &QLabel::setText);
+    connect(&m_notice, &SearchEngineNotice::finished, this, &PageEditing::showNoticeResult);
+}
+
+void PageEditing::reset()
+{
+    m_metaStorage.reset();
+    m_writer.clearSiteMapFile();
+    m_handOver.clear();
+    m_window.lblSitemapLocation()->SetText(QString());
+}
+
+void PageEditing::showFailure(const QString &title, const QString &reason)
+{
+    beep();
+    message(pair(title, reason));
+}
+
+bool PageEditing::ListSiteDetails(bool reapply)
+{
+    try {
+        if (m_window.DBName.isEmpty() || m_window.SiteMapFolder.isEmpty())
+            return false;
+        // Replacing the object commits and closes the old connection.
+        m_window.MyLinksDB = std::make_unique<SiteURLS>();
+        m_window.MyLinksDB->NewDB(QDir(m_window.SiteMapFolder).filePath(m_window.DBName));
+        if (!m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen() ||
+            m_window.MyLinksDB->LastErrorCode != 0) {
+            message(pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg()));
+            return false;
+        }
+        MetaStorage *remembered = m_metaStorage ? &*m_metaStorage : nullptr;
+        const PageListing::Result result = PageListing::list(*m_window.MyLinksDB, reapply, m_window.MyFilterSet.get(),
+            PageListing::Defaults::fromSettings(), remembered);
+        m_metaStorage.reset();
+        if (!result.ok) {
+            showFailure(QStringLiteral("Error writing details to database"), result.error);
+            return false;
+        }
+        if (!result.refused.isEmpty())
+            message(FilterSql::refusalMessage(result.refused));
+        ListLinkData &pages = list();
+        pages.DeleteAllRows();
+        QList<QList<QString>> rows;
+        rows.reserve(result.rows.size());
+        for (const QStringList &row : result.rows)
+            rows.append(row);
+        pages.AddRows(std::move(rows));
+        m_window.txtLinksFound()->setText(PageListing::countText(pages.ListCount()));
+        return true;
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.ListSiteDetails"));
+    }
+    return false;
+}
+
+void PageEditing::MetaDataSave()
+{
+    const ListLinkData &pages = list();
+    if (!PageListing::worthRemembering(pages.ListCount()))
+        return;
+    const QString question = QStringLiteral("Would you like Velmora to remember your meta details for each page?") +
+        QStringLiteral("\n\n") +
+        QStringLiteral("Your frequency and priority settings will be applied exactly as you have set them after "
+                       "rescanning your website. If the last modified date cannot be retreived for a specific "
+                       "page, then whatever you have set for that page will be applied after the rescan. It may "
+                       "take a few moments to collect and save your settings.");
+    if (!WNDMain::hooks().askYesNo || !WNDMain::hooks().askYesNo(question))
+        return;
+    QList<QStringList> rows;
+    rows.reserve(pages.ListCount());
+    for (int row = 0; row < pages.ListCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column <= PageEdits::PriorityColumn; ++column)
+            cells << pages.Cell(row, column);
+        rows.append(cells);
+    }
+    m_metaStorage = PageListing::remember(rows);
+}
+
+void PageEditing::LBData_CellOptionChange(int row, int column, const QString &value, int)
+{
+    ListLinkData &pages = list();
+    if (!m_window.MyLinksDB)
+        return;
+    const qint64 rowId = pages.Cell(row, PageEdits::IdColumn).toLongLong();
+    const PageEdits::Outcome outcome = PageEdits::setValue(*m_window.MyLinksDB, rowId, column, value);
+    if (outcome.ok) {
+        const PageEdits::Page &shown = outcome.shown;
+        pages.setCell(row, column,
+            column == PageEdits::ModifiedColumn        ? shown.modified
+                : column == PageEdits::FrequencyColumn ? shown.frequency
+                                                       : shown.priority);
+        return;
+    }
+    // The cell goes back to what the database holds.
+    if (const auto stored = PageEdits::stored(*m_window.MyLinksDB, rowId)) {
+        pages.setCell(row, column,
+            column == PageEdits::ModifiedColumn        ? stored->modified
+                : column == PageEdits::FrequencyColumn ? stored->frequency
+                                                       : stored->priority);
+    }
+    showFailure(QStringLiteral("The page could not be changed"), outcome.error);
+}
+
+bool PageEditing::LBData_ConstructContextualMenu(QMenu *base)
+{
+    base->addAction(kEditLink);
+    base->addAction(kRemoveLink);
+    return true;
+}
+
+void PageEditing::LBData_ContextualMenuAction(const QString &item)
+{
+    if (item == kEditLink)
+        m_window.btnEdit()->Push();
+    else if (item == kRemoveLink)
+        m_window.ARURL()->PushRemove();
+}
+
+QList<int> PageEditing::selectedRows() const
+{
+    QList<int> rows;
+    const ListLinkData &pages = list();
+    for (int row = 0; row < pages.ListCount(); ++row) {
+        if (pages.Selected(row))
+            rows << row;
+    }
+    return rows;
+}
+
+void PageEditing::ARURL_Add()
+{
+    if (!services().urlEditor || !m_window.MyLinksDB)
+        return;
+    const std::optional<URLitem> item = services().urlEditor(&m_window, nullptr);
+    if (!item)
+        return;
+    const PageEdits::Outcome outcome = PageEdits::add(
+        *m_window.MyLinksDB, PageEdits::Page {item->URL, item->GetModifiedString(), item->Frequency, item->Priority});
+    if (!outcome.ok) {
+        showFailure(QStringLiteral("The page could not be added"), outcome.error);
+        return;
+    }
+    ListLinkData &pages = list();
+    pages.AddRow(QString::number(outcome.rowId));
+    const int row = pages.LastIndex();
+    pages.setCell(row, PageEdits::LinkColumn, outcome.shown.link);
+    pages.setCell(row, PageEdits::ModifiedColumn, outcome.shown.modified);
+    pages.setCell(row, PageEdits::FrequencyColumn, outcome.shown.frequency);
+    pages.setCell(row, PageEdits::PriorityColumn, outcome.shown.priority);
+    m_window.txtLinksFound()->setText(PageListing::countText(pages.ListCount()));
+}
+
+void PageEditing::ARURL_Remove()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || !m_window.MyLinksDB)
+        return;
+    ListLinkData &pages = list();
+    QList<qint64> ids;
+    for (const int row : rows)
+        ids << pages.Cell(row, PageEdits::IdColumn).toLongLong();
+    const PageEdits::Outcome outcome = PageEdits::remove(*m_window.MyLinksDB, ids);
+    if (!outcome.ok) {
+        showFailure(QStringLiteral("The pages could not be removed"), outcome.error);
+        return;
+    }
+    if (rows.size() == 1) {
+        pages.RemoveSingleRow(rows.first());
+    } else {
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            pages.RemoveRow(*it);
+    }
+    m_window.txtLinksFound()->setText(PageListing::countText(pages.ListCount()));
+}
+
+void PageEditing::btnEdit_Action()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || !services().urlEditor || !m_window.MyLinksDB)
+        return;
+    ListLinkData &pages = list();
+    URLitem item;
+    const int first = rows.first();
+    if (rows.size() == 1) {
+        item.ID = pages.Cell(first, PageEdits::IdColumn).toLongLong();
+        item.URL = pages.Cell(first, PageEdits::LinkColumn);
+        item.referringURL = PageEdits::referringURL(*m_window.MyLinksDB, item.ID);
+    }
+    item.SetModifiedFromString(pages.Cell(first, PageEdits::ModifiedColumn));
+    item.Frequency = pages.Cell(first, PageEdits::FrequencyColumn);
+    item.Priority = pages.Cell(first, PageEdits::PriorityColumn);
+    const std::optional<URLitem> edited = services().urlEditor(&m_window, &item);
+    if (!edited)
+        return;
+    const PageEdits::Page values {edited->URL, edited->GetModifiedString(), edited->Frequency, edited->Priority};
+    if (rows.size() == 1) {
+        const PageEdits::Outcome outcome = PageEdits::edit(*m_window.MyLinksDB, item.ID, values);
+        if (!outcome.ok) {
+            showFailure(QStringLiteral("The page could not be changed"), outcome.error);
+            return;
+        }
+        pages.setCell(first, PageEdits::LinkColumn, outcome.shown.link);
+        pages.setCell(first, PageEdits::ModifiedColumn, outcome.shown.modified);
+        pages.setCell(first, PageEdits::FrequencyColumn, outcome.shown.frequency);
+        pages.setCell(first, PageEdits::PriorityColumn, outcome.shown.priority);
+        return;
+    }
+    QList<qint64> ids;
+    for (const int row : rows)
+        ids << pages.Cell(row, PageEdits::IdColumn).toLongLong();
+    const PageEdits::Outcome outcome = PageEdits::editSeveral(*m_window.MyLinksDB, ids, values);
+    if (!outcome.ok) {
+        showFailure(QStringLiteral("The pages could not be changed"), outcome.error);
+        return;
+    }
+    for (const int row : rows) {
+        pages.setCell(row, PageEdits::ModifiedColumn, outcome.shown.modified);
+        pages.setCell(row, PageEdits::FrequencyColumn, outcome.shown.frequency);
+        pages.setCell(row, PageEdits::PriorityColumn, outcome.shown.priority);
+    }
+}
+
+void PageEditing::setOutputButtonsEnabled(bool enabled)
+{
+    m_window.btnRevealInFinder()->setEnabled(enabled);
+    m_window.BtnUpload()->setEnabled(enabled);
+    m_window.btnNotify()->setEnabled(enabled);
+}
+
+bool PageEditing::GenerateXML()
+{
+    try {
+        WindowReporter reporter;
+        if (m_window.SiteMapFolder.isEmpty() || !QFileInfo(m_window.SiteMapFolder).isDir()) {
+            message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitesFolderMsg()));
+            return false;
+        }
+        if (!m_window.MyLinksDB || !m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen()) {
+            message(pair(QStringLiteral("Can't create sitemap"),
+                QStringLiteral("A sitemap could not be generated because a link to the database is broken. Please "
+                               "quit and relaunch Velmora.")));
+            return false;
+        }
+        m_writer.setSiteMapFolder(m_window.SiteMapFolder);
+        m_writer.setDatabaseFile(m_window.MyLinksDB->DataBaseFile);
+        m_writer.setCurrentURL(m_window.CurrentURL);
+        const SitemapWriter::Result result = m_writer.GenerateXML(*m_window.MyLinksDB->LinksDb, &reporter);
+        if (!result.ok) {
+            if (result.failure == SitemapWriter::Failure::SitemapMissing)
+                setOutputButtonsEnabled(false);
+            return false;
+        }
+        m_window.SiteMapFile = result.siteMapFile;
+        m_handOver.remember(result.siteMapFile, result.files);
+        if (services().addRecentItem)
+            services().addRecentItem(m_window.MyLinksDB->DataBaseFile);
+        m_window.lblSitemapLocation()->SetText(FileCommands::GetDisplayPath(result.siteMapFile));
+        setOutputButtonsEnabled(true);
+        return true;
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.GenerateXML"));
+    }
+    return false;
+}
+
+void PageEditing::btnGenerateSitemap_Action()
+{
+    if (GenerateXML())
+        m_window.GoToNextPanel();
+}
+
+QString PageEditing::GetSiteMapURL() const
+{
+    if (m_window.SiteMapFile.isEmpty())
+        return {};
+    return m_writer.GetSiteMapURL();
+}
+
+void PageEditing::btnRevealInFinder_Action()
+{
+    const QString file = m_window.SiteMapFile;
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (services().reveal)
+        services().reveal(file);
+    else
+        FileCommands::RevealInFinder(file);
+}
+
+void PageEditing::BtnUpload_Action()
+{
+    const PublishHandOver::Files files = m_handOver.files();
+    if (!files.ok) {
+        message(files.error);
+        return;
+    }
+    SitemapPublishing *publishing = services().publishing ? services().publishing() : nullptr;
+    if (!publishing) {
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("Publish: no publishing window is available"));
+        return;
+    }
+    publishing->ShowMe(m_window.CurrentURL, files.files, &m_window);
+}
+
+void PageEditing::PushButton1_Action()
+{
+    m_test.start(GetSiteMapURL());
+}
+
+void PageEditing::showTestResult(const SitemapTest::Result &result)
+{
+    if (result.beep)
+        beep();
+    message(pair(result.title, result.explanation));
+}
+
+void PageEditing::btnNotify_Action()
+{
+    if (!m_window.MyLinksDB || m_notice.isRunning())
+        return;
+    if (!SearchEngineNotice::HasAccount(*m_window.MyLinksDB)) {
+        QString explanation = GLOBALS::kRealNeedAccountMsg();
+        explanation.replace(QStringLiteral("^0"), m_window.CurrentURL);
+        const auto ask = services().askAccount ? services().askAccount : defaultAskAccount;
+        const int answer = ask(GLOBALS::kNeedAccountTitle(), GLOBALS::kRealNeedAccount(), explanation);
+        if (answer != 0 && answer != 1)
+            return;
+        QString error;
+        if (!SearchEngineNotice::RememberAccount(*m_window.MyLinksDB, &error)) {
+            showFailure(QStringLiteral("The answer could not be stored"), error);
+            return;
+        }
+        if (answer == 0) {
+            QGuiApplication::clipboard()->setText(m_window.CurrentURL);
+            if (services().openUrl)
+                services().openUrl(webmasterToolsURL());
+            else
+                QDesktopServices::openUrl(QUrl(webmasterToolsURL()));
+            return;
+        }
+    }
+    m_window.ProgressWheel1()->setVisible(true);
+    m_notice.start(GetSiteMapURL());
+}
+
+void PageEditing::showNoticeResult(const SearchEngineNotice::Summary &summary)
+{
+    m_window.ProgressWheel1()->setVisible(false);
+    m_window.txtSubmitStatus()->setText(summary.status);
+    if (!summary.success)
+        beep();
+    message(pair(summary.title, summary.explanation));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The main window's page editing and sitemap output: the Edit Pages list's
+// events, adding, editing and removing pages, the remembered page
+// attributes, the sitemap writer's window side ("Generate Sitemap", the
+// location label, "Show On Disk"), publishing, the sitemap test and the
+// search-engine notification. The decisions live in the logic library; this
+// class connects them to the window's controls.
+//
+// Departures from leaving the output buttons off for good: after every
+// successful write "Show On Disk", "Publish..." and "Notify Search Engines"
+// are enabled again.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "crawl/MetaStorage.h"
+#include "crawl/URLitem.h"
+#include "ui/main/logic/SearchEngineNotice.h"
+#include "ui/main/logic/SitemapPublishing.h"
+#include "ui/main/logic/SitemapTest.h"
+#include "ui/main/logic/SitemapWriter.h"
+
+class ListLinkData;
+class QMenu;
+class QWidget;
+class WNDMain;
+
+class PageEditing final : public QObject
+{
+    Q_OBJECT
+public:
+    // What other work supplies; unset members do nothing (or the default).
+    struct Services {
+        // The URL editor: item null adds a page, else edits it (several pages
+        // when its URL is empty). None when the user cancelled.
+        std::function<std::optional<URLitem>(QWidget *parent, const URLitem *item)> urlEditor;
+        // The publishing window.
+        std::function<SitemapPublishing *()> publishing;
+        // File > Open Recent gains the site database.
+        std::function<void(const QString &file)> addRecentItem;
+        // Shows the file in the file manager (default: FileCommands::RevealInFinder).
+        std::function<void(const QString &file)> reveal;
+        // The account question: 0 "Create Account", 1 "Already Added To
+        // Account", 2 "Cancel" (default: a message box).
+        std::function<int(const QString &title, const QString &message, const QString &explanation)> askAccount;
+        // Opens the webmaster page (default: the desktop's browser).
+        std::function<void(const QString &url)> openUrl;
+    };
+    static Services &services();
+
+    explicit PageEditing(WNDMain &window);
+    ~PageEditing() override;
+
+    ListLinkData &list() const;
+
+    // The listing (reapply after a scan or with new filters).
+    bool ListSiteDetails(bool reapply);
+    // Offers to remember the listed pages' attributes for the rescan.
+    void MetaDataSave();
+    bool hasRememberedMetadata() const { return m_metaStorage.has_value(); }
+    // The window's reset for a site.
+    void reset();
+
+    // List events.
+    void LBData_CellOptionChange(int row, int column, const QString &value, int index);
+    bool LBData_ConstructContextualMenu(QMenu *base);
+    void LBData_ContextualMenuAction(const QString &item);
+
+    // Page commands.
+    void ARURL_Add();
+    void ARURL_Remove();
+    void btnEdit_Action();
+
+    // Sitemap output.
+    bool GenerateXML();
+    void btnGenerateSitemap_Action();
+    QString GetSiteMapURL() const;
+    void btnRevealInFinder_Action();
+    void BtnUpload_Action();
+    void PushButton1_Action();
+    void btnNotify_Action();
+
+    SitemapTest &tester() { return m_test; }
+    SearchEngineNotice &notice() { return m_notice; }
+    SitemapWriter &writer() { return m_writer; }
+
+    // The edit button's pictures for a screen scale factor: the
+    // double-density set above 1.
+    static QStringList editButtonPictures(float scale);
+
+    // Where the webmaster page is: the setting "WebmasterToolsURL".
+    static QString webmasterToolsURL();
+
+private:
+    void connectControls();
+    void btnEdit_Open();
+    void showFailure(const QString &title, const QString &reason);
+    void setOutputButtonsEnabled(bool enabled);
+    QList<int> selectedRows() const;
+    void showTestResult(const SitemapTest::Result &result);
+    void showNoticeResult(const SearchEngineNotice::Summary &summary);
+
+    WNDMain &m_window;
+    SitemapWriter m_writer;
+    PublishHandOver m_handOver;
+    SitemapTest m_test;
+    SearchEngineNotice m_notice;
+    std::optional<MetaStorage> m_metaStorage;
+};

@@ -1,0 +1,657 @@
+// The main window's site profiles and scan control. The scan's logic is the
+// ScanEngine's; the window starts it, shows what it reports and lists the
+// pages at its end.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "PageEditing.h"
+#include "TBMain.h"
+#include "WNDMain.h"
+#include "cWebSiteList.h"
+#include "core/GLOBALS.h"
+#include "core/kCommonStrings.h"
+#include "crawl/CrawlSettings.h"
+#include "crawl/ScanEngine.h"
+#include "crawl/SiteURLS.h"
+#include "crawl/SitemapParser.h"
+#include "crawl/cURLErrorData.h"
+#include "crawl/mURLs.h"
+#include "filters/FilterSet.h"
+#include "filters/FilterSql.h"
+#include "logic/KeptPages.h"
+#include "logic/SiteFolders.h"
+#include "core/FileCommands.h"
+#include "platform/RuntimeException.h"
+#include "platform/RuntimeExceptionPlus.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SqliteDb.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "ui/controls/AddLabel.h"
+#include "ui/controls/AddRemoveButtons.h"
+#include "ui/controls/AddRemoveExtension.h"
+#include "ui/controls/MegaListbox.h"
+#include "ui/controls/bevelButtonReplacement.h"
+#include "ui/dialogs/WNDGetRobots.h"
+#include "crawl/UserNotifier.h"
+
+namespace
+{
+const QString kWebsites = QStringLiteral("Websites");
+const QString kEol = QStringLiteral("\n");
+// The list's scroll position for "its newest row".
+constexpr int kScrollToEnd = 9999999;
+
+QString twoParts(const QString &first, const QString &second)
+{
+    return first + kEol + kEol + second;
+}
+
+// The scan's message boxes and beeps, as the window shows them.
+class WindowNotifier final : public UserNotifier
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        if (WNDMain::hooks().message)
+            WNDMain::hooks().message(text);
+    }
+    void beep() override
+    {
+        if (WNDMain::hooks().beep)
+            WNDMain::hooks().beep();
+    }
+};
+
+UserNotifier *windowNotifier()
+{
+    static WindowNotifier notifier;
+    return &notifier;
+}
+} // namespace
+
+QString WNDMain::sitesFolder()
+{
+    const QString documents = SpecialFolders::documents();
+    if (documents.isEmpty())
+        return {};
+    const QString folder = QDir(documents).filePath(GLOBALS::kSiteMapsFolderName());
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// Profiles.
+
+bool WNDMain::CheckOpenSitemap()
+{
+    const bool running = m_engine && (m_engine->hasWorker() && (m_engine->IsScanning() || m_engine->isPaused()));
+    if (running || (m_engine && m_engine->isFetching())) {
+        message(twoParts(QStringLiteral("Please stop scanning your website before opening a new website profile or "
+                                        "creating a new sitemap."),
+            QStringLiteral("Press the 'Stop' button to stop scanning your website and then you will be able to open "
+                           "an existing sitemap file or create a new sitemap file.")));
+        return true;
+    }
+    if (MyLinksDB && MyLinksDB->DatabaseExists())
+        MyLinksDB->SaveDB();
+    MyLinksDB.reset();
+    return false;
+}
+
+void WNDMain::Init()
+{
+    if (MyLinksDB && MyLinksDB->DatabaseExists())
+        MyLinksDB->SaveDB();
+    if (m_engine) {
+        m_engine->URLsToCheck.clear();
+        m_engine->mErroredURLS.clear();
+        m_engine->linkTimer().stop();
+    }
+    m_steps.reset();
+    showSteps();
+    mURLs::setOurVarsToStrip(GLOBALS::GetVarsToStrip());
+    m_LBData->DeleteAllRows();
+    CurrentURL.clear();
+    SiteMapFolder.clear();
+    SiteMapFile.clear();
+    MyFilterSet.reset();
+    m_pages->reset();
+}
+
+void WNDMain::NewSitemapbutton()
+{
+    if (CheckOpenSitemap())
+        return;
+    Init();
+    m_txtURLToCheck->setFocus();
+}
+
+bool WNDMain::IsDotMacWebSite() const
+{
+    const QString url = m_txtURLToCheck->text().trimmed();
+    return url.startsWith(QStringLiteral("http://web.mac.com"), Qt::CaseInsensitive) ||
+        url.startsWith(QStringLiteral("http://web.me.com"), Qt::CaseInsensitive);
+}
+
+bool WNDMain::CreateNewSitesFolderForDomain(const QString &domain, QString &folder)
+{
+    const SiteFolders::Made made = SiteFolders::createSiteFolder(sitesFolder(), domain);
+    if (made.folder.isEmpty()) {
+        if (made.refused)
+            message(twoParts(GLOBALS::kCantCreateNewSite(), made.error));
+        else
+            message(twoParts(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitesFolderMsg()));
+        beep();
+        return false;
+    }
+    folder = made.folder;
+    return true;
+}
+
+void WNDMain::OpenFIle(const QString &file, bool addRow)
+{
+    try {
+        if (CheckOpenSitemap())
+            return;
+        Init();
+        MyLinksDB = std::make_unique<SiteURLS>();
+        const QString suffix = QFileInfo(file).suffix();
+        const auto addProfileRow = [this](const QString &database) {
+            m_LSTWebSites->setNoChange(true);
+            m_LSTWebSites->AddToHeader(kWebsites, CurrentURL, QVariant());
+            const int row = m_LSTWebSites->LastIndex();
+            m_siteRow = row;
+            m_LSTWebSites->SetFolderitem(row, database);
+            m_LSTWebSites->setListIndex(row);
+            m_LSTWebSites->setNoChange(false);
+        };
+        if (suffix.compare(u"xml", Qt::CaseInsensitive) == 0 || suffix.compare(u"txt", Qt::CaseInsensitive) == 0) {
+            SitemapParser parser;
+            parser.LoadFile(file);
+            const QString domain = mURLs::GetBaseName(parser.FirstURL);
+            if (parser.LastError != 0 || domain.isEmpty()) {
+                if (parser.LastError != -3) {
+                    beep();
+                    message(twoParts(QStringLiteral("Error opening sitemap.xml file."),
+                        QStringLiteral("Make sure it is a proper XML file.")));
+                }
+                return;
+            }
+            QString folder;
+            if (!CreateNewSitesFolderForDomain(domain, folder))
+                return;
+            MyLinksDB->NewDB(domain, folder);
+            DBName = cDB::profileFileName(domain);
+            SiteMapFolder = folder;
+            MyLinksDB->LoadSitemap(parser);
+            GoToPanel(WorkflowTabs::EditPages);
+            CurrentURL = parser.FirstURL;
+            MyLinksDB->AddOption(QStringLiteral("CurrentURL"), CurrentURL);
+            const QString database = MyLinksDB->DataBaseFile;
+            MyLinksDB->SaveDB();
+            if (addRow)
+                addProfileRow(database);
+            ListSiteDetails(false);
+            return;
+        }
+        MyLinksDB->NewDB(file);
+        if (MyLinksDB->LastErrorCode != 0) {
+            MyLinksDB.reset();
+            return;
+        }
+        CurrentURL = MyLinksDB->GetOption(QStringLiteral("CurrentURL"));
+        m_txtURLToCheck->setText(CurrentURL);
+        if (CurrentURL.isEmpty()) {
+            beep();
+            message(twoParts(GLOBALS::kCantFindURL(), GLOBALS::kCantFindURLmsg()));
+            return;
+        }
+        SiteMapFolder = QFileInfo(file).absolutePath();
+        DBName = QFileInfo(file).fileName();
+        if (const auto rows = MyLinksDB->ReadFilters())
+            MyFilterSet = FilterSql::setFromRows(*rows);
+        if (addRow)
+            addProfileRow(file);
+        GoToPanel(WorkflowTabs::EditPages);
+        ListSiteDetails(false);
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.OpenFile"));
+    }
+}
+
+void WNDMain::AddnewWebsite(const QString &url)
+{
+    if (CheckOpenSitemap())
+        return;
+    m_LSTWebSites->setNoChange(true);
+    m_LSTWebSites->AddToHeader(kWebsites, QStringLiteral("http://") + url, QVariant());
+    if (m_siteRow >= 1)
+        ++m_siteRow;
+    if (url.isEmpty()) {
+        const int row = m_LSTWebSites->LastIndex();
+        m_newRow = row;
+        m_LSTWebSites->EditCell(row, 0);
+        if (QLineEdit *editor = m_LSTWebSites->ActiveCell())
+            editor->end(false);
+    }
+    m_LSTWebSites->setNoChange(false);
+}
+
+int WNDMain::siteRowCount() const
+{
+    return m_LSTWebSites->ListCount();
+}
+
+QString WNDMain::GetFolderitem(int row) const
+{
+    return m_LSTWebSites->GetFolderitem(row);
+}
+
+void WNDMain::selectSiteRow(int row)
+{
+    m_LSTWebSites->setListIndex(row);
+}
+
+// Website list handlers.
+
+bool WNDMain::LSTWebSites_LastSelectedRow(int)
+{
+    // The window's own record of the row it shows: the list's is not moved
+    // when a row is inserted above it while change events are off.
+    const int shown = m_siteRow;
+    if (m_LSTWebSites->ListIndex() == shown)
+        return true;
+    if (CheckOpenSitemap()) {
+        m_LSTWebSites->setListIndex(shown);
+        return true;
+    }
+    return false;
+}
+
+void WNDMain::LSTWebSites_Change()
+{
+    const int row = m_LSTWebSites->ListIndex();
+    m_siteRow = row;
+    if (row >= 0 && !m_LSTWebSites->IsHeader(row)) {
+        const QString file = m_LSTWebSites->GetFolderitem(row);
+        if (!file.isEmpty() && FileCommands::FileIsOK(file)) {
+            OpenFIle(file, false);
+            return;
+        }
+    }
+    if (CheckOpenSitemap())
+        return;
+    Init();
+    m_txtURLToCheck->setText(row < 0 ? QString() : m_LSTWebSites->Cell(row, 0));
+}
+
+void WNDMain::LSTWebSites_CellAction(int, int)
+{
+    // After the editor has closed: the edit is still being committed here.
+    QMetaObject::invokeMethod(
+        this, [this] { m_LSTWebSites->setListIndex(-1); }, Qt::QueuedConnection);
+}
+
+void WNDMain::newSiteEditorClosed()
+{
+    // A new row left without an address (Esc, or Enter on "http://") is not a site.
+    const int row = std::exchange(m_newRow, -1);
+    if (row <= 0 || row >= m_LSTWebSites->ListCount() || m_LSTWebSites->IsHeader(row) ||
+        !m_LSTWebSites->GetFolderitem(row).isEmpty())
+        return;
+    const QString text = m_LSTWebSites->Cell(row, 0).trimmed();
+    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
+        text.compare(u"https://", Qt::CaseInsensitive) == 0) {
+        m_LSTWebSites->setNoChange(true);
+        m_LSTWebSites->RemoveRow(row);
+        m_LSTWebSites->setNoChange(false);
+        if (m_siteRow > row)
+            --m_siteRow;
+    }
+}
+
+void WNDMain::LSTWebSites_ItemDoubleClicked(int)
+{
+    const int row = m_LSTWebSites->ListIndex();
+    if (row < 0 || m_LSTWebSites->IsHeader(row))
+        return;
+    if (!m_LSTWebSites->GetFolderitem(row).isEmpty()) {
+        message(twoParts(QStringLiteral("You can not change the URL of an existing sitemap."),
+            QStringLiteral("You must create a new sitemap profile by adding a new URL to this list.")));
+        return;
+    }
+    m_LSTWebSites->EditCell(row, 0);
+}
+
+void WNDMain::ActionBar1_ButtonAction(const QString &identifier)
+{
+    if (identifier == u"Add Web Site") {
+        AddnewWebsite(QString());
+    } else if (identifier == u"Delete Web Site") {
+        if (CheckOpenSitemap())
+            return;
+        if (!hooks().askYesNo ||
+            !hooks().askYesNo(twoParts(QStringLiteral("Are you sure you want to delete the "
+                                                      "selected website?"),
+                QStringLiteral("This action cannot be undone."))))
+            return;
+        const int row = m_LSTWebSites->ListIndex();
+        if (row < 0) {
+            beep();
+            return;
+        }
+        if (m_LSTWebSites->IsHeader(row))
+            return;
+        m_siteRow = -1;
+        m_LSTWebSites->RemoveSingleRow(row);
+        Init();
+    }
+}
+
+void WNDMain::TBMain1_Action(QAction *item)
+{
+    if (item->text().compare(u"New Sitemap", Qt::CaseInsensitive) == 0)
+        AddnewWebsite(QString());
+    else if (item->text().compare(u"Open Sitemap", Qt::CaseInsensitive) == 0)
+        MenuDispatcher::invoke(QStringLiteral("FileOpen"));
+}
+
+bool WNDMain::txtURLToCheck1_KeyDown(const QString &key)
+{
+    if (key == QChar(13) || key == QChar(3)) {
+        m_btnScanWebSite->Push();
+        return true;
+    }
+    return false;
+}
+
+void WNDMain::AquaButton2_Action()
+{
+    if (hooks().editFilters)
+        hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Add_Filter"));
+}
+
+void WNDMain::AquaButton3_Action()
+{
+    MenuDispatcher::invoke(QStringLiteral("FileOpen"));
+}
+
+void WNDMain::btnShowRejectedURLs_Action()
+{
+    if (hooks().showRejectedURLs)
+        hooks().showRejectedURLs(this);
+}
+
+void WNDMain::LBData_Change()
+{
+    const bool selected = m_LBData->SelCount() > 0;
+    m_ARURL->setRemoveEnabled(selected);
+    m_btnEdit->setEnabled(selected);
+}
+
+void WNDMain::LSTErrorUrls_DoubleClick(int)
+{
+    const int row = m_LSTErrorUrls->ListIndex();
+    if (row < 0)
+        return;
+    const QString referrer = m_LSTErrorUrls->Cell(row, 1);
+    if (hooks().askYesNo &&
+        hooks().askYesNo(twoParts(kCommonStrings::kOpenInWeb(),
+            twoParts(QStringLiteral("Would you like to open the referring URL in your web browser?"), referrer))) &&
+        hooks().openInBrowser)
+        hooks().openInBrowser(referrer);
+}
+
+// Starting a scan.
+
+void WNDMain::btnScanWebSite_Action()
+{
+    if (QLineEdit *editor = m_LSTWebSites->ActiveCell()) {
+        Q_UNUSED(editor);
+        m_LSTWebSites->EndEdit(true);
+        const int row = m_LSTWebSites->ListIndex();
+        if (row >= 0)
+            m_txtURLToCheck->setText(m_LSTWebSites->Cell(row, 0));
+    }
+    if (!CreateNewSiteMap())
+        return;
+    StartCheck();
+}
+
+bool WNDMain::CreateNewSiteMap()
+{
+    try {
+        SiteMapFolder.clear();
+        m_btnPause->setCaption(kCommonStrings::kPause());
+        CurrentURL = m_txtURLToCheck->text();
+        if (!mURLs::isProperFullURL(CurrentURL)) {
+            message(twoParts(QStringLiteral("The URL entered is not valid."),
+                QStringLiteral("The url '") + CurrentURL +
+                    QStringLiteral("' is not a valid a URL. Please check the URL and try again.")));
+            beep();
+            return false;
+        }
+        if (!mURLs::ProperURL(CurrentURL)) {
+            beep();
+            message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
+            return false;
+        }
+        const QString base = mURLs::GetBaseName(m_txtURLToCheck->text());
+        if (base.isEmpty()) {
+            message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
+            return false;
+        }
+        if (sitesFolder().isEmpty()) {
+            message(twoParts(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
+            return false;
+        }
+        QString folder;
+        if (!CreateNewSitesFolderForDomain(base, folder))
+            return false;
+        SiteMapFolder = folder;
+        return true;
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.CreateNewSitemap"));
+    }
+    return false;
+}
+
+void WNDMain::makeEngine()
+{
+    m_engine = std::make_unique<ScanEngine>(CrawlSettings::fromSettings());
+    m_engine->setNotifier(windowNotifier());
+    m_engine->ListSiteDetails = [this](bool reapply) { return ListSiteDetails(reapply); };
+    connect(m_engine.get(), &ScanEngine::listUpdate, this, &WNDMain::showListUpdate);
+    connect(m_engine.get(), &ScanEngine::GoToNextPanel, this, &WNDMain::GoToNextPanel);
+    connect(m_engine.get(), &ScanEngine::DBCreated, this,
+        [this](const QString &file) { QTimer::singleShot(1, this, [this, file] { SetDatabaseFolderitem(file); }); });
+}
+
+bool WNDMain::StartCheck()
+{
+    try {
+        // A new scan starts from the settings as they are now, unless a worker
+        // of the last one is still there (its "GotRobots" then starts nothing).
+        if (!m_engine || !m_engine->hasWorker())
+            makeEngine();
+        if (MyLinksDB) {
+            // The options held in memory (the FTP account, the address) are
+            // written before the scan's worker opens the file.
+            if (MyLinksDB->DatabaseExists())
+                MyLinksDB->SaveDB();
+            else
+                MyLinksDB->CloseDB();
+            MyLinksDB.reset();
+        }
+        for (AddLabel *label : {m_lblNumUniqueLinksChecked, m_lblttluniquelinks, m_LBLTotalLinks, m_LBLLinksChecked})
+            label->Reset();
+        setProgress(0, 0);
+        m_LBUrlsFound->DeleteAllRows();
+        m_engine->StartCheck();
+        if (IsDotMacWebSite() && !m_engine->IncludeExtensions.contains(u".xml"_qs, Qt::CaseInsensitive))
+            m_engine->IncludeExtensions.append(QStringLiteral(".xml"));
+        m_LSTErrorUrls->DeleteAllRows();
+        m_LBData->DeleteAllRows();
+        if (m_chkRespectRobotsTXTFile->isChecked() && hooks().getRobots)
+            hooks().getRobots(CurrentURL, this);
+        else
+            ReceiveMessage(CrawlMessages::kGotRobots, QString());
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.StartCheck"));
+    }
+    return false;
+}
+
+void WNDMain::btnRescanWebSite_Action()
+{
+    m_pages->MetaDataSave();
+    GoToPanel(WorkflowTabs::SelectWebsite);
+    StartCheck();
+}
+
+// The message hub.
+
+QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
+{
+    const auto is = [&name](const QString &known) { return name.compare(known, Qt::CaseInsensitive) == 0; };
+    try {
+        if (is(QStringLiteral("SearchField"))) {
+            ListSiteDetails(false);
+        } else if (is(QStringLiteral("get-ftpserver"))) {
+            return MyLinksDB ? QVariant(MyLinksDB->GetOption(QStringLiteral("FTPServer"))) : QVariant();
+        } else if (is(QStringLiteral("save-ftpserver"))) {
+            if (MyLinksDB && !value.toString().isEmpty())
+                MyLinksDB->AddOption(QStringLiteral("FTPServer"), value.toString());
+        } else if (is(QStringLiteral("Add_Filter")) || is(QStringLiteral("Reapply_Filter"))) {
+            if (!value.isNull() && !value.canConvert<FilterSetPtr>())
+                throw InvalidArgumentException(QStringLiteral("a filter set was expected"));
+            MyFilterSet = value.value<FilterSetPtr>();
+            if (is(QStringLiteral("Reapply_Filter"))) {
+                m_LBData->DeleteAllRows();
+                ListSiteDetails(true);
+            }
+        } else if (is(WNDGetRobots::kRobotsCancelled)) {
+            // The user stopped at the robots.txt step: no scan starts.
+            if (hooks().closeRobots)
+                hooks().closeRobots();
+        } else if (is(CrawlMessages::kGotRobots)) {
+            if (!m_engine)
+                makeEngine();
+            if (!m_engine->hasWorker()) {
+                if (hooks().closeRobots)
+                    hooks().closeRobots();
+                m_engine->CurrentURL = CurrentURL;
+                m_engine->SiteMapFolder = SiteMapFolder;
+                m_engine->ExclusionConditions = FilterSql::exclusionConditions(MyFilterSet.get());
+            }
+            m_engine->ReceiveMessage(name, value);
+        } else if (m_engine) {
+            return m_engine->ReceiveMessage(name, value);
+        }
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(
+            e, QStringLiteral("WNDMain.ReceiveMessage ") + name + QLatin1Char(' ') + value.toString());
+    }
+    return {};
+}
+
+void WNDMain::SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &text)
+{
+    if (m_engine)
+        m_engine->SendErrorURL(url, referrer, code, text);
+}
+
+void WNDMain::SetDatabaseFolderitem(const QString &file)
+{
+    DBName = QFileInfo(file).fileName();
+    const int row = m_LSTWebSites->ListIndex();
+    if (row >= 0)
+        m_LSTWebSites->SetFolderitem(row, file);
+    GoToNextPanel();
+}
+
+// The link timer, list update, pause and stop.
+
+void WNDMain::setProgress(qint64 value, qint64 maximum)
+{
+    m_progressValue = value;
+    m_progressMaximum = maximum;
+    // A range of 0..0 would show a busy bar; an empty scan shows an empty one.
+    const int scaledMax = int(std::min<qint64>(maximum, 1000000000));
+    m_PBCheckProgress->setRange(0, std::max(1, scaledMax));
+    m_PBCheckProgress->setValue(int(std::min<qint64>(value, std::max(1, scaledMax))));
+}
+
+void WNDMain::showListUpdate(const QStringList &pages, const QList<cURLErrorData> &rejected, qint64,
+    qint64 linksScanned, qint64 totalLinks, qint64 totalUnique)
+{
+    if (!pages.isEmpty()) {
+        QList<QList<QString>> rows;
+        rows.reserve(pages.size());
+        for (const QString &page : pages)
+            rows.append({page});
+        m_LBUrlsFound->AddRows(std::move(rows));
+        m_LBUrlsFound->setScrollPosition(kScrollToEnd);
+    }
+    for (const cURLErrorData &error : rejected) {
+        m_LSTErrorUrls->AddRow(error.URl);
+        const int row = m_LSTErrorUrls->LastIndex();
+        m_LSTErrorUrls->setCell(row, 1, error.ReferringURl);
+        m_LSTErrorUrls->setCell(row, 2, error.Message);
+        m_LSTErrorUrls->setCellTag(row, 2, error.Code);
+    }
+    m_lblNumUniqueLinksChecked->Add(pages.size() + rejected.size());
+    m_LBLLinksChecked->Add(linksScanned);
+    m_LBLTotalLinks->Add(totalLinks);
+    m_lblttluniquelinks->Add(totalUnique);
+}
+
+void WNDMain::drainScanQueues()
+{
+    // What the list-update timer had not shown yet when the scan ended.
+    if (!m_engine)
+        return;
+    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() || m_engine->TempLinksChecked ||
+        m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
+        const QStringList pages = std::exchange(m_engine->URLsToAddToList, {});
+        const QList<cURLErrorData> rejected = std::exchange(m_engine->mErroredURLS, {});
+        const qint64 shown = pages.size() + rejected.size();
+        showListUpdate(pages, rejected, shown, shown + std::exchange(m_engine->TempLinksChecked, 0),
+            std::exchange(m_engine->TempTotalLinksChecked, 0), std::exchange(m_engine->TempUniqueLinksAdded, 0));
+    }
+}
+
+bool WNDMain::ListSiteDetails(bool reapply)
+{
+    try {
+        if (m_engine) {
+            // Stopped, woken and joined; its database committed and closed.
+            m_engine->releaseWorker();
+            drainScanQueues();
+        }
+        return m_pages->ListSiteDetails(reapply);
+    } catch (RuntimeException &e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.ListSiteDetails"));
+    }
+    return false;
+}
+
+void WNDMain::btnPause_Action()
+{
+    if (!m_engine)
+        return;
+    m_btnPause->setCaption(m_engine->btnPause_Action());
+}
+
+void WNDMain::btnStop_Action()
+{
+    if (m_engine)
+        m_engine->btnStop_Action();
+}

@@ -1,0 +1,293 @@
+// The main window driven as a user drives it, against a loopback site: add
+// the site, Create Sitemap, watch the lists and counters, pause, stop, scan
+// again. What the window shows is checked against the site database.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "HttpFixture.h"
+#include "TestSupport.h"
+#include "core/Preferences.h"
+#include "crawl/ScanEngine.h"
+#include "crawl/SiteURLS.h"
+#include "platform/SqliteDb.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "ui/controls/AddLabel.h"
+#include "ui/controls/MegaListbox.h"
+#include "ui/controls/bevelButtonReplacement.h"
+#include "ui/main/WNDMain.h"
+#include "ui/main/cWebSiteList.h"
+#include "ui/main/logic/KeptPages.h"
+
+namespace
+{
+using HttpFixture::Reply;
+
+QByteArray page(const QList<QByteArray> &links)
+{
+    QByteArray body = "<html><body>";
+    for (const QByteArray &link : links)
+        body += "<a href=\"" + link + "\">" + link + "</a>\n";
+    return body + "</body></html>";
+}
+
+qint64 value(const AddLabel *label)
+{
+    return label->text().toLongLong();
+}
+
+QStringList column(const MegaListbox *list, int col)
+{
+    QStringList texts;
+    for (int row = 0; row < list->ListCount(); ++row)
+        texts << list->Cell(row, col);
+    return texts;
+}
+
+class MainWindowScan : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Preferences::ResetForTesting();
+        qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+        Preferences::SetIntegerValue(u"Delay"_qs, 5);
+        Preferences::SetIntegerValue(u"Max_Connections"_qs, 4);
+        saved = WNDMain::hooks();
+        WNDMain::hooks().message = [this](const QString &text) { messages << text; };
+        // Closing the main window must not end the test run.
+        WNDMain::hooks().quit = [] {};
+        QApplication::setQuitOnLastWindowClosed(false);
+        WNDMain::hooks().beep = [] {};
+        WNDMain::hooks().askYesNo = [](const QString &) { return true; };
+        ASSERT_TRUE(server.listenPlain());
+    }
+    void TearDown() override
+    {
+        delete WNDMain::existing();
+        MenuDispatcher::clearBindings();
+        qunsetenv("VELMORA_EXECUTABLE_DIR");
+        Preferences::ResetForTesting();
+        WNDMain::hooks() = saved;
+    }
+
+    // A small site: four pages, a picture, a missing page and a page that
+    // robots.txt keeps out.
+    void smallSite()
+    {
+        server.route("/", Reply::text(page({"a.html", "b.html", "missing.html", "private/secret.html", "img.jpg"})));
+        server.route("/a.html", Reply::text(page({"b.html", "c.html"})));
+        server.route("/b.html", Reply::text(page({"/"})));
+        server.route("/c.html", Reply::text(page({})));
+        server.route("/img.jpg", Reply::text("jpeg", "image/jpeg"));
+        server.route("/private/secret.html", Reply::text(page({})));
+        server.route("/robots.txt", Reply::text("User-agent: *\nDisallow: /private/\n", "text/plain"));
+    }
+
+    // A site of `count` pages in a chain, each answering after `delayMs`.
+    void slowSite(int count, int delayMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            Reply reply = Reply::text(page({"p" + QByteArray::number(i + 1) + ".html"}));
+            reply.delayMs = delayMs;
+            server.route(i == 0 ? QByteArray("/") : "/p" + QByteArray::number(i) + ".html", reply);
+        }
+    }
+
+    // Types the site's address into a new row and selects it.
+    WNDMain *addSite()
+    {
+        WNDMain *main = WNDMain::instance();
+        QApplication::setActiveWindow(main);
+        main->AddnewWebsite(QString());
+        QLineEdit *field = main->LSTWebSites()->ActiveCell();
+        EXPECT_NE(field, nullptr);
+        if (!field)
+            return main;
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, server.url().mid(int(qstrlen("http://"))));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(TestSupport::waitFor([&] { return !main->LSTWebSites()->ActiveCell(); }));
+        // Finishing the edit clears the selection a moment later; then the row is picked.
+        EXPECT_TRUE(TestSupport::waitFor([&] { return main->LSTWebSites()->ListIndex() == -1; }));
+        QTest::qWait(20);
+        main->selectSiteRow(1);
+        EXPECT_EQ(main->txtURLToCheck()->text(), server.url());
+        return main;
+    }
+
+    static bool landsOn(WNDMain *main, int pageIndex)
+    {
+        return TestSupport::waitFor(
+            [&] { return main->TabPanel1()->currentIndex() == pageIndex; }, std::chrono::seconds(30));
+    }
+
+    // What the window shows against what the scan stored.
+    void checkAgainstDatabase(WNDMain *main)
+    {
+        const QString file = QDir(main->SiteMapFolder).filePath(main->DBName);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        Sqlite::Database db;
+        ASSERT_TRUE(db.open(file, false));
+        QStringList kept;
+        for (const QStringList &row : KeptPages::load(db))
+            kept << row.at(1);
+        EXPECT_EQ(column(main->LBData(), 1), kept);
+        Sqlite::Statement checked = db.prepare(u"SELECT COUNT(*) FROM linksinfo WHERE checked = 2"_qs);
+        ASSERT_TRUE(checked.step());
+        const qint64 fetched = checked.integer(0);
+        EXPECT_EQ(main->LBUrlsFound()->ListCount() + main->LSTErrorUrls()->ListCount(),
+            value(main->lblNumUniqueLinksChecked()))
+            << "every URL shown is counted once";
+        EXPECT_LE(main->LBUrlsFound()->ListCount(), fetched);
+        EXPECT_EQ(main->GetFolderitem(1), file) << "the row keeps its site database";
+    }
+
+    TestSupport::PrivateHome home;
+    HttpFixture::Server server;
+    WNDMain::Hooks saved;
+    QStringList messages;
+};
+} // namespace
+
+TEST_F(MainWindowScan, ACompleteScanShowsEveryPageAndRejectionAndLandsOnEditPages)
+{
+    smallSite();
+    WNDMain *main = addSite();
+    ASSERT_TRUE(main->chkRespectRobotsTXTFile()->isChecked());
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2)) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    const QString root = server.url();
+    QStringList found = column(main->LBUrlsFound(), 0);
+    found.sort();
+    EXPECT_EQ(found,
+        QStringList({root, root + u"a.html"_qs, root + u"b.html"_qs, root + u"c.html"_qs, root + u"img.jpg"_qs}));
+    QStringList rejected;
+    for (int row = 0; row < main->LSTErrorUrls()->ListCount(); ++row)
+        rejected << main->LSTErrorUrls()->Cell(row, 0) + u" | "_qs + main->LSTErrorUrls()->Cell(row, 1) + u" | "_qs +
+                main->LSTErrorUrls()->Cell(row, 2);
+    rejected.sort();
+    EXPECT_EQ(rejected,
+        QStringList({root + u"missing.html | "_qs + root + u" | Page not found (404)"_qs,
+            root + u"private/secret.html | "_qs + root + u" | Robots disallowed"_qs}));
+    EXPECT_EQ(value(main->lblttluniquelinks()), 7) << "every unique URL met";
+    EXPECT_EQ(value(main->lblNumUniqueLinksChecked()), 7);
+    checkAgainstDatabase(main);
+    for (const auto &request : server.requests())
+        EXPECT_NE(request.target, QByteArray("/private/secret.html"));
+    EXPECT_TRUE(main->SiteMapFolder.startsWith(home.documents())) << main->SiteMapFolder.toStdString();
+
+    // Rescan: the same folder, the same result.
+    const QString folder = main->SiteMapFolder;
+    main->btnRescanWebSite_Action();
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_EQ(main->SiteMapFolder, folder);
+    EXPECT_EQ(main->LBUrlsFound()->ListCount(), 5);
+    EXPECT_EQ(main->LSTErrorUrls()->ListCount(), 2);
+    checkAgainstDatabase(main);
+
+    // A second profile of the same site gets a folder of its own.
+    main->GoToPanel(0);
+    main->txtURLToCheck()->setText(root);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_EQ(main->SiteMapFolder, folder + u" 1"_qs);
+    checkAgainstDatabase(main);
+}
+
+TEST_F(MainWindowScan, WithoutRobotsTheRulesAreNotFetched)
+{
+    smallSite();
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    for (const auto &request : server.requests())
+        EXPECT_NE(request.target, QByteArray("/robots.txt"));
+    EXPECT_EQ(main->LBUrlsFound()->ListCount(), 6) << "the private page is fetched too";
+}
+
+TEST_F(MainWindowScan, PauseHoldsTheRequestsAndContinueFinishesTheScan)
+{
+    slowSite(12, 60);
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 1));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return server.requests().size() >= 3; }));
+    main->btnPause()->Push();
+    EXPECT_EQ(main->btnPause()->Caption(), u"Continue"_qs);
+    EXPECT_TRUE(main->engine()->isPaused());
+    // What was sent before the pause still arrives; nothing new is asked.
+    QTest::qWait(400);
+    const qsizetype asked = server.requests().size();
+    QTest::qWait(400);
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 1);
+    main->btnPause()->Push();
+    EXPECT_EQ(main->btnPause()->Caption(), u"Pause"_qs);
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_EQ(main->LBUrlsFound()->ListCount(), 12);
+    checkAgainstDatabase(main);
+}
+
+TEST_F(MainWindowScan, StopInTheMiddleListsWhatWasScanned)
+{
+    slowSite(40, 80);
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 1));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return main->LBUrlsFound()->ListCount() >= 3; }));
+    main->btnStop()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_LT(main->LBUrlsFound()->ListCount(), 40);
+    EXPECT_FALSE(main->engine()->hasWorker()) << "the worker is joined and released";
+    checkAgainstDatabase(main);
+    // The stopped site can be chosen and changed again.
+    EXPECT_FALSE(main->CheckOpenSitemap());
+}
+
+TEST_F(MainWindowScan, StoppingAtTheRobotsStepStartsNoScan)
+{
+    smallSite();
+    WNDMain *main = addSite();
+    WNDMain::hooks().getRobots = [](const QString &, MessageReceiver *receiver) {
+        receiver->ReceiveMessage(u"RobotsCancelled"_qs, QVariant());
+    };
+    main->btnScanWebSite()->Push();
+    QTest::qWait(200);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+    EXPECT_FALSE(main->engine()->hasWorker());
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(MainWindowScan, DuringAScanTheProfileCannotChange)
+{
+    slowSite(20, 100);
+    WNDMain *main = addSite();
+    main->AddnewWebsite(u"other.example"_qs);
+    main->selectSiteRow(2);
+    EXPECT_EQ(main->txtURLToCheck()->text(), server.url());
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 1));
+    messages.clear();
+    main->selectSiteRow(1);
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 2) << "the selection stays";
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(main->CheckOpenSitemap());
+    main->btnStop()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+}
