@@ -77,6 +77,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's pictures, from the build tree unless given.
+    if (qEnvironmentVariableIsEmpty("VELMORA_EXECUTABLE_DIR"))
+        qputenv("VELMORA_EXECUTABLE_DIR",
+            QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../src/app"))));
     const QString url = QString::fromLocal8Bit(argv[1]);
 
     const double crawlSeconds = crawlWallSeconds(url, home.filePath(QStringLiteral("crawl")));
