@@ -21,6 +21,7 @@
 #include "files.h"
 #include "net/http/mServer.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "ui/dialogs/WNDEditURL.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
 
@@ -153,6 +154,10 @@ void _MakeDefaultView()
     // A written sitemap puts its site on File > Open Recent.
     PageEditing::services().addRecentItem = [](const QString &file) { RecentItems::Add(file); };
     PageEditing::services().openUrl = main.openInBrowser;
+    PageEditing::services().urlEditor = [](QWidget *parent, const URLitem *item) -> std::optional<URLitem> {
+        const QString site = WNDMain::existing() ? WNDMain::existing()->CurrentURL : QString();
+        return item ? WNDEditURL::askEdit(item, parent, site) : WNDEditURL::askAdd(parent, site);
+    };
     WNDMain::instance();
 }
 

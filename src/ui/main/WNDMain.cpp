@@ -46,7 +46,9 @@
 #include "ui/controls/Tabs.h"
 #include "ui/controls/logic/cListItem.h"
 #include "ui/controls/logic/mGraphics.h"
+#include "filters/ui/WNDFilterList.h"
 #include "ui/dialogs/WNDGetRobots.h"
+#include "ui/dialogs/WNDRejectedURLs.h"
 
 namespace
 {
@@ -108,6 +110,11 @@ WNDMain::Hooks &WNDMain::hooks()
                 if (auto *robots = qobject_cast<WNDGetRobots *>(w))
                     robots->close();
             }
+        };
+        d.showRejectedURLs = [](WNDMain *window) { WNDRejectedURLs::instance(window, window->LSTErrorUrls()); };
+        // The filter list edits a copy and answers with the edited set.
+        d.editFilters = [](WNDMain *window, FilterSet *set, const QString &answer) {
+            WNDFilterList::instance(window)->ShowMe(window, set ? std::make_shared<FilterSet>(*set) : nullptr, answer);
         };
         d.quit = [] { QCoreApplication::quit(); };
         d.openInBrowser = [](const QString &url) {
