@@ -152,8 +152,8 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
         conf += "max_per_ip=" + QByteArray::number(options.maxPerIp) + '\n';
     if (options.passivePorts > 0) {
         const int low = TestSupport::freePort();
-        conf += "pasv_min_port=" + QByteArray::number(low) + "\npasv_max_port=" +
-            QByteArray::number(qMin(65535, low + options.passivePorts)) + '\n';
+        conf += "pasv_min_port=" + QByteArray::number(low) +
+            "\npasv_max_port=" + QByteArray::number(qMin(65535, low + options.passivePorts)) + '\n';
     }
     if (options.mode == Mode::Anonymous) {
         QDir().mkpath(root());

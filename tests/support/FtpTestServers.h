@@ -17,8 +17,7 @@ namespace FtpTestServers
 {
 // Runs a program to its end; true when it exits with 0. The program's
 // output (stdout and stderr together) goes to output when given.
-bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
-    QString *output = nullptr);
+bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {}, QString *output = nullptr);
 
 bool writeFile(const QString &path, const QByteArray &content);
 
