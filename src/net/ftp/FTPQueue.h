@@ -17,9 +17,10 @@
 #include <QObject>
 
 #include "net/ftp/FTPListing.h"
+#include "net/ftp/FTPOperations.h"
 #include "net/ftp/FTPSequence.h"
 
-class FTPQueue : public QObject, public FTPSequence
+class FTPQueue : public QObject, public FTPSequence, public FTPOperations<FTPQueue>
 {
     Q_OBJECT
 public:
@@ -36,36 +37,7 @@ public:
     void Clear();
     QString CurrentDirectory() const { return myDirectory; }
 
-    void DownloadFile(const QString &remotePath, const QString &localFile, bool customMode, bool isText);
-    void ResumeDownload(const QString &remotePath, const QString &localFile, bool customMode, bool isText);
-    void ResumeDownload(const QString &remotePath, qint64 offset, bool customMode, bool isText);
-    void ListFiles(const QString &path, bool allFiles);
-    void ListFiles(bool allFiles);
-    void Rename(const QString &oldPath, const QString &newPath);
-    void SendCommand(const FTPCommandPtr &command, const QString &task, const QString &status);
-    void SendCommand(const QString &text, const QString &task, const QString &status);
-    void Delete(const QString &path, bool isDirectory);
-    void DownloadDirectory(const QString &remotePath, const QString &localFolder, bool customMode, bool isText);
     void ChangeDirectory(const QString &path);
-    void ChangeToParent();
-    void CreateDirectory(const QString &path);
-    void GetDirectory();
-    void UploadFile(const QString &localFile, const QString &remotePath, bool customMode, bool isText);
-    void UploadFile(
-        const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText);
-    void UploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText);
-    void UploadData(
-        const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText);
-    void ResumeUpload(const QString &localFile, const QString &remotePath, bool customMode, bool isText);
-    void ResumeUpload(
-        const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText);
-    void ResumeUploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText);
-    void ResumeUploadData(
-        const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText);
-    void UploadFolder(const QString &localFolder, const QString &remotePath, bool customMode, bool isText);
-    void UploadFolder(
-        const QString &localFolder, const QString &directory, const QString &name, bool customMode, bool isText);
-    void ChangePermissions(const QString &path, const QString &permissions);
 
 Q_SIGNALS:
     void QueueInitialized();

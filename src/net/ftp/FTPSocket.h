@@ -34,6 +34,7 @@
 
 #include "net/ftp/FTPAction.h"
 #include "net/ftp/FTPListing.h"
+#include "net/ftp/FTPOperations.h"
 #include "net/ftp/FTPSequence.h"
 #include "net/ftp/FTPStatus.h"
 #include "net/ftp/FTPTransfer.h"
@@ -42,7 +43,7 @@ class FTPTimer;
 class FTPQueue;
 class TransferSocket;
 
-class FTPSocket : public QObject
+class FTPSocket : public QObject, public FTPOperations<FTPSocket>
 {
     Q_OBJECT
 public:
@@ -105,36 +106,7 @@ public:
 
     // Operations
     QString CurrentDirectory() const;
-    void ListFiles(const QString &path, bool allFiles);
-    void ListFiles(bool allFiles);
-    void GetDirectory();
     void ChangeDirectory(const QString &path);
-    void ChangeToParent();
-    void CreateDirectory(const QString &path);
-    void Rename(const QString &oldPath, const QString &newPath);
-    void Delete(const QString &path, bool isDirectory);
-    void ChangePermissions(const QString &path, const QString &permissions);
-    void SendCommand(const FTPCommandPtr &command, const QString &task, const QString &status);
-    void SendCommand(const QString &text, const QString &task, const QString &status);
-    void DownloadFile(const QString &remotePath, const QString &localFile, bool customMode, bool isText);
-    void ResumeDownload(const QString &remotePath, const QString &localFile, bool customMode, bool isText);
-    void ResumeDownload(const QString &remotePath, qint64 offset, bool customMode, bool isText);
-    void DownloadDirectory(const QString &remotePath, const QString &localFolder, bool customMode, bool isText);
-    void UploadFile(const QString &localFile, const QString &remotePath, bool customMode, bool isText);
-    void UploadFile(
-        const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText);
-    void UploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText);
-    void UploadData(
-        const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText);
-    void ResumeUpload(const QString &localFile, const QString &remotePath, bool customMode, bool isText);
-    void ResumeUpload(
-        const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText);
-    void ResumeUploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText);
-    void ResumeUploadData(
-        const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText);
-    void UploadFolder(const QString &localFolder, const QString &remotePath, bool customMode, bool isText);
-    void UploadFolder(
-        const QString &localFolder, const QString &directory, const QString &name, bool customMode, bool isText);
     void Abort(bool clearSequence);
 
     // Called by the data connection and the timer.

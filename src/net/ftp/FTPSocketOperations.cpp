@@ -1,7 +1,5 @@
-// FTPSocket: the operation methods, the events of finished operations and
-// the current-directory bookkeeping.
-
-#include <QFileInfo>
+// FTPSocket: the operations it handles itself, the events of finished
+// operations and the current-directory bookkeeping.
 
 #include "net/ftp/DirectoryOperations.h"
 #include "net/ftp/FTPModule.h"
@@ -94,21 +92,6 @@ void FTPSocket::UpdateDirectory(const QString &path)
     myStatus->setCurrentDirectory(FTPModule::RelativeToAbsolute(myStatus->CurrentDirectory(), path));
 }
 
-void FTPSocket::ListFiles(const QString &path, bool allFiles)
-{
-    Perform(std::make_shared<ListAction>(path, allFiles));
-}
-
-void FTPSocket::ListFiles(bool allFiles)
-{
-    ListFiles(QString(), allFiles);
-}
-
-void FTPSocket::GetDirectory()
-{
-    Perform(std::make_shared<PathAction>());
-}
-
 void FTPSocket::ChangeDirectory(const QString &path)
 {
     if (FTPModule::MatchDirectory(path, CurrentDirectory())) {
@@ -116,123 +99,4 @@ void FTPSocket::ChangeDirectory(const QString &path)
         return;
     }
     Perform(std::make_shared<DirectoryAction>(path));
-}
-
-void FTPSocket::ChangeToParent()
-{
-    Perform(std::make_shared<ParentAction>());
-}
-
-void FTPSocket::CreateDirectory(const QString &path)
-{
-    Perform(std::make_shared<MakeAction>(path));
-}
-
-void FTPSocket::Rename(const QString &oldPath, const QString &newPath)
-{
-    Perform(std::make_shared<RenameAction>(oldPath, newPath));
-}
-
-void FTPSocket::Delete(const QString &path, bool isDirectory)
-{
-    if (isDirectory)
-        Perform(FTPSequencePtr(std::make_shared<DeleteDirectory>(path)));
-    else
-        Perform(std::make_shared<DeleteAction>(path, false));
-}
-
-void FTPSocket::DownloadDirectory(const QString &remotePath, const QString &localFolder, bool customMode, bool isText)
-{
-    Perform(FTPSequencePtr(std::make_shared<::DownloadDirectory>(remotePath, localFolder, customMode, isText)));
-}
-
-void FTPSocket::UploadFolder(const QString &localFolder, const QString &remotePath, bool customMode, bool isText)
-{
-    Perform(FTPSequencePtr(std::make_shared<UploadDirectory>(remotePath, localFolder, customMode, isText)));
-}
-
-void FTPSocket::UploadFolder(
-    const QString &localFolder, const QString &directory, const QString &name, bool customMode, bool isText)
-{
-    UploadFolder(localFolder, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
-}
-
-void FTPSocket::ChangePermissions(const QString &path, const QString &permissions)
-{
-    Perform(std::make_shared<PermissionsAction>(path, permissions));
-}
-
-void FTPSocket::SendCommand(const FTPCommandPtr &command, const QString &task, const QString &status)
-{
-    if (command)
-        Perform(std::make_shared<RawAction>(command, task, status));
-}
-
-void FTPSocket::SendCommand(const QString &text, const QString &task, const QString &status)
-{
-    if (text.trimmed().isEmpty())
-        return;
-    auto command = std::make_shared<FTPCommand>();
-    command->Parse(text);
-    SendCommand(command, task, status);
-}
-
-void FTPSocket::DownloadFile(const QString &remotePath, const QString &localFile, bool customMode, bool isText)
-{
-    Perform(std::make_shared<DownloadAction>(remotePath, localFile, customMode, isText, false, 0));
-}
-
-void FTPSocket::ResumeDownload(const QString &remotePath, const QString &localFile, bool customMode, bool isText)
-{
-    const qint64 offset = localFile.isEmpty() ? 0 : QFileInfo(localFile).size();
-    Perform(std::make_shared<DownloadAction>(remotePath, localFile, customMode, isText, true, offset));
-}
-
-void FTPSocket::ResumeDownload(const QString &remotePath, qint64 offset, bool customMode, bool isText)
-{
-    Perform(std::make_shared<DownloadAction>(remotePath, QString(), customMode, isText, true, offset));
-}
-
-void FTPSocket::UploadFile(const QString &localFile, const QString &remotePath, bool customMode, bool isText)
-{
-    Perform(std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, false));
-}
-
-void FTPSocket::UploadFile(
-    const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText)
-{
-    UploadFile(localFile, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
-}
-
-void FTPSocket::UploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText)
-{
-    Perform(std::make_shared<UploadAction>(remotePath, QString(), data, customMode, isText, false));
-}
-
-void FTPSocket::UploadData(
-    const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText)
-{
-    UploadData(data, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
-}
-
-void FTPSocket::ResumeUpload(const QString &localFile, const QString &remotePath, bool customMode, bool isText)
-{
-    Perform(std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, true));
-}
-
-void FTPSocket::ResumeUpload(
-    const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText)
-{
-    ResumeUpload(localFile, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
-}
-
-void FTPSocket::ResumeUploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText)
-{
-    Perform(std::make_shared<UploadAction>(remotePath, QString(), data, customMode, isText, true));
-}
-
-void FTPSocket::ResumeUploadData(
-    const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText)
-{
-    ResumeUploadData(data, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
