@@ -10,43 +10,43 @@
 #include "net/ftp/NavigationActions.h"
 #include "net/ftp/TransferActions.h"
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ListFiles(const QString &path, bool allFiles)
 {
     perform(FTPActionPtr(std::make_shared<ListAction>(path, allFiles)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ListFiles(bool allFiles)
 {
     ListFiles(QString(), allFiles);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::GetDirectory()
 {
     perform(FTPActionPtr(std::make_shared<PathAction>()));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ChangeToParent()
 {
     perform(FTPActionPtr(std::make_shared<ParentAction>()));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::CreateDirectory(const QString &path)
 {
     perform(FTPActionPtr(std::make_shared<MakeAction>(path)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::Rename(const QString &oldPath, const QString &newPath)
 {
     perform(FTPActionPtr(std::make_shared<RenameAction>(oldPath, newPath)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::Delete(const QString &path, bool isDirectory)
 {
     if (isDirectory)
@@ -55,20 +55,20 @@ void FTPOperations<Derived>::Delete(const QString &path, bool isDirectory)
         perform(FTPActionPtr(std::make_shared<DeleteAction>(path, false)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ChangePermissions(const QString &path, const QString &permissions)
 {
     perform(FTPActionPtr(std::make_shared<PermissionsAction>(path, permissions)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::SendCommand(const FTPCommandPtr &command, const QString &task, const QString &status)
 {
     if (command)
         perform(FTPActionPtr(std::make_shared<RawAction>(command, task, status)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::SendCommand(const QString &text, const QString &task, const QString &status)
 {
     if (text.trimmed().isEmpty())
@@ -78,14 +78,14 @@ void FTPOperations<Derived>::SendCommand(const QString &text, const QString &tas
     SendCommand(command, task, status);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::DownloadFile(
     const QString &remotePath, const QString &localFile, bool customMode, bool isText)
 {
     perform(FTPActionPtr(std::make_shared<DownloadAction>(remotePath, localFile, customMode, isText, false, 0)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeDownload(
     const QString &remotePath, const QString &localFile, bool customMode, bool isText)
 {
@@ -93,84 +93,84 @@ void FTPOperations<Derived>::ResumeDownload(
     perform(FTPActionPtr(std::make_shared<DownloadAction>(remotePath, localFile, customMode, isText, true, offset)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeDownload(const QString &remotePath, qint64 offset, bool customMode, bool isText)
 {
     perform(FTPActionPtr(std::make_shared<DownloadAction>(remotePath, QString(), customMode, isText, true, offset)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::DownloadDirectory(
     const QString &remotePath, const QString &localFolder, bool customMode, bool isText)
 {
     perform(FTPSequencePtr(std::make_shared<::DownloadDirectory>(remotePath, localFolder, customMode, isText)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadFile(
     const QString &localFile, const QString &remotePath, bool customMode, bool isText)
 {
-    perform(FTPActionPtr(
-        std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, false)));
+    perform(
+        FTPActionPtr(std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, false)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadFile(
     const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText)
 {
     UploadFile(localFile, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadData(const QByteArray &data, const QString &remotePath, bool customMode, bool isText)
 {
     perform(FTPActionPtr(std::make_shared<UploadAction>(remotePath, QString(), data, customMode, isText, false)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadData(
     const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText)
 {
     UploadData(data, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeUpload(
     const QString &localFile, const QString &remotePath, bool customMode, bool isText)
 {
-    perform(FTPActionPtr(
-        std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, true)));
+    perform(
+        FTPActionPtr(std::make_shared<UploadAction>(remotePath, localFile, QByteArray(), customMode, isText, true)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeUpload(
     const QString &localFile, const QString &directory, const QString &name, bool customMode, bool isText)
 {
     ResumeUpload(localFile, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeUploadData(
     const QByteArray &data, const QString &remotePath, bool customMode, bool isText)
 {
     perform(FTPActionPtr(std::make_shared<UploadAction>(remotePath, QString(), data, customMode, isText, true)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::ResumeUploadData(
     const QByteArray &data, const QString &directory, const QString &name, bool customMode, bool isText)
 {
     ResumeUploadData(data, FTPModule::RelativeToAbsolute(directory, name), customMode, isText);
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadFolder(
     const QString &localFolder, const QString &remotePath, bool customMode, bool isText)
 {
     perform(FTPSequencePtr(std::make_shared<UploadDirectory>(remotePath, localFolder, customMode, isText)));
 }
 
-template <class Derived>
+template<class Derived>
 void FTPOperations<Derived>::UploadFolder(
     const QString &localFolder, const QString &directory, const QString &name, bool customMode, bool isText)
 {

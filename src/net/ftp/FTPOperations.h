@@ -14,7 +14,7 @@
 
 #include "net/ftp/FTPCommand.h"
 
-template <class Derived>
+template<class Derived>
 class FTPOperations
 {
 public:
@@ -53,7 +53,7 @@ protected:
     ~FTPOperations() = default;
 
 private:
-    template <class Item>
+    template<class Item>
     void perform(const Item &item)
     {
         static_cast<Derived *>(this)->Perform(item);
