@@ -146,6 +146,7 @@ void _MakeDefaultView()
     WNDMain::Hooks &main = WNDMain::hooks();
     main.message = [](const QString &text) { AppHooks::hooks().message(text); };
     main.askYesNo = [](const QString &text) { return AppHooks::hooks().askYesNo(text); };
+    main.beep = [] { QApplication::beep(); };
     main.openInBrowser = [](const QString &url) {
         const QUrl address(url);
         if (address.scheme() == u"http" || address.scheme() == u"https")

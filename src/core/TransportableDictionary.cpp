@@ -5,8 +5,15 @@
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
 
+namespace
+{
+const QString kDuplicatesAttribute = QStringLiteral("duplicates");
+const QString kKeep = QStringLiteral("keep");
+} // namespace
+
 TransportableDictionary::TransportableDictionary(const QDomNode &node)
 {
+    const bool keep = node.toElement().attribute(kDuplicatesAttribute) == kKeep;
     for (QDomNode entry = node.firstChild(); !entry.isNull(); entry = entry.nextSibling()) {
         if (TransportManager::IsIgnorable(entry))
             continue;
@@ -34,8 +41,12 @@ TransportableDictionary::TransportableDictionary(const QDomNode &node)
         const QString key = TransportManager::FirstChildText(keyNode, &hasText);
         if (!hasText)
             continue;
-        SetValue(key, TransportManager::DecodeTransportableItem(valueNode));
+        if (keep)
+            AppendValue(key, TransportManager::DecodeTransportableItem(valueNode));
+        else
+            SetValue(key, TransportManager::DecodeTransportableItem(valueNode));
     }
+    m_keepDuplicates = m_keepDuplicates || keep;
 }
 
 bool TransportableDictionary::HasKey(const QString &key) const
@@ -69,10 +80,27 @@ void TransportableDictionary::SetValue(const QString &key, TransportableItemPtr 
     m_entries.append(Entry {key, std::move(item)});
 }
 
+void TransportableDictionary::AppendValue(const QString &key, TransportableItemPtr item)
+{
+    m_keepDuplicates = true;
+    m_index.insert(TextCompare::foldKey(key), m_entries.size());
+    m_entries.append(Entry {key, std::move(item)});
+}
+
+TransportableItemPtr TransportableDictionary::ValueAt(qint64 index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        throw OutOfBoundsException(
+            QStringLiteral("Value index %1 is outside the map of %2 keys.").arg(index).arg(m_entries.size()));
+    return m_entries.at(index).value;
+}
+
 QDomElement TransportableDictionary::AsXMLElement() const
 {
     const TransportManager::NestingGuard level;
     QDomElement element = TransportManager::NewXMLElement(QStringLiteral("dictionary"));
+    if (m_keepDuplicates)
+        element.setAttribute(kDuplicatesAttribute, kKeep);
     for (const Entry &entry : m_entries) {
         if (!entry.value)
             continue;

@@ -5,6 +5,12 @@
 // and keep the order in which they were first set (the website list relies on
 // it); assigning under a present key replaces its value and keeps its place
 // and spelling. A key may hold a null value: it counts, but is not written.
+//
+// A map filled with AppendValue keeps every entry, also under a key already
+// present (a list whose keys may repeat); lookups by key then find the latest
+// such entry. It is written with the attribute duplicates="keep" and read
+// back with every entry; a map without the attribute merges equal keys as
+// before, so files written earlier read the same.
 
 #include <QHash>
 #include <QList>
@@ -28,6 +34,13 @@ public:
     // The stored value, or null when the key is not present.
     TransportableItemPtr Value(const QString &key) const;
     void SetValue(const QString &key, TransportableItemPtr item);
+    // Adds an entry even when the key is present, and marks the map as one
+    // that keeps repeated keys.
+    void AppendValue(const QString &key, TransportableItemPtr item);
+    // The value at a position in insertion order; out of range raises
+    // OutOfBoundsException.
+    TransportableItemPtr ValueAt(qint64 index) const;
+    bool KeepsDuplicates() const { return m_keepDuplicates; }
 
     QDomElement AsXMLElement() const override;
     qint64 Type() const override { return 6; }
@@ -38,5 +51,6 @@ private:
         TransportableItemPtr value;
     };
     QList<Entry> m_entries;
-    QHash<QString, qsizetype> m_index; // folded key -> position in m_entries
+    QHash<QString, qsizetype> m_index; // folded key -> position in m_entries (the latest)
+    bool m_keepDuplicates = false;
 };

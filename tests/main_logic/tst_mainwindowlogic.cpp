@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
+#include <QDomDocument>
+
+#include "core/TransportManager.h"
 #include "core/TransportableDictionary.h"
 #include "core/TransportableString.h"
 #include "ui/main/logic/ResultsMenu.h"
@@ -147,6 +150,55 @@ TEST(WebsiteListStore, RowsComeBackInTheOrderTheyWereLeft)
     const auto blank = std::dynamic_pointer_cast<TransportableString>(dictionary->Value(u"http://b.example"_qs));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->Value, u" "_qs);
+}
+
+// Through the settings file's text: every row comes back, also two with the
+// same text or differing only in case, each with its own file.
+TEST(WebsiteListStore, EveryRowSurvivesTheSettingsFile)
+{
+    using Rows = QList<WebsiteListStore::Row>;
+    const auto throughText = [](const TransportableItemPtr &stored) {
+        QDomDocument document;
+        EXPECT_TRUE(document.setContent(TransportManager::Save(stored)));
+        return TransportManager::DecodeTransportableItem(document.documentElement());
+    };
+    QTemporaryDir sites;
+    ASSERT_TRUE(sites.isValid());
+    // A stored file reads back only while it exists.
+    const auto file = [&sites](const char *name) {
+        const QString path = sites.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    };
+    const struct {
+        const char *name;
+        Rows rows;
+    } cases[] = {
+        {"distinct rows", {{u"http://a.example"_qs, file("a"), true}, {u"http://b.example"_qs, {}, false}}},
+        {"the same text twice, files differ",
+            {{u"http://a.example"_qs, file("a"), true}, {u"http://b.example"_qs, {}, false},
+                {u"http://a.example"_qs, file("a 2"), true}}},
+        {"the same text twice, one without a file",
+            {{u"http://a.example"_qs, {}, false}, {u"http://a.example"_qs, file("a"), true}}},
+        {"texts differing only in case",
+            {{u"http://A.example"_qs, file("A"), true}, {u"http://a.example"_qs, file("a"), true}}},
+        {"two new rows, both still empty", {{u"http://"_qs, {}, false}, {u"http://"_qs, {}, false}}},
+        {"no rows", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wrongKind = true;
+        EXPECT_EQ(WebsiteListStore::read(throughText(WebsiteListStore::write(c.rows)), &wrongKind), c.rows);
+        EXPECT_FALSE(wrongKind);
+    }
+
+    // A list stored before repeated texts were kept reads as it always did.
+    QDomDocument earlier;
+    ASSERT_TRUE(earlier.setContent(u"<dictionary><item><key>http://b.example</key><string> </string></item>"
+                                   "<item><key>http://a.example</key><string> </string></item></dictionary>"_qs));
+    const Rows rows = WebsiteListStore::read(TransportManager::DecodeTransportableItem(earlier.documentElement()));
+    EXPECT_EQ(rows, (Rows {{u"http://a.example"_qs, {}, false}, {u"http://b.example"_qs, {}, false}}));
 }
 
 TEST(WebsiteListStore, AMissingOrWrongValueGivesNoRows)

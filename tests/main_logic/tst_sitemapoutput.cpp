@@ -10,7 +10,6 @@
 #include "ui/main/logic/PageEdits.h"
 #include "ui/main/logic/SearchEngineNotice.h"
 #include "ui/main/logic/SitemapPublishing.h"
-#include "ui/main/logic/SitemapTest.h"
 #include "ui/main/logic/SitemapWriter.h"
 
 using HttpFixture::Reply;
@@ -29,16 +28,6 @@ bool touch(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write("<x/>") == 4;
 }
 
-std::optional<SitemapTest::Result> runTest(SitemapTest &test, const QString &address)
-{
-    std::optional<SitemapTest::Result> result;
-    QObject context;
-    QObject::connect(&test, &SitemapTest::finished, &context, [&](const SitemapTest::Result &r) { result = r; });
-    if (!test.start(address))
-        return std::nullopt;
-    waitFor([&] { return result.has_value(); }, std::chrono::seconds(20));
-    return result;
-}
 } // namespace
 
 // Publishing hands over exactly what the last write produced: not a user's
@@ -79,85 +68,6 @@ TEST(PublishHandOverTest, ExactlyTheFilesOfTheLastWrite)
     EXPECT_EQ(handOver.files().error, s("Can't find sitemap.xml file."));
 }
 
-class SitemapTestFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(server.listenPlain()); }
-    HttpFixture::Server server;
-};
-
-// Redirects are followed; only a final 200 is working, and every other end
-// says what happened.
-TEST_F(SitemapTestFixture, VerdictByFinalAnswer)
-{
-    server.route("/ok.xml", Reply::text("<urlset/>", "application/xml"));
-    server.route("/moved.xml", Reply::redirect(301, server.url(s("/ok.xml")).toUtf8()));
-    server.route("/gone.xml", Reply::redirect(301, "/missing.xml"));
-    server.route("/found.xml", Reply::redirect(302, "/ok.xml"));
-    for (int i = 0; i < 12; ++i)
-        server.route("/loop" + QByteArray::number(i), Reply::redirect(301, "/loop" + QByteArray::number(i + 1)));
-    Reply silent;
-    silent.stall = true;
-    server.route("/silent.xml", silent);
-    Reply error = Reply::text("oops");
-    error.status = 500;
-    server.route("/error.xml", error);
-
-    struct Case {
-        const char *path;
-        SitemapTest::Verdict verdict;
-        int status;
-        const char *explanationHas;
-    };
-    const Case cases[] = {
-        {"/ok.xml", SitemapTest::Verdict::Working, 200, "working correctly"},
-        {"/moved.xml", SitemapTest::Verdict::Working, 200, "working correctly"},
-        {"/found.xml", SitemapTest::Verdict::Working, 200, "working correctly"},
-        {"/gone.xml", SitemapTest::Verdict::ServerStatus, 404, "an error of 404"},
-        {"/error.xml", SitemapTest::Verdict::ServerStatus, 500, "an error of 500"},
-        {"/loop0", SitemapTest::Verdict::TooManyRedirects, 301, "more than 10 times"},
-        {"/silent.xml", SitemapTest::Verdict::TimedOut, 0, "did not answer within 1 seconds"},
-    };
-    SitemapTest test;
-    test.setTimeoutSeconds(1);
-    for (const Case &c : cases) {
-        const auto result = runTest(test, server.url(s(c.path)));
-        ASSERT_TRUE(result) << c.path;
-        EXPECT_EQ(result->verdict, c.verdict) << c.path << " " << qPrintable(result->explanation);
-        EXPECT_EQ(result->status, c.status) << c.path;
-        EXPECT_TRUE(result->explanation.contains(s(c.explanationHas))) << c.path << qPrintable(result->explanation);
-        EXPECT_EQ(result->beep, !result->working()) << c.path;
-    }
-    EXPECT_EQ(server.requests().first().method, QByteArray("HEAD"));
-    EXPECT_FALSE(test.start(s("  ")));
-}
-
-TEST_F(SitemapTestFixture, ConnectionAndCertificateFailures)
-{
-    SitemapTest test;
-    const auto refused = runTest(test, QStringLiteral("http://127.0.0.1:%1/sitemap.xml").arg(TestSupport::freePort()));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->verdict, SitemapTest::Verdict::ConnectionFailed) << qPrintable(refused->explanation);
-    EXPECT_TRUE(refused->explanation.contains(s("Could not connect to 127.0.0.1")));
-
-    QTemporaryDir keys;
-    const HttpFixture::Certificates certificates = HttpFixture::makeCertificates(keys.path());
-    ASSERT_TRUE(certificates.ok) << qPrintable(certificates.error);
-    HttpFixture::Server tls;
-    ASSERT_TRUE(tls.listenTls(certificates.certificateFile, certificates.keyFile));
-    tls.route("/sitemap.xml", Reply::text("<urlset/>", "application/xml"));
-
-    const auto untrusted = runTest(test, tls.url(s("/sitemap.xml")));
-    ASSERT_TRUE(untrusted);
-    EXPECT_EQ(untrusted->verdict, SitemapTest::Verdict::CertificateFailed) << qPrintable(untrusted->explanation);
-    EXPECT_TRUE(tls.requests().isEmpty()) << "nothing is sent to an unverified server";
-
-    test.setExtraCaFile(certificates.caFile);
-    const auto trusted = runTest(test, tls.url(s("/sitemap.xml")));
-    ASSERT_TRUE(trusted);
-    EXPECT_TRUE(trusted->working()) << qPrintable(trusted->explanation);
-}
-
 class NoticeTest : public ::testing::Test
 {
 protected:
@@ -178,8 +88,14 @@ protected:
     Run notify(const QString &address)
     {
         Run run;
-        SearchEngineNotice notice;
-        notice.submitter().PingTimeOut = 1;
+        SocketSubmitter submitter;
+        submitter.PingTimeOut = 1;
+        SearchEngineNotice notice(submitter);
+        // As the main window hands the submitter's events on.
+        QObject::connect(&submitter, &SocketSubmitter::NextURL, &notice, &SearchEngineNotice::NextURL);
+        QObject::connect(&submitter, &SocketSubmitter::Finished, &notice, [&notice] { notice.Finished(); });
+        QObject::connect(&submitter, &BasicHTTP::OperationError, &notice,
+            [&notice](const QString &message) { notice.OperationError(message); });
         QObject::connect(&notice, &SearchEngineNotice::statusChanged, [&](const QString &t) { run.statuses << t; });
         QObject::connect(
             &notice, &SearchEngineNotice::finished, [&](const SearchEngineNotice::Summary &s) { run.summary = s; });

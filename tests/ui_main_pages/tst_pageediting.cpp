@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -10,18 +11,25 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "HttpFixture.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "crawl/SiteURLS.h"
+#include "net/http/HTTPbasicTester.h"
 #include "platform/SqliteDb.h"
+#include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/MenuItem.h"
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/AddRemoveExtension.h"
 #include "ui/controls/CondensedStaticText.h"
 #include "ui/main/ListLinkData.h"
+#include "ui/main/cWebSiteList.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/logic/PageEdits.h"
@@ -383,6 +391,117 @@ TEST_F(PageEditingWindow, TestAndNotifyReportWhatHappened)
     EXPECT_EQ(asked, 1);
 }
 
+// "Test Sitemap" asks for the headers of the sitemap's address and judges the
+// first answer: 200 and 301 work, any other status is a server error with a
+// beep; no answer or no connection is reported too, without a beep.
+TEST_F(PageEditingWindow, TestSitemapJudgesTheServersAnswer)
+{
+    main->btnGenerateSitemap()->click();
+    ASSERT_FALSE(main->pages()->GetSiteMapURL().isEmpty()) << qPrintable(messages.join(u'|'));
+    const auto withStatus = [](int status) {
+        Reply reply = Reply::text("<urlset/>", "application/xml");
+        reply.status = status;
+        return reply;
+    };
+    Reply silent;
+    silent.stall = true;
+    const struct {
+        const char *name;
+        Reply reply;
+        const char *messageHas;
+        int beeps;
+    } cases[] = {
+        {"200", withStatus(200), "Your Sitemap is functional", 0},
+        {"301 is not followed", Reply::redirect(301, "/gone.xml"), "Your Sitemap is functional", 0},
+        {"302", Reply::redirect(302, "/sitemap2.xml"), "reported an error of 302", 1},
+        {"401", withStatus(401), "reported an error of 401", 1},
+        {"404", withStatus(404), "reported an error of 404", 1},
+        {"500", withStatus(500), "reported an error of 500", 1},
+        {"no answer", silent, "no answer within 2 seconds", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/sitemap.xml", c.reply);
+        server.clearRequests();
+        messages.clear();
+        beeps = 0;
+        main->PushButton1()->click();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(s(c.messageHas))) << qPrintable(messages.first());
+        EXPECT_EQ(beeps, c.beeps);
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(server.requests().first().method, QByteArray("HEAD"));
+        EXPECT_EQ(server.requests().first().target, QByteArray("/sitemap.xml"));
+    }
+
+    // No server at the address any more.
+    server.close();
+    messages.clear();
+    beeps = 0;
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.first().startsWith(s("Your Sitemap is Not Properly Installed")))
+        << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(s("could not be tested"))) << qPrintable(messages.first());
+    EXPECT_EQ(beeps, 0);
+}
+
+// An https address is tested over TLS with the certificate checked: an
+// untrusted server is reported and hears nothing.
+TEST_F(PageEditingWindow, TestSitemapOverTlsChecksTheCertificate)
+{
+    QTemporaryDir keys;
+    const HttpFixture::Certificates certificates = HttpFixture::makeCertificates(keys.path());
+    ASSERT_TRUE(certificates.ok) << qPrintable(certificates.error);
+    HttpFixture::Server tls;
+    ASSERT_TRUE(tls.listenTls(certificates.certificateFile, certificates.keyFile));
+    tls.route("/sitemap.xml", Reply::text("<urlset/>", "application/xml"));
+    main->CurrentURL = tls.url(s("/"));
+    main->btnGenerateSitemap()->click();
+    ASSERT_EQ(main->pages()->GetSiteMapURL(), tls.url(s("/sitemap.xml")));
+
+    messages.clear();
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.first().contains(s("could not be tested"))) << qPrintable(messages.first());
+    EXPECT_TRUE(tls.requests().isEmpty()) << "nothing is sent to an unverified server";
+
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(certificates.caFile);
+    ASSERT_FALSE(ca.isEmpty());
+    main->HTTPTester()->ExtraCaCertificates = ca;
+    messages.clear();
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.first().startsWith(s("Your Sitemap is functional"))) << qPrintable(messages.first());
+    ASSERT_EQ(tls.requests().size(), 1);
+    EXPECT_EQ(tls.requests().first().method, QByteArray("HEAD"));
+}
+
+// A host without a dot is refused before anything is sent: the server-error
+// message with the status of the tester's previous answer, no beep.
+TEST_F(PageEditingWindow, TestSitemapRefusesAHostWithoutADot)
+{
+    Reply gone = Reply::text("no");
+    gone.status = 404;
+    server.route("/sitemap.xml", gone);
+    main->btnGenerateSitemap()->click();
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(messages.last().contains(s("an error of 404")));
+
+    main->CurrentURL = QStringLiteral("http://localhost:%1/").arg(server.port());
+    main->btnGenerateSitemap()->click();
+    server.clearRequests();
+    messages.clear();
+    beeps = 0;
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.first().contains(s("an error of 404"))) << qPrintable(messages.first());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 // The list's own events reach the page commands; Copy takes the addresses of
 // the selected rows in row order.
 TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
@@ -393,7 +512,6 @@ TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
         return std::optional<URLitem>();
     };
     selectOnly({rowOf("d.html"), rowOf("a.html")});
-    ASSERT_TRUE(list().copyAction()->isEnabled());
     EXPECT_TRUE(list()._EditCopy_Action());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), server.url(s("/a.html")) + u'\n' + server.url(s("/d.html")));
 
@@ -420,6 +538,76 @@ TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
     selectOnly({});
     Q_EMIT list().DoubleClick(-1);
     EXPECT_EQ(editorCalls, 2) << "nothing selected: nothing to edit";
+}
+
+// Edit > Select All and Edit > Copy, from the menu bar's own items and their
+// shortcuts, act on the focused list: the Edit Pages list selects every row
+// and copies the selected addresses; the single-selection lists keep theirs.
+TEST_F(PageEditingWindow, EditMenuItemsActOnTheFocusedList)
+{
+    MenuBar bar;
+    const auto add = [](MenuItem *parent, const QString &name, const QString &shortcut) {
+        auto *item = new MenuItem;
+        item->setName(name);
+        item->setAutoEnabled(true);
+        item->setItemText(name);
+        item->setShortcutText(shortcut);
+        parent->append(item);
+        return item;
+    };
+    MenuItem *edit = add(&bar, s("EditMenu"), {});
+    MenuItem *copy = add(edit, s("EditCopy"), s("Ctrl+C"));
+    MenuItem *selectAll = add(edit, s("EditSelectAll"), s("Ctrl+A"));
+    MenuDispatcher::setMenuBar(&bar);
+    bar.attach(main->menuBar());
+    main->activateWindow();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return QApplication::activeWindow() == main; }));
+    MenuDispatcher::setFrontWindowOverride(main);
+
+    main->GoToPanel(2);
+    list().setFocus();
+    selectOnly({});
+    QTest::keyClick(&list(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list().SelCount(), 4) << "the shortcut reaches the list";
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().split(u'\n').size(), 4);
+    selectOnly({rowOf("d.html"), rowOf("a.html")});
+    EXPECT_TRUE(MenuDispatcher::dispatch(copy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), server.url(s("/a.html")) + u'\n' + server.url(s("/d.html")));
+    selectOnly({});
+    EXPECT_TRUE(MenuDispatcher::dispatch(selectAll));
+    EXPECT_EQ(list().SelCount(), 4);
+
+    // The single-selection lists: Select All leaves the selection as it was,
+    // and Copy is not theirs.
+    for (int i = 0; i < 2; ++i) {
+        main->LBUrlsFound()->AddRow(server.url(u"/found" + QString::number(i)));
+        main->LSTErrorUrls()->AddRow(server.url(u"/rejected" + QString::number(i)));
+    }
+    main->AddnewWebsite(s("second.example"));
+    main->LSTWebSites()->setFocus();
+    main->LSTWebSites()->setListIndex(1);
+    for (MegaListbox *single :
+        {main->LBUrlsFound(), main->LSTErrorUrls(), static_cast<MegaListbox *>(main->LSTWebSites())}) {
+        SCOPED_TRACE(single->objectName().toStdString());
+        const int page = single == main->LBUrlsFound() || single == main->LSTErrorUrls() ? 1 : 0;
+        main->GoToPanel(page);
+        if (single != main->LSTWebSites())
+            single->setListIndex(0);
+        single->setFocus();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return single->hasFocus(); }));
+        const int before = single->ListIndex();
+        MenuDispatcher::dispatch(selectAll);
+        QTest::keyClick(single, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(single->SelCount(), 1);
+        EXPECT_EQ(single->ListIndex(), before);
+        QGuiApplication::clipboard()->setText(s("kept"));
+        MenuDispatcher::dispatch(copy);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), s("kept"));
+    }
+    MenuDispatcher::setFrontWindowOverride(nullptr);
+    MenuDispatcher::setMenuBar(nullptr);
 }
 
 // The edit button's pictures: the plain set at 1.0, the double-density one above.

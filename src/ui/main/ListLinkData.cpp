@@ -8,16 +8,7 @@
 
 #include "ui/main/logic/PageEdits.h"
 
-ListLinkData::ListLinkData(QWidget *parent) : MegaListbox(parent)
-{
-    m_copy = new QAction(QStringLiteral("&Copy"), this);
-    m_copy->setShortcut(QKeySequence::Copy);
-    m_copy->setShortcutContext(Qt::WidgetShortcut);
-    addAction(m_copy);
-    connect(m_copy, &QAction::triggered, this, [this] { _EditCopy_Action(); });
-    m_copy->setEnabled(false);
-    connect(this, &MegaListbox::Change, this, [this] { m_copy->setEnabled(SelCount() > 0); });
-}
+ListLinkData::ListLinkData(QWidget *parent) : MegaListbox(parent) { }
 
 const QStringList &ListLinkData::frequencyOptions()
 {
@@ -57,12 +48,6 @@ bool ListLinkData::_EditCopy_Action()
     }
     QGuiApplication::clipboard()->setText(text);
     return true;
-}
-
-void ListLinkData::eventEnableMenuItems()
-{
-    MegaListbox::eventEnableMenuItems();
-    m_copy->setEnabled(SelCount() > 0);
 }
 
 void ListLinkData::contextMenuEvent(QContextMenuEvent *event)

@@ -2,9 +2,10 @@
 
 // The Edit Pages list: one row per kept page with five cell texts (row id,
 // hidden; address; last modified; change frequency; priority) and option
-// popups on the frequency and priority columns. Edit > Copy (Ctrl+C while
-// the list has the focus) puts the selected pages' addresses on the
-// clipboard, one a line, in row order. The contextual menu is built by the
+// popups on the frequency and priority columns. Edit > Copy (bound to the
+// list by the window that places it, so it runs while the list has the
+// focus) puts the selected pages' addresses on the clipboard, one a line, in
+// row order. The contextual menu is built by the
 // owner (ConstructContextualMenu) and its choice raised as
 // ContextualMenuAction.
 
@@ -26,7 +27,6 @@ public:
 
     // Copies the selected addresses; always handled.
     bool _EditCopy_Action();
-    QAction *copyAction() const { return m_copy; }
 
     // Fills the contextual menu at x, y; true shows it.
     std::function<bool(QMenu *base, int x, int y)> ConstructContextualMenu;
@@ -38,9 +38,5 @@ Q_SIGNALS:
     void ContextualMenuAction(QAction *hitItem);
 
 protected:
-    void eventEnableMenuItems() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
-    QAction *m_copy = nullptr;
 };

@@ -92,9 +92,8 @@ QString PageEditing::webmasterToolsURL()
         QStringLiteral("WebmasterToolsURL"), QStringLiteral("https://search.google.com/search-console"));
 }
 
-PageEditing::PageEditing(WNDMain &window) : QObject(&window), m_window(window)
+PageEditing::PageEditing(WNDMain &window) : QObject(&window), m_window(window), m_notice(*window.SocketSubmitter1())
 {
-    list().setupColumns();
     window.ARURL()->setRemoveEnabled(false);
     btnEdit_Open();
     connectControls();
@@ -139,10 +138,11 @@ void PageEditing::connectControls()
     connect(&pages, &ListLinkData::ContextualMenuAction, this,
         [this](QAction *hit) { LBData_ContextualMenuAction(hit ? hit->text() : QString()); });
     connect(m_window.btnRevealInFinder(), &QPushButton::clicked, this, &PageEditing::btnRevealInFinder_Action);
-    connect(m_window.PushButton1(), &QPushButton::clicked, this, &PageEditing::PushButton1_Action);
-    connect(m_window.btnNotify(), &QPushButton::clicked, this, &PageEditing::btnNotify_Action);
-    connect(&m_test, &SitemapTest::finished, this, &PageEditing::showTestResult);
     connect(&m_notice, &SearchEngineNotice::statusChanged, m_window.txtSubmitStatus(), &QLabel::setText);
+    connect(&m_notice, &SearchEngineNotice::operationFailed, this, [this](const QString &status) {
+        beep();
+        m_window.txtSubmitStatus()->setText(status);
+    });
     connect(&m_notice, &SearchEngineNotice::finished, this, &PageEditing::showNoticeResult);
 }
 
@@ -446,11 +446,6 @@ void PageEditing::BtnUpload_Action()
         return;
     }
     publishing->ShowMe(m_window.CurrentURL, files.files, &m_window);
-}
-
-void PageEditing::PushButton1_Action()
-{
-    m_test.start(GetSiteMapURL());
 }
 
 void PageEditing::showTestResult(const SitemapTest::Result &result)

@@ -83,10 +83,10 @@ public:
     QString GetSiteMapURL() const;
     void btnRevealInFinder_Action();
     void BtnUpload_Action();
-    void PushButton1_Action();
     void btnNotify_Action();
+    // The sitemap test's verdict: a beep when it asks for one, then the message.
+    void showTestResult(const SitemapTest::Result &result);
 
-    SitemapTest &tester() { return m_test; }
     SearchEngineNotice &notice() { return m_notice; }
     SitemapWriter &writer() { return m_writer; }
 
@@ -103,13 +103,11 @@ private:
     void showFailure(const QString &title, const QString &reason);
     void setOutputButtonsEnabled(bool enabled);
     QList<int> selectedRows() const;
-    void showTestResult(const SitemapTest::Result &result);
     void showNoticeResult(const SearchEngineNotice::Summary &summary);
 
     WNDMain &m_window;
     SitemapWriter m_writer;
     PublishHandOver m_handOver;
-    SitemapTest m_test;
     SearchEngineNotice m_notice;
     std::optional<MetaStorage> m_metaStorage;
 };

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,14 +17,19 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include "ListLinkData.h"
 #include "PageEditing.h"
 #include "TBMain.h"
 #include "cWebSiteList.h"
 #include "core/Preferences.h"
+#include "core/ui/Trevik_Resources.h"
 #include "crawl/ScanEngine.h"
 #include "crawl/SiteURLS.h"
 #include "filters/FilterSet.h"
 #include "logic/ResultsMenu.h"
+#include "logic/SitemapTest.h"
+#include "net/http/HTTPbasicTester.h"
+#include "net/http/SocketSubmitter.h"
 #include "logic/WebsiteListStore.h"
 #include "logic/WindowPlacement.h"
 #include "platform/RuntimeExceptionPlus.h"
@@ -213,7 +221,10 @@ void WNDMain::openControls()
         if (hooks().editFilters)
             hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Reapply_Filter"));
     });
+    LBData_Open();
     m_pages = new PageEditing(*this);
+    connect(m_PushButton1, &QPushButton::clicked, this, &WNDMain::PushButton1_Action);
+    connect(m_btnNotify, &QPushButton::clicked, this, &WNDMain::btnNotify_Action);
     connect(m_btnGenerateSitemap, &QPushButton::clicked, this, [this] {
         if (hooks().generateSitemap) {
             if (hooks().generateSitemap(this))
@@ -267,6 +278,7 @@ void WNDMain::Open()
 {
     m_CVWebsiteListShadow->setGeometry(m_LSTWebSites->x() + m_LSTWebSites->width() - 1, m_LSTWebSites->y(),
         m_CVWebsiteListShadow->width(), m_LSTWebSites->height() + m_ActionBar1->height());
+    Trevik_Resources::LoadDeleteIcon();
     Init();
     restoreWebsiteList();
     restoreGeometry();
@@ -334,8 +346,16 @@ void WNDMain::restoreGeometry()
     setGeometry(WindowPlacement::clampToScreens(QRect(left, top, width, height), screens, minimumSize()));
 }
 
+bool WNDMain::Event_CancelClose(bool)
+{
+    if (m_SocketSubmitter1->Connected)
+        m_pages->notice().abandon();
+    return false;
+}
+
 void WNDMain::closeEvent(QCloseEvent *event)
 {
+    Event_CancelClose(false);
     SmoothWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -362,6 +382,19 @@ void WNDMain::resizeEvent(QResizeEvent *event)
 
 bool WNDMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_txtURLToCheck1 && (watched == m_txtURLToCheck1 || watched == m_txtURLToCheck1->lineEdit())) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (txtURLToCheck1_KeyDown(enter ? QString(QChar(13)) : key->text()))
+                return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = m_txtURLToCheck1->mapFromGlobal(mouse->globalPosition().toPoint());
+            if (txtURLToCheck1_MouseDown(at.x(), at.y()))
+                return true;
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (auto *list = qobject_cast<MegaListbox *>(watched); list && m_columnWidths.contains(watched)) {
             // After the list has laid out its viewport for the new size.
@@ -502,6 +535,68 @@ void WNDMain::EnableMenuItems()
         if (MenuItem *item = MenuDispatcher::findItem(name))
             item->setEnabled(enabled);
     }
+}
+
+// The Edit Pages list's open: its option popup and columns.
+
+void WNDMain::LBData_Open()
+{
+    m_LBData->ActivePopupMenu = m_PopOptions;
+    static_cast<ListLinkData *>(m_LBData)->setupColumns();
+}
+
+// The sitemap test.
+
+void WNDMain::PushButton1_Action()
+{
+    // No sitemap written (or its file gone): nothing to test.
+    m_HTTPTester->Test(m_pages->GetSiteMapURL(), SitemapTest::kTimeoutSeconds);
+}
+
+void WNDMain::HTTPTester_GotHeaders(qint64 status, const HTTPHeaders &, bool, bool)
+{
+    if (m_HTTPTester->CheckMode == 1)
+        m_pages->showTestResult(SitemapTest::fromHeaders(status));
+}
+
+void WNDMain::HTTPTester_ProtocolError(qint64 status, const HTTPHeaders &)
+{
+    if (m_HTTPTester->CheckMode == 1)
+        m_pages->showTestResult(SitemapTest::fromProtocolError(status));
+}
+
+void WNDMain::HTTPTester_OperationError(const QString &, bool)
+{
+    if (m_HTTPTester->CheckMode == 1)
+        m_pages->showTestResult(SitemapTest::fromOperationError(m_HTTPTester->httpStatus));
+}
+
+void WNDMain::HTTPTester_ConnectionFailed(const QString &reason)
+{
+    if (m_HTTPTester->CheckMode == 1)
+        m_pages->showTestResult(SitemapTest::fromConnectionFailure(m_HTTPTester->OriginalURL, reason));
+}
+
+// The search-engine notification.
+
+void WNDMain::btnNotify_Action()
+{
+    m_pages->btnNotify_Action();
+}
+
+void WNDMain::SocketSubmitter1_NextURL(const QString &engine)
+{
+    m_pages->notice().NextURL(engine);
+}
+
+void WNDMain::SocketSubmitter1_Finished()
+{
+    m_pages->notice().Finished();
+}
+
+void WNDMain::SocketSubmitter1_OperationError(const QString &message, bool)
+{
+    m_pages->notice().OperationError(message);
 }
 
 void WNDMain::message(const QString &text) const

@@ -28,6 +28,9 @@ class AddRemoveExtension;
 class CondensedStaticText;
 class EnhancedComboBox;
 class FilterSet;
+class HTTPHeaders;
+class HTTPbasicTester;
+class MegaListPopup;
 class MegaListbox;
 class PageEditing;
 class QAction;
@@ -44,6 +47,7 @@ class SearchFieldToolbarItem;
 class ShadowCanvas;
 class SiteURLS;
 class SmartSplitter;
+class SocketSubmitter;
 class Splitter;
 class Tabs;
 class TabData;
@@ -81,6 +85,10 @@ public:
         std::function<void()> quit;
         // Opens an http or https address in the browser.
         std::function<void(const QString &url)> openInBrowser;
+        // The hosted-site lookup for a member address that names no site:
+        // the site's address (ending in "/"), or empty when none was found or
+        // the user cancelled. Unset: nothing is found.
+        std::function<QString(const QString &address, WNDMain *parent)> lookupHostedSite;
     };
     static Hooks &hooks();
 
@@ -132,6 +140,12 @@ public:
     PageEditing *pages() const { return m_pages; }
     EnhancedComboBox *txtURLToCheck1() const { return m_txtURLToCheck1; }
     ScanEngine *engine() const { return m_engine.get(); }
+    HTTPbasicTester *HTTPTester() const { return m_HTTPTester; }
+    SocketSubmitter *SocketSubmitter1() const { return m_SocketSubmitter1; }
+    const std::shared_ptr<MegaListPopup> &PopOptions() const { return m_PopOptions; }
+    // The native toolbar view host of another platform; nothing asks it for a
+    // view here, so it stays an empty control outside the visible area.
+    QWidget *CocoaControlMBS1() const { return m_CocoaControlMBS1; }
 
     // The factor the designed rectangles were scaled by for this font.
     double designScale() const { return m_scale; }
@@ -179,6 +193,10 @@ public:
     void LSTWebSites_ItemDoubleClicked(int row);
     void Splitter1_Split(qint64 distance);
     void ActionBar1_ControlsResized(qint64 distance);
+    void PushButton1_Action();
+    void btnNotify_Action();
+    // Never vetoes; drops a search-engine ping under way.
+    bool Event_CancelClose(bool appQuitting);
 
 protected:
     void Open() override;
@@ -234,6 +252,16 @@ private:
     void AquaButton3_Action();
     void btnShowRejectedURLs_Action();
     void LBData_Change();
+    void LBData_Open();
+    bool txtURLToCheck1_MouseDown(int x, int y);
+    // The sitemap tester and the search-engine ping.
+    void HTTPTester_GotHeaders(qint64 status, const HTTPHeaders &headers, bool informational, bool headOnly);
+    void HTTPTester_ProtocolError(qint64 status, const HTTPHeaders &headers);
+    void HTTPTester_OperationError(const QString &message, bool flag);
+    void HTTPTester_ConnectionFailed(const QString &reason);
+    void SocketSubmitter1_Finished();
+    void SocketSubmitter1_NextURL(const QString &engine);
+    void SocketSubmitter1_OperationError(const QString &message, bool flag);
     void message(const QString &text) const;
     void beep() const;
 
@@ -305,4 +333,8 @@ private:
     QPushButton *m_btnNotify = nullptr;
     QLabel *m_txtSubmitStatus = nullptr;
     PageEditing *m_pages = nullptr;
+    HTTPbasicTester *m_HTTPTester = nullptr;
+    std::shared_ptr<MegaListPopup> m_PopOptions;
+    SocketSubmitter *m_SocketSubmitter1 = nullptr;
+    QWidget *m_CocoaControlMBS1 = nullptr;
 };

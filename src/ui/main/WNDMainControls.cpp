@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,6 +22,9 @@
 #include "cWebSiteList.h"
 #include "core/GLOBALS.h"
 #include "core/mLocalization.h"
+#include "net/http/HTTPbasicTester.h"
+#include "net/http/SocketSubmitter.h"
+#include "net/http/mServer.h"
 #include "platform/gui/AnchorLayout.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "ui/controls/ActionBar.h"
@@ -29,6 +33,7 @@
 #include "ui/controls/AddRemoveExtension.h"
 #include "ui/controls/CondensedStaticText.h"
 #include "ui/controls/EnhancedComboBox.h"
+#include "ui/controls/MegaListPopup.h"
 #include "ui/controls/MegaListbox.h"
 #include "ui/controls/SearchFieldToolbarItem.h"
 #include "ui/controls/ShadowCanvas.h"
@@ -37,6 +42,7 @@
 #include "ui/controls/Tabs.h"
 #include "ui/controls/bevelButtonReplacement.h"
 #include "ui/controls/logic/BevelButtonLook.h"
+#include "ui/main/logic/SitemapTest.h"
 #include "core/ui/StringFunctions.h"
 
 namespace
@@ -231,6 +237,9 @@ void WNDMain::_CreateControls0()
     place(m_ARURL, 2, {791, 396, 45, 20}, R | B, 6);
     m_LBData = new ListLinkData;
     m_LBData->setObjectName(QStringLiteral("LBData"));
+    // Edit > Copy while the list has the focus; every list answers Select All itself.
+    MenuDispatcher::bind(m_LBData, QStringLiteral("EditCopy"),
+        [list = static_cast<ListLinkData *>(m_LBData)] { return list->_EditCopy_Action(); });
     place(m_LBData, 2, {207, 21, 654, 309}, L | T | R | B, 1);
     m_LBLTotalLinks = counter(QStringLiteral("LBLTotalLinks"));
     place(m_LBLTotalLinks, 1, {582, 447, 100, 20}, L | B, 13);
@@ -327,6 +336,24 @@ void WNDMain::_CreateControls1()
     m_chkRespectRobotsTXTFile->setObjectName(QStringLiteral("chkRespectRobotsTXTFile"));
     m_chkRespectRobotsTXTFile->setChecked(true);
     place(m_chkRespectRobotsTXTFile, 0, {227, 164, 614, 20}, L | T | R, 9);
+    // The Edit Pages list's option popup, handed to the list when it opens.
+    m_PopOptions = std::make_shared<MegaListPopup>();
+    m_PopOptions->setObjectName(QStringLiteral("PopOptions"));
+    m_PopOptions->setEnabled(false);
+    // The sitemap test. TLS is off for addresses without a scheme; an https
+    // address still goes over verified TLS.
+    m_HTTPTester = new HTTPbasicTester(this);
+    m_HTTPTester->setObjectName(QStringLiteral("HTTPTester"));
+    m_HTTPTester->Secure = false;
+    m_HTTPTester->CheckMode = 0;
+    connect(m_HTTPTester, &BasicHTTP::ProtocolError, this, &WNDMain::HTTPTester_ProtocolError);
+    connect(m_HTTPTester, &BasicHTTP::OperationError, this, &WNDMain::HTTPTester_OperationError);
+    connect(m_HTTPTester, &BasicHTTP::GotHeaders, this, &WNDMain::HTTPTester_GotHeaders);
+    connect(m_HTTPTester, &BasicHTTP::TCPError, this,
+        [this](qint64 code) { HTTPTester_ConnectionFailed(mServer::ReturnSocketError(code)); });
+    connect(m_HTTPTester, &BasicHTTP::TimedOut, this, [this] {
+        HTTPTester_ConnectionFailed(QStringLiteral("no answer within %1 seconds").arg(SitemapTest::kTimeoutSeconds));
+    });
     m_toolbar = new TBMain(this);
     addToolBar(m_toolbar);
     m_LSTWebSites = new cWebSiteList;
@@ -353,6 +380,12 @@ void WNDMain::_CreateControls2()
     m_TabBar->DontShowArrow = true;
     m_TabBar->setFocusPolicy(Qt::NoFocus);
     place(m_TabBar, -1, {207, 0, 656, 22}, L | R, 4);
+    m_SocketSubmitter1 = new SocketSubmitter(this);
+    m_SocketSubmitter1->setObjectName(QStringLiteral("SocketSubmitter1"));
+    m_SocketSubmitter1->Secure = false;
+    connect(m_SocketSubmitter1, &SocketSubmitter::Finished, this, &WNDMain::SocketSubmitter1_Finished);
+    connect(m_SocketSubmitter1, &SocketSubmitter::NextURL, this, &WNDMain::SocketSubmitter1_NextURL);
+    connect(m_SocketSubmitter1, &BasicHTTP::OperationError, this, &WNDMain::SocketSubmitter1_OperationError);
     m_Splitter1 = new Splitter;
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
     m_Splitter1->DrawTransparent = true;
@@ -363,6 +396,16 @@ void WNDMain::_CreateControls2()
     m_CVWebsiteListShadow->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(m_CVWebsiteListShadow, -1, {808, -110, 8, 70}, L | T | B, 10);
     m_SearchFieldToolbarItem1 = std::make_unique<SearchFieldToolbarItem>();
+    // Hosts a native toolbar view on another platform only; outside the
+    // visible area, it never asks for a view here.
+    m_CocoaControlMBS1 = new QWidget;
+    m_CocoaControlMBS1->setObjectName(QStringLiteral("CocoaControlMBS1"));
+    m_CocoaControlMBS1->setFocusPolicy(Qt::NoFocus);
+    place(m_CocoaControlMBS1, -1, {-47, -78, 261, 24}, L | T, 7);
+    // The hidden URL box's key and mouse events; the editor inside it takes the clicks.
+    m_txtURLToCheck1->installEventFilter(this);
+    if (m_txtURLToCheck1->lineEdit())
+        m_txtURLToCheck1->lineEdit()->installEventFilter(this);
 }
 
 void WNDMain::computeDesignScale()

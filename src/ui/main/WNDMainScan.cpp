@@ -41,6 +41,8 @@
 #include "ui/controls/bevelButtonReplacement.h"
 #include "ui/dialogs/WNDGetRobots.h"
 #include "crawl/UserNotifier.h"
+#include "net/http/SocketSubmitter.h"
+#include "ui/controls/EnhancedComboBox.h"
 
 namespace
 {
@@ -113,6 +115,11 @@ void WNDMain::Init()
         m_engine->URLsToCheck.clear();
         m_engine->mErroredURLS.clear();
         m_engine->linkTimer().stop();
+    }
+    if (m_SocketSubmitter1->Connected) {
+        // A ping under way is dropped with the site it was for.
+        m_pages->notice().abandon();
+        m_ProgressWheel1->hide();
     }
     m_steps.reset();
     showSteps();
@@ -363,6 +370,12 @@ void WNDMain::TBMain1_Action(QAction *item)
         MenuDispatcher::invoke(QStringLiteral("FileOpen"));
 }
 
+bool WNDMain::txtURLToCheck1_MouseDown(int, int)
+{
+    m_txtURLToCheck1->setFocus();
+    return false;
+}
+
 bool WNDMain::txtURLToCheck1_KeyDown(const QString &key)
 {
     if (key == QChar(13) || key == QChar(3)) {
@@ -442,6 +455,17 @@ bool WNDMain::CreateNewSiteMap()
             beep();
             message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
             return false;
+        }
+        if (IsDotMacWebSite()) {
+            // A member address without a site name: the hosted site is looked up.
+            const QStringList parts = CurrentURL.trimmed().mid(7).split(QLatin1Char('/'));
+            if (parts.size() < 3 || parts.at(2).isEmpty()) {
+                const QString found = hooks().lookupHostedSite ? hooks().lookupHostedSite(CurrentURL, this) : QString();
+                if (found.isEmpty())
+                    return false;
+                CurrentURL = found;
+                m_txtURLToCheck->setText(CurrentURL);
+            }
         }
         const QString base = mURLs::GetBaseName(m_txtURLToCheck->text());
         if (base.isEmpty()) {

@@ -66,14 +66,35 @@ SearchEngineNotice::Summary SearchEngineNotice::summarize(const QList<SocketSubm
     return summary;
 }
 
-SearchEngineNotice::SearchEngineNotice(QObject *parent) : QObject(parent)
+SearchEngineNotice::SearchEngineNotice(SocketSubmitter &submitter, QObject *parent)
+    : QObject(parent), m_submitter(submitter)
 {
-    connect(&m_submitter, &SocketSubmitter::NextURL, this,
-        [this](const QString &engine) { Q_EMIT statusChanged(mLocalization::kSubmittedSitemapTo() + engine); });
-    connect(&m_submitter, &SocketSubmitter::Finished, this, [this](int) {
+}
+
+void SearchEngineNotice::abandon()
+{
+    m_submitter.Cancel();
+    m_submitter.ReceiveMode = 0;
+    m_running = false;
+}
+
+void SearchEngineNotice::NextURL(const QString &engine)
+{
+    Q_EMIT statusChanged(mLocalization::kSubmittedSitemapTo() + engine);
+}
+
+void SearchEngineNotice::Finished()
+{
+    m_running = false;
+    Q_EMIT finished(summarize(m_submitter.Outcomes));
+}
+
+void SearchEngineNotice::OperationError(const QString &message)
+{
+    // A refusal outside a run ends it; within one the next engine follows.
+    if (m_submitter.ReceiveMode == 0)
         m_running = false;
-        Q_EMIT finished(summarize(m_submitter.Outcomes));
-    });
+    Q_EMIT operationFailed(mLocalization::kError() + QStringLiteral(": ") + message);
 }
 
 bool SearchEngineNotice::start(const QString &sitemapURL)

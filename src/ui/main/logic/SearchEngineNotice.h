@@ -1,7 +1,9 @@
 #pragma once
 
-// Tells the search engines where the site's sitemap is (through
-// SocketSubmitter) and sums up what each of them answered.
+// Tells the search engines where the site's sitemap is (through the owner's
+// SocketSubmitter) and sums up what each of them answered. The owner hands
+// the submitter's NextURL, Finished and OperationError events on to the
+// methods of the same names.
 //
 // Where it departs from announcing success whatever happened, and why: the
 // user sees each engine's outcome (accepted, or failed with its status or
@@ -37,19 +39,28 @@ public:
     };
     static Summary summarize(const QList<SocketSubmitter::Outcome> &outcomes);
 
-    explicit SearchEngineNotice(QObject *parent = nullptr);
+    explicit SearchEngineNotice(SocketSubmitter &submitter, QObject *parent = nullptr);
 
     SocketSubmitter &submitter() { return m_submitter; }
     bool isRunning() const { return m_running; }
     // Starts the pings; false, with a failure summary, for an empty address.
     bool start(const QString &sitemapURL);
+    // Drops a run under way (its connection closed); a new one may start.
+    void abandon();
+
+    // The submitter's events.
+    void NextURL(const QString &engine);
+    void Finished();
+    void OperationError(const QString &message);
 
 Q_SIGNALS:
-    // "Submitting To Search Engines", then "Submitting To <engine>".
+    // "Submitting To Search Engines", then "Submitting To <engine>", or
+    // "Error: <message>" when the submitter refused an address.
     void statusChanged(const QString &text);
+    void operationFailed(const QString &status);
     void finished(const SearchEngineNotice::Summary &summary);
 
 private:
-    SocketSubmitter m_submitter;
+    SocketSubmitter &m_submitter;
     bool m_running = false;
 };

@@ -1,78 +1,38 @@
 #pragma once
 
-// Whether the published sitemap answers at its public address: one HEAD
-// request, redirects followed up to kMaxRedirects, and only a final 200
-// counts as working. An https address is tested over TLS with the
-// certificate and host name verified.
+// What the sitemap test tells the user. The test itself is the main window's
+// HTTPTester (HTTPbasicTester): one HEAD request for the sitemap's public
+// address, no redirect followed, so 200 and 301 count as working and any
+// other status is a server error with that status. An https address goes
+// over TLS with the certificate and the host name verified.
 //
-// Where it departs from testing the first answer over plain HTTP, and why: a
-// 301 says nothing about the file at the new place, and a sitemap behind a
-// broken certificate is not reachable for the engines either. Every outcome
-// ends in a message: a status, too many redirects, a time-out, a failed
-// connection or certificate each say what happened.
+// Where it departs from the test it replaces, and why: a failed connection,
+// a failed certificate check or no answer in time ends in a message too, so a
+// test never ends without a word.
 
-#include <memory>
-
-#include <QObject>
 #include <QString>
 
-#include "platform/http/HttpRequest.h"
-
-namespace Http
+namespace SitemapTest
 {
-class Transfer;
-}
+// Seconds without an answer (connecting included) before the test gives up.
+constexpr int kTimeoutSeconds = 2;
 
-class SitemapTest final : public QObject
-{
-    Q_OBJECT
-public:
-    static constexpr int kMaxRedirects = 10;
-    // Seconds without an answer (connecting included) before the test gives up.
-    static constexpr int kTimeoutSeconds = 2;
-
-    enum class Verdict {
-        Working,
-        ServerStatus, // the last answer was not 200
-        TooManyRedirects,
-        TimedOut,
-        ConnectionFailed, // name not found, refused, reset
-        CertificateFailed,
-        BadAddress,
-        Failed, // anything else the engine reports
-    };
-
-    struct Result {
-        Verdict verdict = Verdict::Failed;
-        int status = 0; // of the last answer, 0 when none arrived
-        QString finalUrl; // after redirects
-        QString title;
-        QString explanation;
-        bool beep = false;
-        bool working() const { return verdict == Verdict::Working; }
-    };
-
-    explicit SitemapTest(QObject *parent = nullptr);
-    ~SitemapTest() override;
-
-    // Starts a test; false (and nothing sent) for an empty address. A test
-    // under way is abandoned for the new one.
-    bool start(const QString &address);
-    bool isRunning() const;
-
-    // Certificates trusted besides the system's (a private CA).
-    void setExtraCaFile(const QString &file) { m_extraCaFile = file; }
-    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
-
-    // The verdict on what the engine reported for address.
-    static Result judge(const QString &address, const Http::Result &answer, int timeoutSeconds = kTimeoutSeconds);
-
-Q_SIGNALS:
-    void finished(const SitemapTest::Result &result);
-
-private:
-    std::unique_ptr<Http::Transfer> m_transfer;
-    QString m_address;
-    QString m_extraCaFile;
-    int m_timeoutSeconds = kTimeoutSeconds;
+struct Result {
+    bool working = false;
+    qint64 status = 0; // the status the message names, 0 when none arrived
+    QString title;
+    QString explanation;
+    bool beep = false;
 };
+
+// A header block arrived (the client's GotHeaders).
+Result fromHeaders(qint64 status);
+// The server answered with an error status (the client's ProtocolError).
+Result fromProtocolError(qint64 status);
+// The client refused the address before sending; lastStatus is the status of
+// the tester's previous answer, 0 when there was none.
+Result fromOperationError(qint64 lastStatus);
+// The connection failed (name, refusal, reset, certificate) or nothing came
+// back in time; reason says which.
+Result fromConnectionFailure(const QString &address, const QString &reason);
+} // namespace SitemapTest

@@ -22,7 +22,7 @@ QList<Row> read(const TransportableItemPtr &value, bool *wrongKind)
     for (qint64 i = 0; i < dictionary->Count(); ++i) {
         Row row;
         row.text = dictionary->Key(i);
-        if (const auto file = std::dynamic_pointer_cast<TransportableFolderItem>(dictionary->Value(row.text))) {
+        if (const auto file = std::dynamic_pointer_cast<TransportableFolderItem>(dictionary->ValueAt(i))) {
             row.hasFile = true;
             row.file = file->Value;
         }
@@ -39,10 +39,9 @@ TransportableItemPtr write(const QList<Row> &rows)
         const Row &row = rows.at(i);
         // A row whose file was gone keeps its place as a row without one.
         if (row.hasFile && !row.file.isEmpty())
-            dictionary->SetValue(row.text, std::make_shared<TransportableFolderItem>(row.file));
-        else {
-            dictionary->SetValue(row.text, std::make_shared<TransportableString>(QStringLiteral(" ")));
-        }
+            dictionary->AppendValue(row.text, std::make_shared<TransportableFolderItem>(row.file));
+        else
+            dictionary->AppendValue(row.text, std::make_shared<TransportableString>(QStringLiteral(" ")));
     }
     return dictionary;
 }

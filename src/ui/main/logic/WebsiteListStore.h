@@ -4,6 +4,11 @@
 // text to the row's site database file, or to one blank for a row without
 // one. Rows are written bottom-up and read back each below the header, so the
 // list comes back in the order it was left.
+//
+// Where it departs from a plain map, and why: two rows with the same text
+// (also differing only in case) are both kept, each with its own file; the
+// dictionary is written to keep repeated keys. A list stored earlier, with
+// every key once, reads as before.
 
 #include <QList>
 #include <QString>
