@@ -17,6 +17,7 @@
 #include "crawl/SiteURLS.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/cWebSiteList.h"
+#include "ui/controls/EnhancedComboBox.h"
 #include "ui/controls/Tabs.h"
 
 namespace
@@ -265,4 +266,77 @@ TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
         EXPECT_TRUE(main->SiteMapFolder.isEmpty());
         EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
     }
+}
+
+// A hosted member address that names no site is looked up; the address found
+// replaces the typed one, and no address found ends the start quietly.
+TEST_F(MainWindow, AHostedMemberAddressIsLookedUpFirst)
+{
+    WNDMain *main = WNDMain::instance();
+    const struct {
+        const char *typed;
+        const char *found; // the lookup's answer
+        bool asks;
+        bool created;
+        const char *current;
+    } cases[] = {
+        {"http://web.me.com/member", "http://web.me.com/member/Site/", true, true, "http://web.me.com/member/Site/"},
+        {"http://web.mac.com/member/", "http://web.mac.com/member/Other/", true, true,
+            "http://web.mac.com/member/Other/"},
+        {"http://web.me.com/member", "", true, false, "http://web.me.com/member"},
+        {"http://web.me.com/member/Site/", "unused", false, true, "http://web.me.com/member/Site/"},
+        {"http://plain.example/", "unused", false, true, "http://plain.example/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QStringList asked;
+        WNDMain::hooks().lookupHostedSite = [&](const QString &address, WNDMain *parent) {
+            EXPECT_EQ(parent, main);
+            asked << address;
+            return QString::fromUtf8(c.found);
+        };
+        messages.clear();
+        main->txtURLToCheck()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(main->CreateNewSiteMap(), c.created);
+        EXPECT_EQ(asked, c.asks ? QStringList {QString::fromUtf8(c.typed)} : QStringList {});
+        EXPECT_EQ(main->CurrentURL, QString::fromUtf8(c.current));
+        EXPECT_EQ(main->txtURLToCheck()->text(), QString::fromUtf8(c.current));
+        EXPECT_EQ(main->SiteMapFolder.isEmpty(), !c.created);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    // Without a lookup nothing is found.
+    WNDMain::hooks().lookupHostedSite = nullptr;
+    main->txtURLToCheck()->setText(u"http://web.me.com/member"_qs);
+    EXPECT_FALSE(main->CreateNewSiteMap());
+    EXPECT_TRUE(main->SiteMapFolder.isEmpty());
+}
+
+// The hidden URL box: Return or Enter starts the scan as the button does;
+// other keys are the box's own; a click gives it the focus.
+TEST_F(MainWindow, TheHiddenURLBoxStartsTheScanOnReturn)
+{
+    WNDMain *main = WNDMain::instance();
+    main->txtURLToCheck()->setText(u"http://bad host.example/"_qs);
+    EnhancedComboBox *box = main->txtURLToCheck1();
+    const struct {
+        Qt::Key key;
+        bool starts;
+    } keys[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_X, false}, {Qt::Key_Space, false}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(int(k.key));
+        messages.clear();
+        QTest::keyClick(box, k.key);
+        EXPECT_EQ(messages.size(), k.starts ? 1 : 0);
+        if (k.starts && !messages.isEmpty()) {
+            EXPECT_TRUE(messages.first().startsWith(u"Unable To Create A New Sitemap"_qs));
+        }
+    }
+    EXPECT_EQ(box->currentText(), u"x "_qs) << "other keys reach the box";
+
+    main->activateWindow();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return QApplication::activeWindow() == main; }));
+    box->show();
+    main->LSTWebSites()->setFocus();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(box->hasFocus());
 }

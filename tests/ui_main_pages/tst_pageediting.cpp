@@ -502,6 +502,39 @@ TEST_F(PageEditingWindow, TestSitemapRefusesAHostWithoutADot)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// A ping under way is dropped when the window closes (the close goes on) and
+// when the window is reset for another site, so a later run can start.
+TEST_F(PageEditingWindow, ClosingOrResettingDropsAPingUnderWay)
+{
+    for (const auto &engine : SocketSubmitter::Engines())
+        Preferences::SetStringValue(QString::fromUtf16(engine.settingKey), server.url(s("/ping?sitemap=")));
+    Reply silent;
+    silent.stall = true;
+    server.setHandler([&](const HttpFixture::Received &) { return silent; });
+    PageEditing::services().askAccount = [](const QString &, const QString &, const QString &) { return 1; };
+    WNDMain::hooks().quit = [] {};
+    QApplication::setQuitOnLastWindowClosed(false);
+    main->btnGenerateSitemap()->click();
+
+    const auto startPing = [&] {
+        server.clearRequests();
+        main->btnNotify()->click();
+        return TestSupport::waitFor(
+            [&] { return !server.requests().isEmpty() && main->SocketSubmitter1()->Connected; });
+    };
+    ASSERT_TRUE(startPing());
+    main->NewSitemapbutton();
+    EXPECT_FALSE(main->SocketSubmitter1()->Connected);
+    EXPECT_FALSE(main->pages()->notice().isRunning());
+    EXPECT_FALSE(main->ProgressWheel1()->isVisibleTo(main));
+
+    main->OpenFIle(database, false);
+    main->btnGenerateSitemap()->click();
+    ASSERT_TRUE(startPing()) << "a new run starts after the reset";
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->SocketSubmitter1()->Connected);
+}
+
 // The list's own events reach the page commands; Copy takes the addresses of
 // the selected rows in row order.
 TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
