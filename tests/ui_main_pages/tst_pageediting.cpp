@@ -164,7 +164,10 @@ TEST_F(PageEditingWindow, ListsTheKeptPagesWithTheirColumns)
     EXPECT_EQ(list().HeaderAt(1), s("Pages"));
     EXPECT_EQ(list().HeaderAt(4), s("Priority"));
     ASSERT_TRUE(list().ColumnOptions(3));
-    EXPECT_EQ(list().ColumnOptions(3)->Options.size(), 7);
+    EXPECT_EQ(list().ColumnOptions(3)->Options,
+        QStringLiteral("always,hourly,daily,weekly,monthly,yearly,never").split(u','));
+    ASSERT_TRUE(main->PopOptions());
+    EXPECT_EQ(list().ActivePopupMenu, main->PopOptions()) << "the window's popup until the list shows its own";
     ASSERT_TRUE(list().ColumnOptions(4));
     EXPECT_EQ(list().ColumnOptions(4)->Options.last(), s("1.0 (highest)"));
     const int quote = rowOf("it's.html");
