@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSignalSpy>
 
 #include "ListTestSupport.h"
@@ -168,6 +169,27 @@ TEST(ListboxGeometry, HitTestsInListCoordinates)
     EXPECT_EQ(list.RowFromXY(10, header + 5), 10);
     list.setHasHeader(false);
     EXPECT_EQ(list.HeaderHeight(), 0);
+}
+
+TEST(ListboxGeometry, ColumnMinimumWidthHoldsForCodeAndDrags)
+{
+    Listbox list;
+    fill(list, 2, 3);
+    list.setWidthActual(1, 10);
+    list.setMinWidthActual(1, 30);
+    EXPECT_EQ(list.WidthActual(1), 30) << "a narrower column widens at once";
+    const struct {
+        int asked;
+        int expected;
+    } cases[] = {{5, 30}, {30, 30}, {80, 80}};
+    for (const auto &c : cases) {
+        list.setWidthActual(1, c.asked);
+        EXPECT_EQ(list.WidthActual(1), c.expected) << c.asked;
+        list.header()->resizeSection(1, c.asked); // as a drag of the heading's edge does
+        EXPECT_EQ(list.WidthActual(1), c.expected) << "dragged to " << c.asked;
+    }
+    list.setWidthActual(0, 28);
+    EXPECT_EQ(list.WidthActual(0), 28) << "other columns keep no minimum of their own";
 }
 
 TEST(ListboxRows, ExpandableRowsAddAndDropChildren)

@@ -224,6 +224,12 @@ TEST_F(MainWindow, OpensOnTheFirstStepWithOnlyItsTabEnabled)
     main->GoToPanel(2);
     EXPECT_EQ(tabs->ActiveTabIndex(), 2);
     EXPECT_FALSE(tabs->GetTab(0)->Enabled());
+    main->GoToPreviousPanel();
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 1);
+    EXPECT_EQ(tabs->ActiveTabIndex(), 1);
+    main->GoToPanel(0);
+    main->GoToPreviousPanel();
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0) << "no step before the first";
 }
 
 TEST_F(MainWindow, DeletingASiteAsksFirstAndLeavesTheFilesAlone)

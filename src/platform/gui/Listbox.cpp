@@ -120,6 +120,10 @@ void Listbox::setupView()
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &Listbox::headingClicked);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (width < MinWidthActual(column) && !header()->isSectionHidden(column))
+            header()->resizeSection(column, MinWidthActual(column));
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { eventChange(); });
     connect(m_model, &ListboxModel::cellEdited, this, [this](int row, int column) { eventCellAction(row, column); });
     MenuDispatcher::setEnableMenuItems(this, [this] { eventEnableMenuItems(); });
@@ -282,7 +286,14 @@ int Listbox::WidthActual(int column) const
 void Listbox::setWidthActual(int column, int width)
 {
     if (column >= 0 && column < ColumnCount())
-        header()->resizeSection(column, std::max(0, width));
+        header()->resizeSection(column, std::max({0, MinWidthActual(column), width}));
+}
+
+void Listbox::setMinWidthActual(int column, int width)
+{
+    m_minWidths.insert(column, std::max(0, width));
+    if (column >= 0 && column < ColumnCount() && WidthActual(column) < width)
+        setWidthActual(column, width);
 }
 
 void Listbox::setColumnAlignmentOffset(int column, int offset)

@@ -101,6 +101,9 @@ public:
     void setWidthActual(int column, int width);
     int ColumnAlignmentOffset(int column) const { return m_columnOffsets.value(column); }
     void setColumnAlignmentOffset(int column, int offset);
+    // The narrowest a column may be set or dragged to.
+    int MinWidthActual(int column) const { return m_minWidths.value(column); }
+    void setMinWidthActual(int column, int width);
     QString ColumnWidths() const;
     // "120,80,200"; "*" and "n%" share what the fixed widths leave.
     void setColumnWidths(const QString &widths);
@@ -257,6 +260,7 @@ private:
     int m_sortColumn = -1;
     QHash<int, int> m_sortDirections;
     QHash<int, int> m_columnOffsets;
+    QHash<int, int> m_minWidths;
     int m_expandInsertAt = -1;
     int m_expandIndent = 0;
     bool m_hasHeader = true;

@@ -30,6 +30,7 @@ void ListLinkData::setupColumns()
     setColumnOptions(PageEdits::FrequencyColumn, std::make_shared<MegaListOptions>(frequencyOptions()));
     setColumnOptions(PageEdits::PriorityColumn, std::make_shared<MegaListOptions>(priorityOptions()));
     setColumnAlignmentOffset(PageEdits::LinkColumn, 5);
+    setMinWidthActual(PageEdits::PriorityColumn, 30);
     const QStringList headings = QStringLiteral("ID,Pages,Last Modified,Change Frequency,Priority").split(u',');
     for (int i = 0; i < headings.size(); ++i)
         setHeaderAt(i, headings.at(i));

@@ -475,6 +475,12 @@ void WNDMain::GoToPanel(int pageIndex)
     showSteps();
 }
 
+void WNDMain::GoToPreviousPanel()
+{
+    if (m_steps.page() > 0)
+        GoToPanel(m_steps.page() - 1);
+}
+
 // Website pane.
 
 void WNDMain::ActionBar1_Open()

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include "crawl/LinkCondition.h"
 #include "crawl/MessageReceiver.h"
 #include "logic/WorkflowTabs.h"
 #include "platform/gui/SmoothWindow.h"
@@ -169,6 +170,7 @@ public:
     // Workflow.
     void GoToNextPanel();
     void GoToPanel(int page);
+    void GoToPreviousPanel();
     bool CheckOpenSitemap();
     void Init();
     bool CreateNewSiteMap();
@@ -240,6 +242,7 @@ private:
     void showListUpdate(const QStringList &pages, const QList<cURLErrorData> &rejected, qint64 uniqueScanned,
         qint64 linksScanned, qint64 totalLinks, qint64 totalUnique);
     void drainScanQueues();
+    LinkConditions SetFilterURL() const;
     void SetDatabaseFolderitem(const QString &file);
     void setProgress(qint64 value, qint64 maximum);
     void LSTWebSites_Change();

@@ -540,6 +540,13 @@ void WNDMain::btnRescanWebSite_Action()
     StartCheck();
 }
 
+// The site's exclusion filters as one condition (its parts joined with OR),
+// with the filters' texts as bound values.
+LinkConditions WNDMain::SetFilterURL() const
+{
+    return FilterSql::exclusionConditions(MyFilterSet.get());
+}
+
 // The message hub.
 
 QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
@@ -573,7 +580,7 @@ QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
                     hooks().closeRobots();
                 m_engine->CurrentURL = CurrentURL;
                 m_engine->SiteMapFolder = SiteMapFolder;
-                m_engine->ExclusionConditions = FilterSql::exclusionConditions(MyFilterSet.get());
+                m_engine->ExclusionConditions = SetFilterURL();
             }
             m_engine->ReceiveMessage(name, value);
         } else if (m_engine) {
