@@ -275,7 +275,8 @@ TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
 }
 
 // A hosted member address that names no site is looked up; the address found
-// replaces the typed one, and no address found ends the start quietly.
+// replaces the typed one, and no address found ends the start quietly (the
+// lookup window has said so).
 TEST_F(MainWindow, AHostedMemberAddressIsLookedUpFirst)
 {
     WNDMain *main = WNDMain::instance();
@@ -310,11 +311,13 @@ TEST_F(MainWindow, AHostedMemberAddressIsLookedUpFirst)
         EXPECT_EQ(main->SiteMapFolder.isEmpty(), !c.created);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
-    // Without a lookup nothing is found.
+    // Without a lookup nothing is found, and the user is told why.
     WNDMain::hooks().lookupHostedSite = nullptr;
     main->txtURLToCheck()->setText(u"http://web.me.com/member"_qs);
     EXPECT_FALSE(main->CreateNewSiteMap());
     EXPECT_TRUE(main->SiteMapFolder.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(u"full address of the site"_qs)) << messages.first().toStdString();
 }
 
 // The hidden URL box: Return or Enter starts the scan as the button does;

@@ -460,7 +460,14 @@ bool WNDMain::CreateNewSiteMap()
             // A member address without a site name: the hosted site is looked up.
             const QStringList parts = CurrentURL.trimmed().mid(7).split(QLatin1Char('/'));
             if (parts.size() < 3 || parts.at(2).isEmpty()) {
-                const QString found = hooks().lookupHostedSite ? hooks().lookupHostedSite(CurrentURL, this) : QString();
+                if (!hooks().lookupHostedSite) {
+                    message(twoParts(GLOBALS::kCantCreateNewSite(),
+                        QStringLiteral("This address names a member but no site, and the site cannot be looked up "
+                                       "here. Enter the full address of the site.")));
+                    return false;
+                }
+                // The lookup window tells the user itself when it finds nothing.
+                const QString found = hooks().lookupHostedSite(CurrentURL, this);
                 if (found.isEmpty())
                     return false;
                 CurrentURL = found;
