@@ -545,8 +545,8 @@ TEST_F(MegaListboxTest, AlternateRowsGradientAndDraggedColumn)
 
 TEST_F(MegaListboxTest, DarkRowsKeepQuietBorders)
 {
-    // Row borders on a dark desktop: one line a little lighter than the row,
-    // not the light look's grey rules.
+    // Row borders on a dark desktop: lines a little lighter than the row, not
+    // the light look's grey rules.
     DarkPalette::Scoped darkPalette;
     MegaListbox::setDarkModeSource([] { return true; });
     fill(*list, 2, 3);
@@ -561,10 +561,11 @@ TEST_F(MegaListboxTest, DarkRowsKeepQuietBorders)
         SCOPED_TRACE(row);
         const QColor fill = cellPixel(*list, image, row, 1, 90, 10);
         EXPECT_LT(DarkPalette::contrast(fill, base), 1.3) << qPrintable(fill.name());
-        const double border = DarkPalette::contrast(cellPixel(*list, image, row, 1, 90, 0), fill);
-        EXPECT_GT(border, 1.2);
-        EXPECT_LT(border, 2.5);
-        EXPECT_EQ(cellPixel(*list, image, row, 1, 90, 1), fill) << "a single line between rows";
+        for (const int y : {0, 1}) {
+            const double border = DarkPalette::contrast(cellPixel(*list, image, row, 1, 90, y), fill);
+            EXPECT_GT(border, 1.2) << "line " << y;
+            EXPECT_LT(border, 2.5) << "line " << y;
+        }
     }
 }
 

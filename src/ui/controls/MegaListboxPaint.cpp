@@ -64,11 +64,8 @@ bool MegaListbox::backgroundPass(ListGraphics &g, int row, int column)
             const bool dark = isDarkMode();
             g.setForeColor(dark ? SemanticColors::gridColor() : ListColors::rgb(0xEDEDED));
             g.DrawLine(0, 0, w, 0);
-            // The light look's second line is a highlight; a dark row has none.
-            if (!dark) {
-                g.setForeColor(ListColors::rgb(0xF7F9FC));
-                g.DrawLine(0, 1, w, 1);
-            }
+            g.setForeColor(dark ? SemanticColors::gridColor() : ListColors::rgb(0xF7F9FC));
+            g.DrawLine(0, 1, w, 1);
             g.setForeColor(dark ? SemanticColors::gridColor() : ListColors::rgb(0xE8EAED));
             g.DrawLine(0, h, w, h);
         }
