@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 
+#include "DarkPalette.h"
 #include "DrawnTestSupport.h"
-#include "core/ui/SemanticColors.h"
 #include "platform/RuntimeException.h"
 #include "platform/gui/AnchorLayout.h"
 #include "ui/controls/ActionBar.h"
@@ -221,10 +221,20 @@ TEST_F(ActionBarTest, FlatStyleFollowsTheAppearance)
     image = DrawnTest::render(bar);
     EXPECT_EQ(DrawnTest::at(image, 20, 10).rgb(), QColor(Qt::red).darker().rgb());
 
+    // On a dark desktop the bar is a grey near the window's own, not the
+    // selection colour, and its top line and right border still show.
+    DarkPalette::Scoped darkPalette;
     DrawnAppearance::setDarkModeQuery([] { return true; });
     image = DrawnTest::render(bar);
-    EXPECT_EQ(DrawnTest::at(image, 100, 10).rgb(), SemanticColors::unemphasizedSelectedContentBackgroundColor().rgb());
-    EXPECT_EQ(DrawnTest::at(image, 100, 0).rgb(), SemanticColors::windowFrameColor().rgb());
+    const QColor background = QGuiApplication::palette().color(QPalette::Window);
+    const QColor fill = DrawnTest::at(image, 100, 10);
+    EXPECT_LT(DarkPalette::contrast(fill, background), 1.3) << qPrintable(fill.name());
+    EXPECT_LT(fill.hsvSaturation(), 30) << qPrintable(fill.name());
+    for (const QPoint line : {QPoint(100, 0), QPoint(199, 10)}) {
+        const double c = DarkPalette::contrast(DrawnTest::at(image, line.x(), line.y()), fill);
+        EXPECT_GT(c, 1.3) << line.x() << "," << line.y();
+        EXPECT_LT(c, 3.0) << line.x() << "," << line.y();
+    }
 }
 
 TEST_F(ActionBarTest, BackgroundStripAtTwoX)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QMenu>
 
+#include "DarkPalette.h"
 #include "DrawnTestSupport.h"
 #include "core/ui/SemanticColors.h"
 #include "platform/RuntimeException.h"
@@ -303,16 +306,41 @@ TEST_F(BevelButton, MenuIndicatorUsesTheTextColour)
 
 TEST_F(BevelButton, CaptionInTheTextColour)
 {
-    button->setBevel(4);
-    button->setCaption(QStringLiteral("Stop"));
-    button->setCaptionAlign(3);
-    button->setTextColor(QColor(0, 0, 0));
-    const QImage image = DrawnTest::render(button);
-    bool dark = false;
-    for (int x = 20; x < 60; ++x) {
-        for (int y = 3; y < 19; ++y)
-            dark = dark || DrawnTest::at(image, x, y).lightness() < 60;
+    struct Case {
+        const char *name;
+        std::optional<QColor> textColour;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"black set, light", QColor(0, 0, 0), false},
+        {"none set, light", std::nullopt, false},
+        {"none set, dark desktop", std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DarkPalette::Scoped> darkPalette;
+        if (c.dark)
+            darkPalette.emplace();
+        DrawnAppearance::setDarkModeQuery([&c] { return c.dark; });
+        bevelButtonReplacement b(&window);
+        b.setGeometry(10, 20, 80, 22);
+        b.setBevel(4);
+        b.setCaption(QStringLiteral("Stop"));
+        b.setCaptionAlign(3);
+        if (c.textColour)
+            b.setTextColor(*c.textColour);
+        const QImage image = DrawnTest::render(&b);
+        const QColor face = DrawnTest::at(image, 4, 11);
+        double best = 1;
+        for (int x = 20; x < 60; ++x) {
+            for (int y = 3; y < 19; ++y)
+                best = std::max(best, DarkPalette::contrast(DrawnTest::at(image, x, y), face));
+        }
+        EXPECT_GE(best, 4.5) << "caption against face " << qPrintable(face.name());
+        // The frame shows without glaring.
+        const double frame = DarkPalette::contrast(DrawnTest::at(image, 40, 0), face);
+        EXPECT_GT(frame, 1.3);
+        EXPECT_LT(frame, 3.5);
     }
-    EXPECT_TRUE(dark);
 }
 } // namespace

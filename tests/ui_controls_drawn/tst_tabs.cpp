@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "DarkPalette.h"
 #include "DrawnTestSupport.h"
 #include "platform/RuntimeException.h"
+#include "ui/controls/DrawnAppearance.h"
 #include "ui/controls/Tabs.h"
 
 namespace
@@ -294,6 +296,18 @@ TEST_F(TabBar, FixedModeOverflowDrawsTwoTabsFillerAndArrowTwoX)
             arrowDrawn = arrowDrawn || DrawnTest::at(image, x, y) != kBack;
     }
     EXPECT_TRUE(arrowDrawn);
+
+    // The bar's rules on a dark desktop: seen, without glaring.
+    DarkPalette::Scoped darkPalette;
+    DrawnAppearance::setDarkModeQuery([] { return true; });
+    const QImage dark = DrawnTest::render(&withArrow, qApp->devicePixelRatio());
+    const QColor background = QGuiApplication::palette().color(QPalette::Window);
+    for (const QPoint rule : {QPoint(399, 11), QPoint(200, 0)}) {
+        const double c = DarkPalette::contrast(DrawnTest::at(dark, rule.x(), rule.y()), background);
+        EXPECT_GT(c, 1.3) << rule.x() << "," << rule.y();
+        EXPECT_LT(c, 3.0) << rule.x() << "," << rule.y();
+    }
+    DrawnAppearance::setDarkModeQuery({});
 }
 
 TEST_F(TabBar, FlexibleModeSharesTheWidthAndAsksForPicturesPerWidth)
@@ -404,6 +418,22 @@ TEST(TabRecord, CaptionColourFollowsEnabled)
     EXPECT_EQ(darkest(tab.Image().toImage()), QColor(0, 0, 0));
     tab.setEnabled(false);
     EXPECT_EQ(darkest(tab.Image().toImage()), QColor(0xA0, 0xA0, 0xA0));
+
+    // On a dark desktop the caption takes the palette's text colour.
+    DarkPalette::Scoped darkPalette;
+    DrawnAppearance::setDarkModeQuery([] { return true; });
+    const QColor face(85, 85, 85);
+    const QPixmap grey = solid(150, 22, face);
+    tab.SetPictures(grey, grey, grey, grey);
+    tab.setEnabled(true);
+    const QImage image = tab.Image().toImage();
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, DarkPalette::contrast(image.pixelColor(x, y), face));
+    }
+    EXPECT_GE(best, 4.5);
+    DrawnAppearance::setDarkModeQuery({});
 }
 
 TEST(TabRecord, OptionsFilesAndPictures)

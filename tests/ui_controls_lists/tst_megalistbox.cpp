@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "DarkPalette.h"
 #include "ListTestSupport.h"
 #include "core/ui/StringFunctions.h"
 #include "ui/controls/MegaListPopup.h"
@@ -540,6 +541,32 @@ TEST_F(MegaListboxTest, AlternateRowsGradientAndDraggedColumn)
         ListColors::gradientLine(list->selectionGradientStartDisabled, list->selectionGradientEndDisabled, 10, 20));
     for (int x : {5, 20, 50})
         EXPECT_EQ(cellPixel(*list, image, 0, 1, x, 10), ListColors::rgb(0xB0B0B0)) << "no text in a dragged column";
+}
+
+TEST_F(MegaListboxTest, DarkRowsKeepQuietBorders)
+{
+    // Row borders on a dark desktop: lines a little lighter than the row, not
+    // the light look's grey rules.
+    DarkPalette::Scoped darkPalette;
+    MegaListbox::setDarkModeSource([] { return true; });
+    fill(*list, 2, 3);
+    list->setDefaultRowHeight(20);
+    list->UseAlternateRows = true;
+    list->UseGradient = true;
+    list->drawRowBorders = true;
+    show(*list);
+    const QImage image = grab(*list);
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QColor fill = cellPixel(*list, image, row, 1, 90, 10);
+        EXPECT_LT(DarkPalette::contrast(fill, base), 1.3) << qPrintable(fill.name());
+        for (const int y : {0, 1}) {
+            const double border = DarkPalette::contrast(cellPixel(*list, image, row, 1, 90, y), fill);
+            EXPECT_GT(border, 1.2) << "line " << y;
+            EXPECT_LT(border, 2.5) << "line " << y;
+        }
+    }
 }
 
 TEST_F(MegaListboxTest, PopupArrowsInOptionColumns)

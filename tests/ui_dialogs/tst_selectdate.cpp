@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 
+#include "../support/DarkPalette.h"
 #include "../support/FitCheck.h"
 #include "../support/TestSupport.h"
 #include "ui/dialogs/SelectDateBevel.h"
@@ -156,6 +160,28 @@ TEST_F(SelectDateTest, EveryOtherEndingKeepsTheSelectedDay)
         EXPECT_TRUE(fresh) << ending.what << ": the pop-up is made afresh for each click";
         EXPECT_EQ(button->Caption(), today) << ending.what;
         EXPECT_TRUE(popupGone()) << ending.what;
+    }
+}
+
+TEST(SelectDateLook, WeekendsReadableOnLightAndDark)
+{
+    // The light look keeps its pure red; on a dark base that red reads worse
+    // than its ratio says, so a dark desktop asks for the text minimum.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const double wanted = dark ? 4.5 : 3.9;
+        std::optional<DarkPalette::Scoped> darkPalette;
+        if (dark)
+            darkPalette.emplace();
+        QPointer<WNDSelectDate> popup = WNDSelectDate::instance();
+        const QCalendarWidget *calendar = popup->CalendarControl1();
+        const QColor base = calendar->palette().color(QPalette::Base);
+        for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+            const QColor colour = calendar->weekdayTextFormat(day).foreground().color();
+            EXPECT_GE(DarkPalette::contrast(colour, base), wanted) << day << " " << qPrintable(colour.name());
+            EXPECT_GT(colour.hsvSaturation(), 80) << "weekends stay red";
+        }
+        delete popup;
     }
 }
 

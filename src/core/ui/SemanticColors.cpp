@@ -60,6 +60,12 @@ QColor GetWindowsSysColor(int index)
     return QColor(0, 0, 0);
 }
 
+QColor blend(const QColor &from, const QColor &to, double amount)
+{
+    const auto mix = [amount](int a, int b) { return qBound(0, int(a + (b - a) * amount + 0.5), 255); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
 QColor controlBackgroundColor()
 {
     return GetWindowsSysColor(15);
@@ -67,7 +73,7 @@ QColor controlBackgroundColor()
 
 QColor controlDarkShadowColor()
 {
-    return GetWindowsSysColor(16);
+    return blend(GetWindowsSysColor(15), GetWindowsSysColor(18), 0.3);
 }
 
 QColor textColor()
@@ -87,7 +93,7 @@ QColor disabledControlTextColor()
 
 QColor gridColor()
 {
-    return GetWindowsSysColor(10);
+    return blend(GetWindowsSysColor(5), GetWindowsSysColor(8), 0.14);
 }
 
 QColor unemphasizedSelectedContentBackgroundColor()
@@ -97,6 +103,11 @@ QColor unemphasizedSelectedContentBackgroundColor()
 
 QColor windowFrameColor()
 {
-    return GetWindowsSysColor(6);
+    return blend(GetWindowsSysColor(4), GetWindowsSysColor(7), 0.25);
+}
+
+QColor barColor()
+{
+    return blend(GetWindowsSysColor(4), GetWindowsSysColor(7), 0.08);
 }
 } // namespace SemanticColors

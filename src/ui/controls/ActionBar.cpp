@@ -105,7 +105,7 @@ void ActionBar::DrawActionBar(QPainter &g)
         g.setPen(kFlatTop);
         g.drawLine(0, 0, width(), 0);
     } else {
-        g.fillRect(QRectF(0, 0, width(), gh), SemanticColors::unemphasizedSelectedContentBackgroundColor());
+        g.fillRect(QRectF(0, 0, width(), gh), SemanticColors::barColor());
         g.setPen(SemanticColors::windowFrameColor());
         g.drawLine(0, 0, width(), 0);
     }
@@ -139,7 +139,7 @@ void ActionBar::DrawActionBar(QPainter &g)
         }
     }
     if (!DontDrawRightBorder) {
-        g.setPen(kBorder);
+        g.setPen(DrawnAppearance::isDark() ? SemanticColors::windowFrameColor() : kBorder);
         g.drawLine(int(W - 1), 0, int(W - 1), height());
     }
 }

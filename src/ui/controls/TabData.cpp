@@ -4,9 +4,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "core/ui/SemanticColors.h"
 #include "core/ui/StringFunctions.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
+#include "ui/controls/DrawnAppearance.h"
 #include "ui/controls/logic/TabBarLayout.h"
 
 namespace
@@ -111,7 +113,7 @@ QPixmap TabData::Image()
     QFont font = StringFunctions::NamedFont(kFontName, 0);
     font.setPixelSize(kFontSize);
     g.setFont(font);
-    g.setPen(Qt::black);
+    g.setPen(DrawnAppearance::isDark() ? SemanticColors::controlTextColor() : QColor(Qt::black));
     DrawTabButton(g, Rollover, Selected);
 
     qint64 x = 0;

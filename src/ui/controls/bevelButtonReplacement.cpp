@@ -309,7 +309,9 @@ void bevelButtonReplacement::DrawMenuIndicator(QPainter &g)
 
 QColor bevelButtonReplacement::textColour() const
 {
-    return mUseSystemTextColor ? SemanticColors::textColor() : mTextColor;
+    if (mUseSystemTextColor || !mTextColor.isValid())
+        return SemanticColors::textColor();
+    return mTextColor;
 }
 
 QFont bevelButtonReplacement::captionFont() const

@@ -68,7 +68,8 @@ public:
     void setItalic(bool value) { setLook(mItalic, value); }
     qint64 MenuValue() const { return mMenuValue; }
     void setMenuValue(qint64 value) { setLook(mMenuValue, value); }
-    QColor TextColor() const { return mTextColor; }
+    // Until set, the caption takes the palette's text colour.
+    QColor TextColor() const { return textColour(); }
     void setTextColor(const QColor &value) { setLook(mTextColor, value); }
     QString TextFont() const { return mTextFont; }
     void setTextFont(const QString &value) { setLook(mTextFont, value); }
@@ -155,7 +156,7 @@ private:
     QStringList mMenuTextRows;
     qint64 mMenuValue = 0;
     bool mRaiseActionEvent = false;
-    QColor mTextColor = Qt::black;
+    QColor mTextColor;
     QString mTextFont;
     qint64 mTextSize = 0;
     qint64 mTextUnit = 0;

@@ -3,9 +3,29 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTextCharFormat>
+
+#include "core/ui/SemanticColors.h"
 
 namespace
 {
+// The calendar shows weekends in pure red, too dim to read on a dark base:
+// there they take a red lightened towards the palette's text.
+void readableWeekends(QCalendarWidget *calendar)
+{
+    const QPalette palette = calendar->palette();
+    const QColor text = palette.color(QPalette::Text);
+    if (palette.color(QPalette::Base).lightness() >= text.lightness())
+        return;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        QTextCharFormat format = calendar->weekdayTextFormat(Qt::DayOfWeek(day));
+        if (format.foreground().color() != QColor(Qt::red))
+            continue;
+        format.setForeground(SemanticColors::blend(Qt::red, text, 0.45));
+        calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), format);
+    }
+}
+
 QPointer<WNDSelectDate> &openPopup()
 {
     static QPointer<WNDSelectDate> popup;
@@ -58,6 +78,7 @@ void WNDSelectDate::CreateControls()
     m_calendar = new QCalendarWidget(content);
     m_calendar->setObjectName(QStringLiteral("CalendarControl1"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    readableWeekends(m_calendar);
     // The designed 135 x 143 was made for a smaller calendar: this one fills
     // the window below the small button, and the window grows if it asks
     // for more.

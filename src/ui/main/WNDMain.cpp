@@ -22,6 +22,7 @@
 #include "TBMain.h"
 #include "cWebSiteList.h"
 #include "core/Preferences.h"
+#include "core/ui/SemanticColors.h"
 #include "core/ui/Trevik_Resources.h"
 #include "crawl/ScanEngine.h"
 #include "crawl/SiteURLS.h"
@@ -430,7 +431,9 @@ void WNDMain::TabBar_RecreateTabPictures()
     const QColor selectedBottom = dark ? window.lighter(145) : window.darker(122);
     const QPixmap normal = fill(height, normalTop, normalBottom);
     const QPixmap selected = fill(height, selectedTop, selectedBottom);
-    const QPixmap separator = fill(height, palette().color(QPalette::Mid), palette().color(QPalette::Mid));
+    // Many dark palettes leave Mid at its light default.
+    const QColor rule = dark ? SemanticColors::windowFrameColor() : palette().color(QPalette::Mid);
+    const QPixmap separator = fill(height, rule, rule);
     const QPixmap hover = fill(height, normalTop.lighter(106), normalBottom.lighter(106));
     m_TabBar->TabBack = normal;
     m_TabBar->MakeTabPictures(0, selected, selected, separator);
