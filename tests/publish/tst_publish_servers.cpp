@@ -115,6 +115,9 @@ protected:
         if (!s_account->skipReason().isEmpty())
             GTEST_SKIP() << s_account->skipReason().toStdString();
         ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        // The last test's sessions end a little after their connections close;
+        // on a busy machine they would still count against the two allowed.
+        ASSERT_TRUE(s_ftp->waitForNoSessions()) << "sessions of an earlier test did not end";
     }
     void configure(curlFTPManager &m, int type, const QString &folder)
     {
@@ -200,8 +203,9 @@ TEST_F(AccountServers, UnreadableFileFailsAloneAndIsNotUploaded)
     configure(m, 0, QStringLiteral("partial"));
     m.UploadFiles(site.files, site.basePath(), 2);
     ASSERT_TRUE(waitForEnd(log));
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed:1,26"))) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1")));
+    const std::string lines = log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed:1,26"))) << lines;
+    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << lines;
     EXPECT_FALSE(log.contains(QStringLiteral("Finished")));
     EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), site.files.size() - 1);
     EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("partial"), QStringLiteral("sitemap2.xml"))));

@@ -123,6 +123,17 @@ bool makeCertificates(const QString &dir, Certificates &out, QString *whyNot)
     return made;
 }
 
+bool Vsftpd::waitForNoSessions(std::chrono::milliseconds timeout) const
+{
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(m_server.pid());
+    return TestSupport::waitFor(
+        [&children] {
+            QFile file(children);
+            return !file.open(QIODevice::ReadOnly) || file.readAll().trimmed().isEmpty();
+        },
+        timeout);
+}
+
 bool Vsftpd::isInstalled()
 {
     return QFile::exists(kVsftpd);

@@ -100,6 +100,9 @@ public:
     QString root() const;
     const Certificates &certificates() const { return m_certs; }
     QString log() const;
+    // Waits until the server has no session left (each session is a child
+    // process of the listener, and ends after its connection has closed).
+    bool waitForNoSessions(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
 
 private:
     OpenDir m_dir;

@@ -171,6 +171,36 @@ TEST(ListboxGeometry, HitTestsInListCoordinates)
     EXPECT_EQ(list.HeaderHeight(), 0);
 }
 
+TEST(ListboxGeometry, ColumnWidthsFixedPercentAndShares)
+{
+    Listbox list;
+    fill(list, 4, 1);
+    show(list);
+    const int width = list.viewport()->width();
+    ASSERT_GT(width, 300);
+    const int half = width / 2;
+    const struct {
+        const char *widths;
+        QList<int> expected; // -1: what the fixed columns leave
+    } cases[] = {
+        {"40,50%,60,*", {40, half, 60, -1}},
+        {"40,50%,60,100*", {40, half, 60, -1}}, // one weighted share is all that is left
+        {"40,60,1*,3*", {40, 60, (width - 100) / 4, (width - 100) * 3 / 4}},
+        {"40,60,*", {40, 60, (width - 100) / 2, (width - 100) / 2}}, // missing parts are shares
+        {"0,500%,*,*", {0, width * 5, 0, 0}}, // nothing left to share
+    };
+    for (const auto &c : cases) {
+        list.setColumnWidths(QString::fromUtf8(c.widths));
+        int fixed = 0;
+        for (int column = 0; column < 4; ++column)
+            fixed += c.expected[column] >= 0 ? c.expected[column] : 0;
+        for (int column = 0; column < 4; ++column) {
+            const int expected = c.expected[column] >= 0 ? c.expected[column] : width - fixed;
+            EXPECT_NEAR(list.WidthActual(column), expected, 1) << c.widths << " column " << column;
+        }
+    }
+}
+
 TEST(ListboxGeometry, ColumnMinimumWidthHoldsForCodeAndDrags)
 {
     Listbox list;

@@ -314,24 +314,37 @@ void Listbox::setColumnWidths(const QString &widths)
 {
     const QStringList parts = widths.split(u',');
     const int available = std::max(0, viewport()->width());
+    const auto partAt = [&parts](int column) {
+        const QString part = column < parts.size() ? parts[column].trimmed() : QString();
+        return part.isEmpty() ? QStringLiteral("*") : part;
+    };
+    // "*" is one share of what the other columns leave, "3*" three shares.
+    const auto shareWeight = [](const QString &part) {
+        const QString count = part.chopped(1).trimmed();
+        bool ok = false;
+        const double weight = count.toDouble(&ok);
+        return count.isEmpty() || !ok || weight <= 0 ? 1.0 : weight;
+    };
     int fixed = 0;
-    int shares = 0;
+    double shares = 0;
     for (int column = 0; column < ColumnCount(); ++column) {
-        const QString part = column < parts.size() ? parts[column].trimmed() : QStringLiteral("*");
+        const QString part = partAt(column);
         if (part.endsWith(u'%'))
             fixed += available * part.chopped(1).toInt() / 100;
-        else if (part == u"*" || part.isEmpty())
-            ++shares;
+        else if (part.endsWith(u'*'))
+            shares += shareWeight(part);
         else
             fixed += part.toInt();
     }
-    const int share = shares > 0 ? std::max(0, available - fixed) / shares : 0;
+    const double left = std::max(0, available - fixed);
     for (int column = 0; column < ColumnCount(); ++column) {
-        const QString part = column < parts.size() ? parts[column].trimmed() : QStringLiteral("*");
-        int width = share;
+        const QString part = partAt(column);
+        int width = 0;
         if (part.endsWith(u'%'))
             width = available * part.chopped(1).toInt() / 100;
-        else if (part != u"*" && !part.isEmpty())
+        else if (part.endsWith(u'*'))
+            width = int(left * shareWeight(part) / shares);
+        else
             width = part.toInt();
         setWidthActual(column, width);
     }

@@ -105,7 +105,8 @@ public:
     int MinWidthActual(int column) const { return m_minWidths.value(column); }
     void setMinWidthActual(int column, int width);
     QString ColumnWidths() const;
-    // "120,80,200"; "*" and "n%" share what the fixed widths leave.
+    // "120,80,200"; "n%" is part of the list's width; "*" and "n*" share what
+    // the other columns leave, by weight.
     void setColumnWidths(const QString &widths);
     bool HasHeader() const { return m_hasHeader; }
     void setHasHeader(bool shown);
