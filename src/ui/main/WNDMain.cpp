@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include "ListFill.h"
 #include "PageEditing.h"
 #include "TBMain.h"
 #include "cWebSiteList.h"
@@ -155,6 +156,7 @@ WNDMain::WNDMain()
 WNDMain::~WNDMain()
 {
     // The worker is stopped, woken and joined before anything it reports to goes.
+    m_fill.reset();
     if (m_engine) {
         m_engine->btnStop_Action();
         m_engine->releaseWorker();

@@ -28,6 +28,7 @@ class AddRemoveExtension;
 class CondensedStaticText;
 class EnhancedComboBox;
 class FilterSet;
+class ListFill;
 class MegaListbox;
 class PageEditing;
 class QAction;
@@ -190,6 +191,7 @@ protected:
     QMenu *createPopupMenu() override { return nullptr; }
 
 private:
+    friend class ListFill;
     WNDMain();
     void Layout();
     // Creation steps (WNDMainControls.cpp).
@@ -250,6 +252,8 @@ private:
     QHash<QObject *, QString> m_columnWidths;
     WorkflowTabs m_steps;
     std::unique_ptr<ScanEngine> m_engine;
+    // The lists' fill at the end of a scan.
+    std::unique_ptr<ListFill> m_fill;
     double m_scale = 1.0;
     qint64 m_progressValue = 0;
     qint64 m_progressMaximum = 0;
