@@ -9,17 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 pages=100000
 window="$here/../../build/bench/window/window"
 work=""
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --pages) pages=$2; shift 2 ;;
-    --window) window=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-    esac
-done
-[ -n "$work" ] || work=$(mktemp -d)
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+. "$here/../common.sh"
+bench_args "pages window work" "$@"
 
 if [ ! -f "$work/site-$pages.done" ]; then
     rm -rf "$work/site" "$work/manifest.json"
