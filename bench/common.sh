@@ -47,3 +47,13 @@ bench_work() {
     mkdir -p "$work"
     work=$(cd "$work" && pwd)
 }
+
+# The crawl benchmarks' generated site of N pages in $work/site (with its
+# manifest.json), made once per folder and size.
+bench_site() {
+    if [ ! -f "$work/site-$1.done" ]; then
+        rm -rf "$work/site" "$work/manifest.json"
+        python3 "$(dirname "$0")/../crawl/make_site.py" --pages "$1" --out "$work/site"
+        touch "$work/site-$1.done"
+    fi
+}

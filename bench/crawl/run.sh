@@ -17,11 +17,7 @@ check=0
 . "$here/../common.sh"
 bench_args "pages crawl work connections check!" "$@"
 
-if [ ! -f "$work/site-$pages.done" ]; then
-    rm -rf "$work/site" "$work/manifest.json"
-    python3 "$here/make_site.py" --pages "$pages" --out "$work/site"
-    touch "$work/site-$pages.done"
-fi
+bench_site "$pages"
 
 mkdir -p "$work/nginx"
 : > "$work/nginx/access.log"

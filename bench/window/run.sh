@@ -12,11 +12,7 @@ work=""
 . "$here/../common.sh"
 bench_args "pages window work" "$@"
 
-if [ ! -f "$work/site-$pages.done" ]; then
-    rm -rf "$work/site" "$work/manifest.json"
-    python3 "$here/../crawl/make_site.py" --pages "$pages" --out "$work/site"
-    touch "$work/site-$pages.done"
-fi
+bench_site "$pages"
 
 . "$here/../crawl/serve_site.sh"
 serve_site 4 1024 "$(cat <<CONF
