@@ -14,20 +14,8 @@ robots_mb=1024
 connections=8
 crawl="$here/../../build/bench/crawl/crawl"
 work=""
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --pages) pages=$2; shift 2 ;;
-    --page-mb) page_mb=$2; shift 2 ;;
-    --robots-mb) robots_mb=$2; shift 2 ;;
-    --connections) connections=$2; shift 2 ;;
-    --crawl) crawl=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-    esac
-done
-[ -n "$work" ] || work=$(mktemp -d)
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+. "$here/../common.sh"
+bench_args "pages page-mb robots-mb connections crawl work" "$@"
 
 stamp="$work/hostile-$pages-$page_mb-$robots_mb.done"
 if [ ! -f "$stamp" ]; then

@@ -14,25 +14,10 @@ crawl="$here/../../build/bench/crawl/crawl"
 work=""
 connections=8
 check=0
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --pages) pages=$2; shift 2 ;;
-    --crawl) crawl=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --connections) connections=$2; shift 2 ;;
-    --check) check=1; shift ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-    esac
-done
-[ -n "$work" ] || work=$(mktemp -d)
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+. "$here/../common.sh"
+bench_args "pages crawl work connections check!" "$@"
 
-if [ ! -f "$work/site-$pages.done" ]; then
-    rm -rf "$work/site" "$work/manifest.json"
-    python3 "$here/make_site.py" --pages "$pages" --out "$work/site"
-    touch "$work/site-$pages.done"
-fi
+bench_site "$pages"
 
 mkdir -p "$work/nginx"
 : > "$work/nginx/access.log"

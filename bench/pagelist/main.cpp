@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "BenchSite.h"
 #include "crawl/SiteURLS.h"
 #include "filters/FilterSet.h"
-#include "platform/SqliteDb.h"
 #include "ui/main/logic/PageEdits.h"
 #include "ui/main/logic/PageListing.h"
 
@@ -25,44 +25,20 @@ std::shared_ptr<LinkFilter> filter(qint64 action, qint64 condition, const QStrin
     f->AddFilter(action, condition, value, QStringLiteral("link"), assignment);
     return f;
 }
-
-bool fill(SiteURLS &site, int pages)
-{
-    Sqlite::Database &db = *site.LinksDb;
-    Sqlite::Statement insert =
-        db.prepare(QStringLiteral("INSERT INTO linksinfo (link, filename, parentdir, checked, resultcode, typeid, "
-                                  "modified, priority, frequency) VALUES (?, ?, ?, 2, 200, 1, '0', '0', '0')"));
-    if (!insert.isValid())
-        return false;
-    for (int i = 0; i < pages; ++i) {
-        const QString folder = QStringLiteral("/section%1/").arg(i % 50);
-        const QString name = QStringLiteral("page-%1.html").arg(i);
-        insert.bind(1, QStringLiteral("https://www.example.com") + folder + name).bind(2, name).bind(3, folder);
-        if (!insert.exec())
-            return false;
-        insert.reset();
-    }
-    return site.CommitDB();
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int pages = 100000;
-    const QStringList arguments = app.arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--pages"));
-    if (at >= 0 && at + 1 < arguments.size())
-        pages = arguments.at(at + 1).toInt();
-
+    const int pages = BenchSite::pagesArgument(app.arguments());
     QTemporaryDir dir;
-    SiteURLS site;
-    site.NewDB(QStringLiteral("example.com"), dir.path());
-    if (!site.LinksDb || !fill(site, pages)) {
+    // Unset attributes, as a scan leaves them: the listing fills the defaults.
+    const QString file =
+        BenchSite::build(dir.path(), pages, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    if (file.isEmpty()) {
         std::fprintf(stderr, "could not build the site database\n");
         return 1;
     }
-    site.CloseDB();
 
     FilterSet set;
     set.AddFilter(filter(1, 3, QStringLiteral("/section7/"), QStringLiteral("checked = -1")));
@@ -72,14 +48,14 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     SiteURLS reapplied;
-    reapplied.NewDB(site.DataBaseFile);
+    reapplied.NewDB(file);
     const PageListing::Result afterScan = PageListing::list(reapplied, true, &set, PageListing::Defaults(), nullptr);
     const double reapplySeconds = double(timer.nsecsElapsed()) / 1e9;
     reapplied.CloseDB();
 
     timer.restart();
     SiteURLS opened;
-    opened.NewDB(site.DataBaseFile);
+    opened.NewDB(file);
     const PageListing::Result listed = PageListing::list(opened, false, nullptr, PageListing::Defaults(), nullptr);
     const double listSeconds = double(timer.nsecsElapsed()) / 1e9;
 

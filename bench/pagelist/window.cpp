@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "BenchSite.h"
 #include "crawl/SiteURLS.h"
-#include "platform/SqliteDb.h"
 #include "ui/main/ListLinkData.h"
 #include "ui/main/logic/PageEdits.h"
 #include "ui/main/logic/PageListing.h"
@@ -18,29 +18,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    int pages = 100000;
-    const QStringList arguments = app.arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--pages"));
-    if (at >= 0 && at + 1 < arguments.size())
-        pages = arguments.at(at + 1).toInt();
-
+    const int pages = BenchSite::pagesArgument(app.arguments());
     QTemporaryDir dir;
-    QString file;
-    {
-        SiteURLS site;
-        site.NewDB(QStringLiteral("example.com"), dir.path());
-        Sqlite::Statement insert = site.LinksDb->prepare(
-            QStringLiteral("INSERT INTO linksinfo (link, checked, resultcode, typeid, modified, priority, frequency) "
-                           "VALUES (?, 2, 200, 1, '2024-01-01', '0.5', 'daily')"));
-        for (int i = 0; i < pages; ++i) {
-            insert.bind(1, QStringLiteral("https://www.example.com/section%1/page-%2.html").arg(i % 50).arg(i));
-            if (!insert.exec())
-                return 1;
-            insert.reset();
-        }
-        file = site.DataBaseFile;
-        site.CloseDB();
-    }
+    const QString file = BenchSite::build(
+        dir.path(), pages, {QStringLiteral("2024-01-01"), QStringLiteral("0.5"), QStringLiteral("daily")});
+    if (file.isEmpty())
+        return 1;
 
     ListLinkData list;
     list.setColumnCount(5);

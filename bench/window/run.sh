@@ -9,23 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 pages=100000
 window="$here/../../build/bench/window/window"
 work=""
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --pages) pages=$2; shift 2 ;;
-    --window) window=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-    esac
-done
-[ -n "$work" ] || work=$(mktemp -d)
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+. "$here/../common.sh"
+bench_args "pages window work" "$@"
 
-if [ ! -f "$work/site-$pages.done" ]; then
-    rm -rf "$work/site" "$work/manifest.json"
-    python3 "$here/../crawl/make_site.py" --pages "$pages" --out "$work/site"
-    touch "$work/site-$pages.done"
-fi
+bench_site "$pages"
 
 . "$here/../crawl/serve_site.sh"
 serve_site 4 1024 "$(cat <<CONF

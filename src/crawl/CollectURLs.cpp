@@ -88,12 +88,7 @@ CollectURLs::CollectURLs(MessageReceiver *receiver, UserNotifier *notifier, QObj
 CollectURLs::~CollectURLs()
 {
     if (m_thread) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_quit = true;
-            m_paused = false;
-            m_wake.wakeAll();
-        }
+        requestQuit();
         m_thread->wait();
     }
     // The thread closed its database on its way out; one that never ran has none.
@@ -109,6 +104,7 @@ void CollectURLs::Run()
     m_running = true;
     m_thread.reset(QThread::create([this] { threadMain(); }));
     m_thread->setObjectName(QStringLiteral("CollectURLs"));
+    connect(m_thread.get(), &QThread::finished, this, &CollectURLs::ended, Qt::QueuedConnection);
     m_thread->start();
 }
 
@@ -143,6 +139,19 @@ void CollectURLs::requestStop()
     m_stop = true;
     m_paused = false;
     m_wake.wakeAll();
+}
+
+void CollectURLs::requestQuit()
+{
+    QMutexLocker lock(&m_mutex);
+    m_quit = true;
+    m_paused = false;
+    m_wake.wakeAll();
+}
+
+bool CollectURLs::hasEnded() const
+{
+    return !m_thread || m_thread->isFinished();
 }
 
 void CollectURLs::Suspend()

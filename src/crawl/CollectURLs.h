@@ -72,6 +72,11 @@ public:
     // Ends the scan on the worker's side: queued pages are dropped (their
     // results stay recorded), the database is closed, "KillThread" follows.
     void requestStop();
+    // Main thread: the scan is over; the worker records what it holds,
+    // commits and closes its database and ends, without being waited for.
+    // `ended` follows on this thread once it has.
+    void requestQuit();
+    bool hasEnded() const;
     bool isRunning() const;
     void Suspend();
     void Resume();
@@ -82,6 +87,7 @@ public:
 Q_SIGNALS:
     // A batch of reports was delivered and results were finished.
     void progressed();
+    void ended();
 
 public:
     // Link units between two commits.

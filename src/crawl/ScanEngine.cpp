@@ -427,6 +427,17 @@ void ScanEngine::TMRUpdateList_Action()
     Q_EMIT listUpdate(pages, rejected, shown, linksScanned, totalLinks, totalUnique);
 }
 
+ScanEngine::Unshown ScanEngine::takeUnshown()
+{
+    Unshown unshown;
+    unshown.pages = std::exchange(URLsToAddToList, {});
+    unshown.rejected = std::exchange(mErroredURLS, {});
+    unshown.linksChecked = std::exchange(TempLinksChecked, 0);
+    unshown.totalLinks = std::exchange(TempTotalLinksChecked, 0);
+    unshown.uniqueLinks = std::exchange(TempUniqueLinksAdded, 0);
+    return unshown;
+}
+
 void ScanEngine::TMRThreadKilled_Action()
 {
     endScan();
@@ -469,6 +480,30 @@ void ScanEngine::btnStop_Action()
 
 void ScanEngine::releaseWorker()
 {
+    m_afterRelease = nullptr;
     m_updateList.stop();
     m_worker.reset();
+}
+
+void ScanEngine::releaseWorkerLater(std::function<void()> then)
+{
+    m_updateList.stop();
+    if (!m_worker || m_worker->hasEnded()) {
+        releaseWorker();
+        then();
+        return;
+    }
+    m_afterRelease = std::move(then);
+    // Queued: the worker is not deleted inside its own signal.
+    connect(m_worker.get(), &CollectURLs::ended, this, &ScanEngine::workerEnded, Qt::QueuedConnection);
+    m_worker->requestQuit();
+}
+
+void ScanEngine::workerEnded()
+{
+    if (!m_afterRelease)
+        return;
+    const std::function<void()> then = std::exchange(m_afterRelease, nullptr);
+    releaseWorker();
+    then();
 }

@@ -75,6 +75,17 @@ public:
     };
     const Totals &totals() const { return m_totals; }
 
+    // What the list-update timer has not shown yet (the queued found and
+    // rejected URLs, the counters' additions), handed over and emptied here.
+    struct Unshown {
+        QStringList pages;
+        QList<cURLErrorData> rejected;
+        qint64 linksChecked = 0;
+        qint64 totalLinks = 0;
+        qint64 uniqueLinks = 0;
+    };
+    Unshown takeUnshown();
+
     // Gets a scan ready: robots rules dropped, queues and counters emptied,
     // the scanned extensions taken from the settings.
     void StartCheck();
@@ -124,6 +135,10 @@ public:
     // Drops the worker: it is stopped, woken and joined, and its database
     // committed and closed. Listing the pages calls it first.
     void releaseWorker();
+    // The same without waiting: the worker is asked to end, and once its
+    // thread has ended it is dropped and `then` runs. A releaseWorker()
+    // before that drops `then`.
+    void releaseWorkerLater(std::function<void()> then);
 
     // Lists the scan's pages after its end; answers whether to move on. The
     // default releases the worker and answers true.
@@ -150,6 +165,7 @@ private:
     int busySockets() const;
     void endScan();
     void handOver(const URLQueue &item);
+    void workerEnded();
 
     CrawlSettings m_settings;
     UserNotifier *m_notifier = nullptr;
@@ -160,6 +176,7 @@ private:
     QTimer m_updateList;
     QTimer m_threadKilled;
     Totals m_totals;
+    std::function<void()> m_afterRelease;
     bool m_handingOut = false;
     bool m_ended = false;
     // Fetches allowed at once now, and small results since the last large one.

@@ -2,6 +2,8 @@
 // the site, Create Sitemap, watch the lists and counters, pause, stop, scan
 // again. What the window shows is checked against the site database.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "HttpFixture.h"
 #include "TestSupport.h"
@@ -290,4 +293,56 @@ TEST_F(MainWindowScan, DuringAScanTheProfileCannotChange)
     EXPECT_TRUE(main->CheckOpenSitemap());
     main->btnStop()->Push();
     ASSERT_TRUE(landsOn(main, 2));
+}
+
+// A user who acts while the lists are being filled at the end of a scan
+// finds them complete: the fill finishes first, the window lands on Edit
+// Pages, and counters and lists match the site database.
+TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
+{
+    struct Case {
+        const char *name;
+        std::function<void(WNDMain *)> act;
+    };
+    const QList<Case> cases = {
+        {"a key in the found list", [](WNDMain *main) { QTest::keyClick(main->LBUrlsFound(), Qt::Key_End); }},
+        // On the first page's address, away from the option popups.
+        {"a click on the Edit Pages list",
+            [](WNDMain *main) { QTest::mouseClick(main->LBData()->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }},
+        {"closing the window", [](WNDMain *main) { main->close(); }},
+    };
+    // Far more pages than the list shows while the scan runs: most are
+    // still queued when it ends.
+    QList<QByteArray> links;
+    for (int i = 0; i < 300; ++i)
+        links << "p" + QByteArray::number(i) + ".html";
+    server.route("/", Reply::text(page(links)));
+    for (const QByteArray &link : links)
+        server.route("/" + link, Reply::text(page({})));
+    Preferences::SetIntegerValue(u"Delay"_qs, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WNDMain *main = addSite();
+        main->chkRespectRobotsTXTFile()->setChecked(false);
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // The scan is over and the window has not moved on: the fill runs.
+            if (acted || main->TabPanel1()->currentIndex() != 1 || !main->engine() || main->engine()->isFetching())
+                return;
+            acted = true;
+            watch.stop();
+            c.act(main);
+            EXPECT_EQ(main->TabPanel1()->currentIndex(), 2) << "the fill ended before the action";
+            EXPECT_EQ(main->LBUrlsFound()->ListCount(), 301);
+            checkAgainstDatabase(main);
+        });
+        main->btnScanWebSite()->Push();
+        ASSERT_TRUE(landsOn(main, 1));
+        watch.start(0);
+        ASSERT_TRUE(landsOn(main, 2));
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(main->LBData()->ListCount(), 301);
+        delete main;
+    }
 }

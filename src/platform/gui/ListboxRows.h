@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -71,11 +71,51 @@ public:
     void sortByColumn(int column, bool ascending, std::vector<qsizetype> *permutation);
 
 private:
+    // A row sets few cells' values: a flat list costs a few bytes where a
+    // hash costs kilobytes, which a list of many rejected URLs with a tag
+    // each would feel.
+    template<typename T>
+    struct CellValues {
+        std::vector<std::pair<int, T>> items;
+
+        const T *find(int column) const
+        {
+            for (const auto &item : items) {
+                if (item.first == column)
+                    return &item.second;
+            }
+            return nullptr;
+        }
+        T value(int column, const T &otherwise = T()) const
+        {
+            const T *found = find(column);
+            return found ? *found : otherwise;
+        }
+        void insert(int column, const T &value)
+        {
+            if (T *found = const_cast<T *>(find(column)))
+                *found = value;
+            else
+                items.emplace_back(column, value);
+        }
+        T take(int column)
+        {
+            for (auto it = items.begin(); it != items.end(); ++it) {
+                if (it->first == column) {
+                    T value = std::move(it->second);
+                    items.erase(it);
+                    return value;
+                }
+            }
+            return T();
+        }
+        void remove(int column) { (void)take(column); }
+    };
     struct Extra {
-        QHash<int, QVariant> tags;
-        QHash<int, quint8> checks;
-        QHash<int, int> cellTypes;
-        QHash<int, int> offsets;
+        CellValues<QVariant> tags;
+        CellValues<quint8> checks;
+        CellValues<int> cellTypes;
+        CellValues<int> offsets;
         QVariant rowTag;
         int indent = 0;
         bool folder = false;

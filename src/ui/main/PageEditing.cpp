@@ -163,39 +163,73 @@ void PageEditing::showFailure(const QString &title, const QString &reason)
 bool PageEditing::ListSiteDetails(bool reapply)
 {
     try {
-        if (m_window.DBName.isEmpty() || m_window.SiteMapFolder.isEmpty())
+        const std::optional<Listing> listing = beginListing(reapply);
+        if (!listing)
             return false;
-        // Replacing the object commits and closes the old connection.
-        m_window.MyLinksDB = std::make_unique<SiteURLS>();
-        m_window.MyLinksDB->NewDB(QDir(m_window.SiteMapFolder).filePath(m_window.DBName));
-        if (!m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen() ||
-            m_window.MyLinksDB->LastErrorCode != 0) {
-            message(pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg()));
+        PageListing::Result result = listing->run();
+        if (!endListing(result))
             return false;
-        }
-        MetaStorage *remembered = m_metaStorage ? &*m_metaStorage : nullptr;
-        const PageListing::Result result = PageListing::list(*m_window.MyLinksDB, reapply, m_window.MyFilterSet.get(),
-            PageListing::Defaults::fromSettings(), remembered);
-        m_metaStorage.reset();
-        if (!result.ok) {
-            showFailure(QStringLiteral("Error writing details to database"), result.error);
-            return false;
-        }
-        if (!result.refused.isEmpty())
-            message(FilterSql::refusalMessage(result.refused));
-        ListLinkData &pages = list();
-        pages.DeleteAllRows();
-        QList<QList<QString>> rows;
-        rows.reserve(result.rows.size());
-        for (const QStringList &row : result.rows)
-            rows.append(row);
-        pages.AddRows(std::move(rows));
-        m_window.txtLinksFound()->setText(PageListing::countText(pages.ListCount()));
+        appendRows(result.rows, 0, result.rows.size());
+        showCount();
         return true;
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.ListSiteDetails"));
     }
     return false;
+}
+
+std::optional<PageEditing::Listing> PageEditing::beginListing(bool reapply)
+{
+    if (m_window.DBName.isEmpty() || m_window.SiteMapFolder.isEmpty())
+        return std::nullopt;
+    // Replacing the object commits and closes the old connection.
+    m_window.MyLinksDB = std::make_unique<SiteURLS>();
+    m_window.MyLinksDB->NewDB(QDir(m_window.SiteMapFolder).filePath(m_window.DBName));
+    if (!m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen() ||
+        m_window.MyLinksDB->LastErrorCode != 0) {
+        message(pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg()));
+        return std::nullopt;
+    }
+    Listing listing;
+    listing.db = m_window.MyLinksDB.get();
+    listing.reapply = reapply;
+    listing.filters = m_window.MyFilterSet;
+    listing.defaults = PageListing::Defaults::fromSettings();
+    listing.remembered = m_metaStorage ? &*m_metaStorage : nullptr;
+    return listing;
+}
+
+PageListing::Result PageEditing::Listing::run() const
+{
+    const PageListing::SharedTexts texts(shared.cbegin(), shared.cend());
+    return PageListing::list(*db, reapply, filters.get(), defaults, remembered, &texts);
+}
+
+bool PageEditing::endListing(const PageListing::Result &result)
+{
+    m_metaStorage.reset();
+    if (!result.ok) {
+        showFailure(QStringLiteral("Error writing details to database"), result.error);
+        return false;
+    }
+    if (!result.refused.isEmpty())
+        message(FilterSql::refusalMessage(result.refused));
+    list().DeleteAllRows();
+    return true;
+}
+
+void PageEditing::appendRows(QList<QStringList> &rows, qsizetype from, qsizetype to)
+{
+    QList<QList<QString>> slice;
+    slice.reserve(to - from);
+    for (qsizetype row = from; row < to; ++row)
+        slice.append(std::move(rows[row]));
+    list().AddRows(std::move(slice));
+}
+
+void PageEditing::showCount()
+{
+    m_window.txtLinksFound()->setText(PageListing::countText(list().ListCount()));
 }
 
 void PageEditing::MetaDataSave()

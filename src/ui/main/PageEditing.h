@@ -21,12 +21,15 @@
 
 #include "crawl/MetaStorage.h"
 #include "crawl/URLitem.h"
+#include "ui/main/logic/PageListing.h"
 #include "ui/main/logic/SearchEngineNotice.h"
 #include "ui/main/logic/SitemapPublishing.h"
 #include "ui/main/logic/SitemapTest.h"
 #include "ui/main/logic/SitemapWriter.h"
 
+class FilterSet;
 class ListLinkData;
+class cDB;
 class QMenu;
 class QWidget;
 class WNDMain;
@@ -61,6 +64,26 @@ public:
 
     // The listing (reapply after a scan or with new filters).
     bool ListSiteDetails(bool reapply);
+    // The same in steps, so that the end of a scan can read the database on
+    // another thread and fill the list a slice at a time: beginListing opens
+    // the site database (none, after a message, when it cannot); run()
+    // touches only the database and its own members; endListing shows its
+    // messages and answers whether there are rows to show; appendRows adds
+    // rows [from, to) after the list was emptied; showCount after the last.
+    struct Listing {
+        cDB *db = nullptr;
+        bool reapply = false;
+        std::shared_ptr<FilterSet> filters;
+        PageListing::Defaults defaults;
+        MetaStorage *remembered = nullptr;
+        // Addresses the rows may share (the found-URL list's).
+        QStringList shared;
+        PageListing::Result run() const;
+    };
+    std::optional<Listing> beginListing(bool reapply);
+    bool endListing(const PageListing::Result &result);
+    void appendRows(QList<QStringList> &rows, qsizetype from, qsizetype to);
+    void showCount();
     // Offers to remember the listed pages' attributes for the rescan.
     void MetaDataSave();
     bool hasRememberedMetadata() const { return m_metaStorage.has_value(); }

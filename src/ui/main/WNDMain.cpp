@@ -17,7 +17,11 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+<<<<<<< HEAD
 #include "ListLinkData.h"
+=======
+#include "ListFill.h"
+>>>>>>> perf
 #include "PageEditing.h"
 #include "TBMain.h"
 #include "cWebSiteList.h"
@@ -164,6 +168,7 @@ WNDMain::WNDMain()
 WNDMain::~WNDMain()
 {
     // The worker is stopped, woken and joined before anything it reports to goes.
+    m_fill.reset();
     if (m_engine) {
         m_engine->btnStop_Action();
         m_engine->releaseWorker();

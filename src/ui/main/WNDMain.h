@@ -31,6 +31,7 @@ class EnhancedComboBox;
 class FilterSet;
 class HTTPHeaders;
 class HTTPbasicTester;
+class ListFill;
 class MegaListPopup;
 class MegaListbox;
 class PageEditing;
@@ -210,6 +211,7 @@ protected:
     QMenu *createPopupMenu() override { return nullptr; }
 
 private:
+    friend class ListFill;
     WNDMain();
     void Layout();
     // Creation steps (WNDMainControls.cpp).
@@ -281,6 +283,8 @@ private:
     QHash<QObject *, QString> m_columnWidths;
     WorkflowTabs m_steps;
     std::unique_ptr<ScanEngine> m_engine;
+    // The lists' fill at the end of a scan.
+    std::unique_ptr<ListFill> m_fill;
     double m_scale = 1.0;
     qint64 m_progressValue = 0;
     qint64 m_progressMaximum = 0;

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "ListFill.h"
 #include "PageEditing.h"
 #include "TBMain.h"
 #include "WNDMain.h"
@@ -93,6 +94,8 @@ QString WNDMain::sitesFolder()
 
 bool WNDMain::CheckOpenSitemap()
 {
+    if (m_fill)
+        m_fill->finish();
     const bool running = m_engine && (m_engine->hasWorker() && (m_engine->IsScanning() || m_engine->isPaused()));
     if (running || (m_engine && m_engine->isFetching())) {
         message(twoParts(QStringLiteral("Please stop scanning your website before opening a new website profile or "
@@ -109,6 +112,8 @@ bool WNDMain::CheckOpenSitemap()
 
 void WNDMain::Init()
 {
+    if (m_fill)
+        m_fill->finish();
     if (MyLinksDB && MyLinksDB->DatabaseExists())
         MyLinksDB->SaveDB();
     if (m_engine) {
@@ -498,7 +503,14 @@ void WNDMain::makeEngine()
 {
     m_engine = std::make_unique<ScanEngine>(CrawlSettings::fromSettings());
     m_engine->setNotifier(windowNotifier());
-    m_engine->ListSiteDetails = [this](bool reapply) { return ListSiteDetails(reapply); };
+    // The lists are filled over several turns of the event loop; the fill
+    // moves on to the next panel itself.
+    if (!m_fill)
+        m_fill = std::make_unique<ListFill>(*this);
+    m_engine->ListSiteDetails = [this](bool reapply) {
+        m_fill->start(reapply);
+        return false;
+    };
     connect(m_engine.get(), &ScanEngine::listUpdate, this, &WNDMain::showListUpdate);
     connect(m_engine.get(), &ScanEngine::GoToNextPanel, this, &WNDMain::GoToNextPanel);
     connect(m_engine.get(), &ScanEngine::DBCreated, this,
@@ -508,6 +520,8 @@ void WNDMain::makeEngine()
 bool WNDMain::StartCheck()
 {
     try {
+        if (m_fill)
+            m_fill->finish();
         // A new scan starts from the settings as they are now, unless a worker
         // of the last one is still there (its "GotRobots" then starts nothing).
         if (!m_engine || !m_engine->hasWorker())
@@ -542,6 +556,8 @@ bool WNDMain::StartCheck()
 
 void WNDMain::btnRescanWebSite_Action()
 {
+    if (m_fill)
+        m_fill->finish();
     m_pages->MetaDataSave();
     GoToPanel(WorkflowTabs::SelectWebsite);
     StartCheck();
@@ -560,6 +576,8 @@ QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
 {
     const auto is = [&name](const QString &known) { return name.compare(known, Qt::CaseInsensitive) == 0; };
     try {
+        if (m_fill)
+            m_fill->finish();
         if (is(QStringLiteral("SearchField"))) {
             ListSiteDetails(false);
         } else if (is(QStringLiteral("get-ftpserver"))) {
@@ -656,19 +674,18 @@ void WNDMain::drainScanQueues()
     // What the list-update timer had not shown yet when the scan ended.
     if (!m_engine)
         return;
-    while (!m_engine->URLsToAddToList.isEmpty() || !m_engine->mErroredURLS.isEmpty() || m_engine->TempLinksChecked ||
-        m_engine->TempTotalLinksChecked || m_engine->TempUniqueLinksAdded) {
-        const QStringList pages = std::exchange(m_engine->URLsToAddToList, {});
-        const QList<cURLErrorData> rejected = std::exchange(m_engine->mErroredURLS, {});
-        const qint64 shown = pages.size() + rejected.size();
-        showListUpdate(pages, rejected, shown, shown + std::exchange(m_engine->TempLinksChecked, 0),
-            std::exchange(m_engine->TempTotalLinksChecked, 0), std::exchange(m_engine->TempUniqueLinksAdded, 0));
-    }
+    const ScanEngine::Unshown unshown = m_engine->takeUnshown();
+    const qint64 shown = unshown.pages.size() + unshown.rejected.size();
+    if (shown || unshown.linksChecked || unshown.totalLinks || unshown.uniqueLinks)
+        showListUpdate(unshown.pages, unshown.rejected, shown, shown + unshown.linksChecked, unshown.totalLinks,
+            unshown.uniqueLinks);
 }
 
 bool WNDMain::ListSiteDetails(bool reapply)
 {
     try {
+        if (m_fill)
+            m_fill->finish();
         if (m_engine) {
             // Stopped, woken and joined; its database committed and closed.
             m_engine->releaseWorker();

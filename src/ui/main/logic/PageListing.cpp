@@ -14,6 +14,8 @@ namespace
 {
 const QString kKeptPages = QStringLiteral("SELECT _rowid, link, modified, frequency, priority FROM linksinfo "
                                           "WHERE checked = 2 AND resultcode > 199 AND resultcode < 300");
+// Distinct dates, frequencies and priorities kept as one text each.
+constexpr qsizetype kPooledTexts = 4096;
 
 bool run(Sqlite::Database &db, const QString &sql, const QVariantList &values, QString &reason)
 {
@@ -68,7 +70,7 @@ Defaults Defaults::fromSettings()
     return defaults;
 }
 
-QList<QStringList> load(Sqlite::Database &db, QString *error)
+QList<QStringList> load(Sqlite::Database &db, QString *error, const SharedTexts *shared)
 {
     QList<QStringList> rows;
     Sqlite::Statement query = db.prepare(kKeptPages);
@@ -77,10 +79,27 @@ QList<QStringList> load(Sqlite::Database &db, QString *error)
             *error = db.lastError();
         return rows;
     }
+    // A list of 100,000 pages holds a few distinct dates and attributes:
+    // one text of each instead of one per row.
+    SharedTexts repeated;
+    const auto pooled = [&repeated](QString text) {
+        const auto found = repeated.constFind(text);
+        if (found != repeated.constEnd())
+            return *found;
+        if (repeated.size() < kPooledTexts)
+            repeated.insert(text);
+        return text;
+    };
     while (query.step()) {
         QString link = query.text(1);
         link.replace(QLatin1Char('\\'), QLatin1Char('\''));
-        rows.append(QStringList {QString::number(query.integer(0)), link, query.text(2), query.text(3), query.text(4)});
+        if (shared) {
+            const auto found = shared->constFind(link);
+            if (found != shared->constEnd())
+                link = *found;
+        }
+        rows.append(QStringList {QString::number(query.integer(0)), link, pooled(query.text(2)), pooled(query.text(3)),
+            pooled(query.text(4))});
     }
     if (!query.ok()) {
         rows.clear();
@@ -90,7 +109,8 @@ QList<QStringList> load(Sqlite::Database &db, QString *error)
     return rows;
 }
 
-Result list(cDB &db, bool reapply, const FilterSet *filters, const Defaults &defaults, MetaStorage *remembered)
+Result list(cDB &db, bool reapply, const FilterSet *filters, const Defaults &defaults, MetaStorage *remembered,
+    const SharedTexts *shared)
 {
     Result result;
     const bool ok = SiteTransaction::commitWhole(db, &result.error, [&](QString &reason) {
@@ -103,7 +123,7 @@ Result list(cDB &db, bool reapply, const FilterSet *filters, const Defaults &def
             if (filters && !FilterSql::saveFilters(connection, *filters, &reason))
                 return false;
         }
-        result.rows = load(connection, &reason);
+        result.rows = load(connection, &reason, shared);
         if (!reason.isEmpty())
             return false;
         if (remembered && !applyRemembered(connection, result.rows, *remembered, &result.remembered, &reason))

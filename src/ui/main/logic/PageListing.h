@@ -14,6 +14,7 @@
 // empty list.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,13 +50,21 @@ struct Result {
     qint64 remembered = 0; // rows that took remembered attributes
 };
 
+// Addresses the rows share instead of holding copies of their own (the
+// found-URL list holds most of them already).
+using SharedTexts = QSet<QString>;
+
 // reapply: filters and defaults first (after a scan, or new filters).
 // remembered: applied to the listed pages, then emptied; may be null.
-Result list(cDB &db, bool reapply, const FilterSet *filters, const Defaults &defaults, MetaStorage *remembered);
+// Touches nothing but the database and its arguments: a window may run it on
+// another thread while it waits.
+Result list(cDB &db, bool reapply, const FilterSet *filters, const Defaults &defaults, MetaStorage *remembered,
+    const SharedTexts *shared = nullptr);
 
 // The kept pages only, as the list shows them. Empty and *error set when the
-// table cannot be read.
-QList<QStringList> load(Sqlite::Database &db, QString *error);
+// table cannot be read. An address found in `shared` is that text, and the
+// dates, frequencies and priorities that repeat are one text each.
+QList<QStringList> load(Sqlite::Database &db, QString *error, const SharedTexts *shared = nullptr);
 
 // "12 Links Found".
 QString countText(qsizetype rows);
