@@ -17,11 +17,8 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-<<<<<<< HEAD
-#include "ListLinkData.h"
-=======
 #include "ListFill.h"
->>>>>>> perf
+#include "ListLinkData.h"
 #include "PageEditing.h"
 #include "TBMain.h"
 #include "cWebSiteList.h"
