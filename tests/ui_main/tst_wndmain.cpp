@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "FitCheck.h"
@@ -18,6 +19,7 @@
 #include "ui/main/WNDMain.h"
 #include "ui/main/cWebSiteList.h"
 #include "ui/controls/EnhancedComboBox.h"
+#include "ui/controls/MegaListbox.h"
 #include "ui/controls/Tabs.h"
 
 namespace
@@ -230,6 +232,32 @@ TEST_F(MainWindow, OpensOnTheFirstStepWithOnlyItsTabEnabled)
     main->GoToPanel(0);
     main->GoToPreviousPanel();
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 0) << "no step before the first";
+}
+
+// The page list's columns fill its width exactly, also once enough rows for a
+// scroll bar arrive and after the window grows: no horizontal scrolling, and
+// the Priority column keeps what the others leave.
+TEST_F(MainWindow, PageListColumnsFillTheVisibleWidth)
+{
+    WNDMain *main = WNDMain::instance();
+    main->GoToPanel(2);
+    MegaListbox *list = main->LBData();
+    const auto expectFilled = [list](const char *when) {
+        QTest::qWait(50);
+        int sum = 0;
+        for (int column = 0; column < list->ColumnCount(); ++column)
+            sum += list->WidthActual(column);
+        EXPECT_NEAR(sum, list->viewport()->width(), 1) << when;
+        EXPECT_GE(list->WidthActual(4), 30) << when;
+    };
+    expectFilled("empty");
+    for (int row = 0; row < 200; ++row)
+        list->AddRow(QString::number(row), QStringLiteral("http://example.com/%1").arg(row),
+            {QStringLiteral("2026-01-01"), QStringLiteral("weekly"), QStringLiteral("0.5")});
+    ASSERT_TRUE(TestSupport::waitFor([list] { return list->verticalScrollBar()->isVisible(); }));
+    expectFilled("with a vertical scroll bar");
+    main->resize(main->width() + 120, main->height());
+    expectFilled("after the window grew");
 }
 
 TEST_F(MainWindow, DeletingASiteAsksFirstAndLeavesTheFilesAlone)

@@ -399,10 +399,10 @@ bool WNDMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Resize) {
-        if (auto *list = qobject_cast<MegaListbox *>(watched); list && m_columnWidths.contains(watched)) {
-            // After the list has laid out its viewport for the new size.
+        // The viewport narrows also when a scroll bar appears.
+        if (auto *list = qobject_cast<MegaListbox *>(watched->parent()); list && m_columnWidths.contains(list)) {
             QMetaObject::invokeMethod(
-                this, [list, widths = m_columnWidths.value(watched)] { list->setColumnWidths(widths); },
+                this, [list, widths = m_columnWidths.value(list)] { list->setColumnWidths(widths); },
                 Qt::QueuedConnection);
         }
     }

@@ -505,7 +505,7 @@ void WNDMain::setupLists()
     m_columnWidths = {{m_LSTWebSites, QStringLiteral("100%")}, {m_LBUrlsFound, QStringLiteral("100%")},
         {m_LSTErrorUrls, QStringLiteral("40%,40%,20%")}, {m_LBData, QStringLiteral("0,50%,130,120,100*")}};
     for (auto it = m_columnWidths.cbegin(); it != m_columnWidths.cend(); ++it)
-        qobject_cast<QWidget *>(it.key())->installEventFilter(this);
+        qobject_cast<MegaListbox *>(it.key())->viewport()->installEventFilter(this);
 }
 
 void WNDMain::AddMenuHandlers()
