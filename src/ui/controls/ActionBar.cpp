@@ -139,7 +139,7 @@ void ActionBar::DrawActionBar(QPainter &g)
         }
     }
     if (!DontDrawRightBorder) {
-        g.setPen(DrawnAppearance::isDark() ? SemanticColors::windowFrameColor() : kBorder);
+        g.setPen(DrawnAppearance::lineColor(kBorder));
         g.drawLine(int(W - 1), 0, int(W - 1), height());
     }
 }

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "core/ui/SemanticColors.h"
+
 namespace
 {
 std::function<bool()> &query()
@@ -26,6 +28,11 @@ namespace DrawnAppearance
 bool isDark()
 {
     return query() ? query()() : paletteIsDark();
+}
+
+QColor lineColor(const QColor &light)
+{
+    return isDark() ? SemanticColors::windowFrameColor() : light;
 }
 
 void setDarkModeQuery(std::function<bool()> q)

@@ -7,9 +7,14 @@
 
 #include <functional>
 
+#include <QColor>
+
 namespace DrawnAppearance
 {
 bool isDark();
+// A drawn rule's colour: the light look's own grey, or in the dark appearance
+// one taken from the palette (that grey would glare on a dark control).
+QColor lineColor(const QColor &light);
 // Replaces the query; an empty function puts the default back.
 void setDarkModeQuery(std::function<bool()> query);
 } // namespace DrawnAppearance

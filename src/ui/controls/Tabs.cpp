@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "core/mLocalization.h"
-#include "core/ui/SemanticColors.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
 #include "platform/gui/AnchorLayout.h"
@@ -18,12 +17,6 @@ namespace
 {
 const QColor kRightLine(0xA1, 0xA1, 0xA1);
 const QColor kEdgeLine(0xCA, 0xCA, 0xCA);
-
-// The light look's grey rules would glare on a dark bar.
-QColor lineColour(const QColor &light)
-{
-    return DrawnAppearance::isDark() ? SemanticColors::windowFrameColor() : light;
-}
 const QString kHideTabs = QStringLiteral("Hide Tabs");
 } // namespace
 
@@ -118,9 +111,9 @@ void Tabs::DrawTabs(QPainter &g, qint64, qint64, qint64 areaWidth, qint64 areaHe
             if (!filler.isNull())
                 g.drawPixmap(QPointF(double(end), 0), filler);
         }
-        g.setPen(lineColour(kRightLine));
+        g.setPen(DrawnAppearance::lineColor(kRightLine));
         g.drawLine(width() - 1, 0, width() - 1, height());
-        g.setPen(lineColour(kEdgeLine));
+        g.setPen(DrawnAppearance::lineColor(kEdgeLine));
         g.drawLine(0, height() - 1, width(), height() - 1);
         g.drawLine(0, 0, width(), 0);
     }
@@ -184,7 +177,7 @@ void Tabs::MakeTabPictures(qint64 kind, const QPixmap &leftEnd, const QPixmap &m
             }
         }
         draw(rightEnd, TabBarLayout::rightEndX(TabWidth, leftEnd.width(), middle.width(), rightEnd.width()));
-        g.setPen(lineColour(kEdgeLine));
+        g.setPen(DrawnAppearance::lineColor(kEdgeLine));
         g.drawLine(0, picture.height() - 1, picture.width(), picture.height() - 1);
         g.drawLine(0, 0, picture.width(), 0);
     }

@@ -20,6 +20,12 @@ constexpr qint64 kSliceMs = 10;
 // Rows added between looks at the clock.
 constexpr qsizetype kRowsPerLook = 1000;
 
+// No clock: no deadline.
+bool timeUp(const QElapsedTimer *clock)
+{
+    return clock && clock->elapsed() >= kSliceMs;
+}
+
 bool isUserAction(QEvent::Type type)
 {
     switch (type) {
@@ -164,7 +170,6 @@ bool ListFill::eventFilter(QObject *watched, QEvent *event)
 
 bool ListFill::work(const QElapsedTimer *clock)
 {
-    const auto timeUp = [clock] { return clock && clock->elapsed() >= kSliceMs; };
     if (!showQueued(clock))
         return false;
     if (!m_showing) {
@@ -173,12 +178,10 @@ bool ListFill::work(const QElapsedTimer *clock)
             end(false);
             return true;
         }
-        if (!m_thread->isFinished()) {
-            if (clock) {
-                // Its end starts the tick again.
-                m_tick.stop();
-                return false;
-            }
+        if (clock && !m_thread->isFinished()) {
+            // Its end starts the tick again.
+            m_tick.stop();
+            return false;
         }
         m_thread->wait();
         m_thread.reset();
@@ -193,7 +196,7 @@ bool ListFill::work(const QElapsedTimer *clock)
         m_rowAt = 0;
     }
     while (m_rowAt < m_result.rows.size()) {
-        if (timeUp())
+        if (timeUp(clock))
             return false;
         const qsizetype to = std::min(m_result.rows.size(), m_rowAt + kRowsPerLook);
         m_window.pages()->appendRows(m_result.rows, m_rowAt, to);
@@ -209,7 +212,7 @@ bool ListFill::showQueued(const QElapsedTimer *clock)
     ScanEngine::Unshown &rest = m_unshown;
     while (m_foundAt < rest.pages.size() || m_rejectedAt < rest.rejected.size() || rest.linksChecked ||
         rest.totalLinks || rest.uniqueLinks) {
-        if (clock && clock->elapsed() >= kSliceMs)
+        if (timeUp(clock))
             return false;
         const QStringList pages = rest.pages.mid(m_foundAt, kRowsPerLook);
         const QList<cURLErrorData> rejected = rest.rejected.mid(m_rejectedAt, kRowsPerLook);
