@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "../support/TestSupport.h"
+#include "TestSupport.h"
 #include "core/Preferences.h"
 #include "core/TransportManager.h"
 #include "core/TransportableArray.h"

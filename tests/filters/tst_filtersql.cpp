@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../support/QtPrinters.h"
-#include "../support/TestSupport.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 #include "crawl/cDB.h"
 #include "filters/FilterSql.h"
 #include "platform/SqliteDb.h"

@@ -2,8 +2,8 @@
 
 #include <QDomDocument>
 
-#include "../support/QtPrinters.h"
-#include "../support/TestSupport.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 #include "core/Preferences.h"
 #include "core/TransportManager.h"
 #include "filters/FilterDecoders.h"

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "../http_fixture/HttpFixture.h"
-#include "../support/QtPrinters.h"
-#include "../support/TestSupport.h"
+#include "HttpFixture.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 #include "platform/SpecialFolders.h"
 #include "ui/dialogs/logic/SitemapDownload.h"
 

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../support/FitCheck.h"
-#include "../support/TestSupport.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/dialogs/WNDReturnString.h"
 

@@ -8,14 +8,14 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "core/ui/FileCommands.h"
+#include "core/ui/FileReveal.h"
 #include "core/ui/GeneralAppMethods.h"
 #include "core/ui/HelpTags.h"
 #include "core/ui/ImagePlayEffectsLibrary.h"
 #include "core/ui/MacMenu.h"
 #include "core/ui/Resources.h"
 #include "core/ui/SemanticColors.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 

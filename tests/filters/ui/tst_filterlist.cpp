@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../support/TestSupport.h"
+#include "TestSupport.h"
 #include "FitCheck.h"
 #include "FilterUiTestSupport.h"
 #include "core/Preferences.h"

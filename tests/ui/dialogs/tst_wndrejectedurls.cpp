@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "../support/FitCheck.h"
-#include "../support/TestSupport.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "core/Preferences.h"
 #include "platform/gui/Listbox.h"
 #include "ui/controls/MegaListbox.h"

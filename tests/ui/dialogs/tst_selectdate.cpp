@@ -11,9 +11,9 @@
 #include <QTextCharFormat>
 #include <QTimer>
 
-#include "../support/DarkPalette.h"
-#include "../support/FitCheck.h"
-#include "../support/TestSupport.h"
+#include "DarkPalette.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "ui/dialogs/SelectDateBevel.h"
 #include "ui/dialogs/WNDSelectDate.h"
 

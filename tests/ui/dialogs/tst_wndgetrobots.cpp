@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../http_fixture/HttpFixture.h"
-#include "../support/FitCheck.h"
-#include "../support/QtPrinters.h"
-#include "../support/TestSupport.h"
+#include "HttpFixture.h"
+#include "FitCheck.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 #include "crawl/MessageReceiver.h"
 #include "ui/dialogs/WNDGetRobots.h"
 

@@ -12,7 +12,7 @@
 
 #include "DarkPalette.h"
 #include "ListTestSupport.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "ui/controls/MegaListPopup.h"
 #include "ui/controls/logic/ListColors.h"
 

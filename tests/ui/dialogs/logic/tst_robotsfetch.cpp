@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "../http_fixture/HttpFixture.h"
-#include "../support/QtPrinters.h"
-#include "../support/TestSupport.h"
+#include "HttpFixture.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 #include "ui/dialogs/logic/RobotsFetch.h"
 
 using HttpFixture::Reply;

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../http_fixture/HttpFixture.h"
-#include "../support/FitCheck.h"
-#include "../support/TestSupport.h"
+#include "HttpFixture.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "crawl/SitemapParser.h"
 #include "ui/dialogs/WNDEnterUrl.h"
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../support/FitCheck.h"
-#include "../support/TestSupport.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "ui/controls/TextAreaUndo.h"
 #include "ui/dialogs/SelectDateBevel.h"
 #include "ui/dialogs/WNDEditURL.h"

@@ -17,7 +17,7 @@
 namespace
 {
 const QString kSchemaDir = TestSupport::testData(QStringLiteral("data/schemas"));
-const QString kDataDir = TestSupport::testData(QStringLiteral("main_logic/data"));
+const QString kDataDir = TestSupport::testData(QStringLiteral("ui/main/logic/data"));
 const QString kSiteURL = QStringLiteral("https://www.example.com/shop/index.html?sid=12");
 
 // The site database's tables, as a scan creates them.
