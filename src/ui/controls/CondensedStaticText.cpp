@@ -1,6 +1,6 @@
 #include "CondensedStaticText.h"
 
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 
 CondensedStaticText::CondensedStaticText(QWidget *parent) : QLabel(parent)
 {

@@ -4,7 +4,7 @@
 
 #include "MegaListbox.h"
 #include "core/ui/SemanticColors.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "platform/TextCompare.h"
 #include "ui/controls/logic/ListColors.h"
 #include "ui/controls/logic/ListGeometry.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "core/ui/SemanticColors.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "ui/controls/DrawnAppearance.h"

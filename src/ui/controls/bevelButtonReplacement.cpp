@@ -11,7 +11,7 @@
 
 #include "core/ui/ImagePlayEffectsLibrary.h"
 #include "core/ui/SemanticColors.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "platform/RuntimeException.h"
 #include "platform/gui/AnchorLayout.h"
 #include "ui/controls/DrawnAppearance.h"

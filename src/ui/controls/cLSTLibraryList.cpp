@@ -1,7 +1,7 @@
 #include "cLSTLibraryList.h"
 
 #include "core/ui/Resources.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 #include "platform/TextCompare.h"
 #include "ui/controls/logic/ListColors.h"
 #include "ui/controls/logic/SiteListText.h"

@@ -16,7 +16,7 @@
 #include "core/FileCommands.h"
 #include "core/GLOBALS.h"
 #include "core/Preferences.h"
-#include "core/ui/FileCommands.h"
+#include "core/ui/FileReveal.h"
 #include "core/ui/GeneralAppMethods.h"
 #include "core/ui/Resources.h"
 #include "crawl/SiteURLS.h"

@@ -43,7 +43,7 @@
 #include "ui/controls/bevelButtonReplacement.h"
 #include "ui/controls/logic/BevelButtonLook.h"
 #include "ui/main/logic/SitemapTest.h"
-#include "core/ui/StringFunctions.h"
+#include "core/ui/StringMeasure.h"
 
 namespace
 {

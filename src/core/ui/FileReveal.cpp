@@ -1,4 +1,4 @@
-#include "FileCommands.h"
+#include "FileReveal.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

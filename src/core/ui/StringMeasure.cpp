@@ -1,4 +1,4 @@
-#include "StringFunctions.h"
+#include "StringMeasure.h"
 
 #include <QFont>
 #include <QFontDatabase>
