@@ -1,7 +1,7 @@
 #include "URLEditorChecks.h"
 
 #include "crawl/SiteURLS.h"
-#include "ui/main/logic/SitemapValues.h"
+#include "crawl/SitemapValues.h"
 
 namespace URLEditorChecks
 {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "SiteTransaction.h"
-#include "SitemapValues.h"
+#include "crawl/SitemapValues.h"
 #include "crawl/cDB.h"
 #include "platform/SqliteDb.h"
 

@@ -13,7 +13,7 @@
 #include <QTemporaryFile>
 
 #include "SitemapReporter.h"
-#include "SitemapValues.h"
+#include "crawl/SitemapValues.h"
 #include "core/Endpoints.h"
 #include "core/GLOBALS.h"
 #include "platform/RuntimeException.h"

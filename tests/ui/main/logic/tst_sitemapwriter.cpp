@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "platform/SqliteDb.h"
 #include "ui/main/logic/SitemapReporter.h"
-#include "ui/main/logic/SitemapValues.h"
+#include "crawl/SitemapValues.h"
 #include "ui/main/logic/SitemapWriter.h"
 
 namespace

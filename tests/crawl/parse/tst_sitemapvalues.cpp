@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ui/main/logic/SitemapValues.h"
+#include "crawl/SitemapValues.h"
 
 namespace
 {
