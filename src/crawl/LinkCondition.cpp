@@ -23,6 +23,32 @@ QString columnText(LinkCondition::Column column)
     }
     return QStringLiteral("link");
 }
+
+// The column as the user sees it: links with their apostrophes back.
+QString shownColumn(LinkCondition::Column column)
+{
+    if (column == LinkCondition::Column::Link)
+        return QStringLiteral("replace(link, '\\', '''')");
+    return columnText(column);
+}
+
+bool isLike(LinkCondition::Operator op)
+{
+    return op != LinkCondition::Operator::Is && op != LinkCondition::Operator::IsNot;
+}
+
+// The value as a LIKE pattern that matches it literally.
+QString likeLiteral(const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
 } // namespace
 
 LinkCondition::LinkCondition(Column column, Operator op, const QString &value)
@@ -43,38 +69,50 @@ std::optional<LinkCondition> LinkCondition::fromStored(const QString &columnName
 
 QString LinkCondition::sql() const
 {
-    const QString column = columnText(m_column);
+    const QString column = shownColumn(m_column);
     switch (m_op) {
     case Operator::Is:
         return column + QStringLiteral(" = ?");
     case Operator::IsNot:
         return column + QStringLiteral(" != ?");
     case Operator::DoesNotContain:
-        return column + QStringLiteral(" NOT LIKE ?");
+        return column + QStringLiteral(" NOT LIKE ? ESCAPE '\\'");
     case Operator::Contains:
     case Operator::BeginsWith:
     case Operator::EndsWith:
         break;
     }
-    return column + QStringLiteral(" LIKE ?");
+    return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
 QString LinkCondition::boundValue() const
 {
+    if (!isLike(m_op))
+        return m_value;
     const QString percent = QStringLiteral("%");
+    const QString literal = likeLiteral(m_value);
     switch (m_op) {
     case Operator::Contains:
     case Operator::DoesNotContain:
-        return percent + m_value + percent;
+        return percent + literal + percent;
     case Operator::BeginsWith:
-        return m_value + percent;
+        return literal + percent;
     case Operator::EndsWith:
-        return percent + m_value;
+        return percent + literal;
     case Operator::Is:
     case Operator::IsNot:
         break;
     }
-    return m_value;
+    return literal;
+}
+
+bool LinkCondition::patternTooLong() const
+{
+    if (!isLike(m_op))
+        return false;
+    const QString pattern = boundValue();
+    // A UTF-16 unit takes at most 3 UTF-8 bytes, so short patterns need no count.
+    return pattern.size() * 3 > kMaxPatternBytes && pattern.toUtf8().size() > kMaxPatternBytes;
 }
 
 namespace LinkConditionSql

@@ -4,8 +4,13 @@
 // a column of linksinfo, an operator and the value to compare with. The SQL is
 // built from fixed tables of columns and operators and the value is always a
 // bound parameter, so no stored or typed text ever becomes part of a
-// statement. LIKE keeps SQLite's meaning: "%" and "_" in the value stay
-// wildcards (that is how users write filters) and ASCII case is ignored.
+// statement.
+//
+// A condition compares with the address as the user sees it: the link column
+// holds an apostrophe as a backslash (see cDB::storedLink), so the link is
+// compared with its backslashes shown as apostrophes again. The value matches
+// literally: "%" and "_" are escaped for LIKE, which still ignores the case
+// of ASCII letters.
 
 #include <optional>
 
@@ -32,8 +37,15 @@ public:
 
     // "<column> <operator> ?" for one bound parameter.
     QString sql() const;
-    // The bound value, with the percent signs the operator adds.
+    // The bound value: for LIKE, the value with its wildcards escaped and the
+    // percent signs the operator adds.
     QString boundValue() const;
+
+    // SQLite refuses a LIKE pattern longer than this many bytes
+    // (SQLITE_MAX_LIKE_PATTERN_LENGTH, 50,000 unless built otherwise).
+    static constexpr qsizetype kMaxPatternBytes = 50000;
+    // True when the bound value is a LIKE pattern SQLite would refuse.
+    bool patternTooLong() const;
 
 private:
     Column m_column = Column::Link;

@@ -1,5 +1,6 @@
 #include "FilterSql.h"
 
+#include "crawl/SitemapValues.h"
 #include "platform/SqliteDb.h"
 #include "platform/TextCompare.h"
 
@@ -34,6 +35,19 @@ void refuse(FilterSql::Refusals *refused, const LinkFilter &filter, const QStrin
 {
     if (refused)
         refused->append({filterName(filter), reason});
+}
+
+QString valueProblem(qint64 typeID, const QString &value)
+{
+    switch (typeID) {
+    case 2:
+        return QStringLiteral("its priority \"%1\" is not a number from 0.0 to 1.0").arg(value);
+    case 3:
+        return QStringLiteral("its change frequency \"%1\" is not one of %2")
+            .arg(value, SitemapValues::ChangeFrequencies().join(QStringLiteral(", ")));
+    default:
+        return QStringLiteral("its date \"%1\" is not a date a sitemap can hold").arg(value);
+    }
 }
 
 // Runs body inside a savepoint: released when it answers true, rolled back
@@ -84,11 +98,25 @@ namespace FilterSql
 std::optional<LinkCondition> condition(const LinkFilter &filter, Refusals *refused)
 {
     auto result = LinkCondition::fromStored(filter.ColumnName, filter.pFilterID, filter.FilterString);
-    if (!result)
+    if (!result) {
         refuse(refused, filter,
             QStringLiteral("its column \"%1\" or condition %2 is not one Velmora knows")
                 .arg(filter.ColumnName)
                 .arg(filter.pFilterID));
+        return std::nullopt;
+    }
+    // SQLite reads a pattern up to its first NUL: the rest would be lost and
+    // the match widened.
+    if (filter.FilterString.contains(QChar(0))) {
+        refuse(refused, filter, QStringLiteral("its value holds a NUL character, which no address has"));
+        return std::nullopt;
+    }
+    if (result->patternTooLong()) {
+        refuse(refused, filter,
+            QStringLiteral("its value is longer than the %1 bytes a comparison can take")
+                .arg(LinkCondition::kMaxPatternBytes));
+        return std::nullopt;
+    }
     return result;
 }
 
@@ -119,13 +147,27 @@ std::optional<Update> actionUpdate(const LinkFilter &filter, Refusals *refused)
         refuse(refused, filter, QStringLiteral("its action does not set %1").arg(QString::fromUtf16(column)));
         return std::nullopt;
     }
+    // The same values the page editor takes, in the same form; empty means
+    // "not set".
+    const QString value = LinkFilter::assignedValue(filter.ActionSQL).trimmed();
+    QString stored = value;
+    if (!value.isEmpty()) {
+        const std::optional<QString> canonical = filter.TypeID == 2 ? SitemapValues::CanonicalPriority(value)
+            : filter.TypeID == 3                                    ? SitemapValues::CanonicalChangeFrequency(value)
+                                                                    : SitemapValues::CanonicalLastmod(value);
+        if (!canonical) {
+            refuse(refused, filter, valueProblem(filter.TypeID, value));
+            return std::nullopt;
+        }
+        stored = *canonical;
+    }
     const auto where = condition(filter, refused);
     if (!where)
         return std::nullopt;
     Update update;
     update.sql = QStringLiteral("UPDATE linksinfo SET ") + QString::fromUtf16(column) + QStringLiteral(" = ? WHERE ") +
         where->sql();
-    update.values = {LinkFilter::assignedValue(filter.ActionSQL), where->boundValue()};
+    update.values = {stored, where->boundValue()};
     return update;
 }
 
@@ -134,20 +176,38 @@ bool reapply(Sqlite::Database &db, const FilterSet *set, Refusals *refused, QStr
     return atomically(db, error, [&] {
         if (!run(db, QStringLiteral("UPDATE linksinfo SET checked = 2 WHERE checked = -1"), {}, error))
             return false;
-        const LinkConditions excluded = exclusionConditions(set, refused);
-        if (!excluded.isEmpty()) {
-            const QString sql = QStringLiteral("UPDATE linksinfo SET checked = -1 WHERE checked = 2 AND ") +
-                LinkConditionSql::whereText(excluded);
-            if (!run(db, sql, LinkConditionSql::boundValues(excluded), error))
-                return false;
-        }
         if (!set)
             return true;
+        // One statement a filter: one that SQLite refuses for its value is
+        // left out by name and the others still apply. A failing statement
+        // changes nothing of its own.
+        const auto apply = [&](const LinkFilter &filter, const QString &sql, const QList<QString> &values) {
+            QString reason;
+            if (run(db, sql, values, &reason))
+                return true;
+            if (!db.lastErrorIsStatementError()) {
+                if (error)
+                    *error = reason;
+                return false;
+            }
+            refuse(refused, filter, QStringLiteral("the database refused it (%1)").arg(reason));
+            return true;
+        };
         for (const LinkFilterPtr &filter : set->pFilters) {
-            if (!filter || filter->TypeID <= 1)
+            if (!filter || filter->TypeID != 1)
+                continue;
+            if (const auto excluded = condition(*filter, refused)) {
+                if (!apply(*filter,
+                        QStringLiteral("UPDATE linksinfo SET checked = -1 WHERE checked = 2 AND ") + excluded->sql(),
+                        {excluded->boundValue()}))
+                    return false;
+            }
+        }
+        for (const LinkFilterPtr &filter : set->pFilters) {
+            if (!filter || filter->TypeID == 1)
                 continue;
             if (const auto update = actionUpdate(*filter, refused)) {
-                if (!run(db, update->sql, update->values, error))
+                if (!apply(*filter, update->sql, update->values))
                     return false;
             }
         }
@@ -161,7 +221,9 @@ bool saveFilters(Sqlite::Database &db, const FilterSet &set, QString *error)
         if (!run(db, QStringLiteral("DELETE FROM filters"), {}, error))
             return false;
         for (const LinkFilterPtr &filter : set.pFilters) {
-            if (!filter)
+            // A NUL would cut the stored value short; such a filter was
+            // refused when it was applied and is not kept.
+            if (!filter || filter->FilterString.contains(QChar(0)))
                 continue;
             Sqlite::Statement insert =
                 db.prepare(QStringLiteral("INSERT INTO filters (actionID, filterID, filterString, columnName, "

@@ -49,6 +49,11 @@ void Database::noteResult(int code)
     m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
+bool Database::lastErrorIsStatementError() const
+{
+    return m_lastErrorCode == SQLITE_ERROR || m_lastErrorCode == SQLITE_TOOBIG;
+}
+
 bool Database::exec(const QString &sql)
 {
     if (!m_db) {

@@ -45,6 +45,9 @@ public:
     int changes() const;
     int lastErrorCode() const { return m_lastErrorCode; }
     QString lastError() const { return m_lastError; }
+    // The last error is one SQLite gives for what a statement holds (a
+    // pattern too complex, a value too big), not for the database's state.
+    bool lastErrorIsStatementError() const;
     sqlite3 *handle() const { return m_db; }
 
 private:

@@ -234,6 +234,32 @@ TEST_F(LinkTable, ExclusionFiltersMarkTheNewRowOnly)
     EXPECT_TRUE(m_notifier.messages.isEmpty());
 }
 
+TEST_F(LinkTable, ExclusionFiltersCompareWithTheAddressAsShown)
+{
+    start(QStringLiteral("http://example.com/"));
+    // The user's texts: an apostrophe as in the address, "_" and "%" as typed.
+    m_db.UpdateSQLWhere = {
+        LinkCondition(LinkCondition::Column::Link, LinkCondition::Operator::Contains, QStringLiteral("it's")),
+        LinkCondition(LinkCondition::Column::Link, LinkCondition::Operator::Contains, QStringLiteral("_")),
+        LinkCondition(LinkCondition::Column::Link, LinkCondition::Operator::EndsWith, QStringLiteral("%.html"))};
+    const struct {
+        const char *link;
+        const char *checked;
+    } cases[] = {
+        {"http://example.com/it's.html", "-1"},
+        {"http://example.com/it_s.html", "-1"},
+        {"http://example.com/its.html", "0"},
+        {"http://example.com/100%.html", "-1"},
+        {"http://example.com/page.html", "0"},
+    };
+    for (const auto &c : cases) {
+        add(QString::fromUtf8(c.link));
+        EXPECT_EQ(row(cDB::storedLink(QString::fromUtf8(c.link))).section(u'|', 1, 1), QString::fromUtf8(c.checked))
+            << c.link;
+    }
+    EXPECT_TRUE(m_notifier.messages.isEmpty());
+}
+
 TEST_F(LinkTable, FetchResultsAreRecordedAndReported)
 {
     start(QStringLiteral("http://example.com/"));
