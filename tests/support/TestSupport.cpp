@@ -1,13 +1,19 @@
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,10 +29,42 @@ namespace
 {
 const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
     "XDG_RUNTIME_DIR", "VELMORA_DOCUMENTS_DIR", "VELMORA_PREFERENCES_DIR", "VELMORA_APPDATA_DIR", "VELMORA_TEMP_DIR"};
+
+// What a test run leaves in the temporary folder is named
+// "<prefix><pid>-...", so that a later run can tell a killed run's leftovers
+// from those of a run still going (of this or another worktree).
+QString runPrefix(const QString &prefix)
+{
+    return QDir::tempPath() + QLatin1Char('/') + prefix + QString::number(getpid()) + QLatin1Char('-');
 }
 
-PrivateHome::PrivateHome()
+void removeLeftoversOfEndedRuns(const QString &prefix)
 {
+    QDir temp(QDir::tempPath());
+    const QFileInfoList entries = temp.entryInfoList(
+        {prefix + QLatin1Char('*')}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            continue; // still running
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+const QString kHomePrefix = QStringLiteral("velmora-test-home-");
+const QString kServerLogPrefix = QStringLiteral("velmora-test-server-");
+} // namespace
+
+PrivateHome::PrivateHome() : m_dir(runPrefix(kHomePrefix) + QStringLiteral("XXXXXX"))
+{
+    removeLeftoversOfEndedRuns(kHomePrefix);
+    removeLeftoversOfEndedRuns(kServerLogPrefix);
     const QString home = m_dir.path();
     const QList<QPair<const char *, QString>> values = {
         {"HOME", home},
@@ -95,6 +133,35 @@ quint16 freePort()
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 0;
     return server.serverPort();
+}
+
+ClosedPort::ClosedPort()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    // Bound without SO_REUSEADDR and never listening: no other socket can
+    // bind the port, and a connection to it is refused.
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ADD_FAILURE() << "could not bind a port on 127.0.0.1: " << strerror(errno);
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+QString ClosedPort::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
@@ -176,6 +243,8 @@ bool portAnswers(quint16 port)
 ServerProcess::~ServerProcess()
 {
     stop();
+    if (!m_logPath.isEmpty())
+        QFile::remove(m_logPath);
 }
 
 bool ServerProcess::start(const QString &program, const QStringList &arguments, quint16 port,
@@ -184,8 +253,9 @@ bool ServerProcess::start(const QString &program, const QStringList &arguments, 
     stop();
     m_port = port;
     static int serial = 0;
-    m_logPath = QDir::tempPath() + QStringLiteral("/velmora-test-server-") + QString::number(getpid()) +
-        QLatin1Char('-') + QString::number(++serial) + QStringLiteral(".log");
+    if (!m_logPath.isEmpty())
+        QFile::remove(m_logPath);
+    m_logPath = runPrefix(kServerLogPrefix) + QString::number(++serial) + QStringLiteral(".log");
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(program);
     m_process->setArguments(arguments);

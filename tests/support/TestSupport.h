@@ -1,7 +1,8 @@
 #pragma once
 
-// Test support: a private home for every test program, free ports, waiting on
-// the event loop, and loopback server processes started and stopped by pid.
+// Test support: a private home for every test program, a port where nothing
+// listens, waiting on the event loop, and loopback server processes started
+// and stopped by pid.
 
 #include <chrono>
 #include <functional>
@@ -44,8 +45,30 @@ private:
     QList<QByteArray> m_unset;
 };
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago. Another program may
+// take it before the caller does: a server binds port 0 instead, and a test
+// that needs a port where nothing answers holds a ClosedPort.
 quint16 freePort();
+
+// A port on 127.0.0.1 where nothing listens for as long as this lives: it is
+// bound (so nobody else can take it) but never listening, so a connection to
+// it is refused.
+class ClosedPort final
+{
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" followed by path.
+    QString url(const QString &path = QStringLiteral("/")) const;
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+};
 
 // Runs the event loop until pred() is true or the time is up; returns pred().
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -75,7 +98,9 @@ QString queryValue(const QUrl &url, const QString &key);
 QString queryValue(const QByteArray &target, const QString &key);
 
 // A server program started for a test on loopback. It counts as up when a
-// TCP connection to its port succeeds; stop() ends that very process.
+// TCP connection to its port succeeds; stop() ends that very process. Its
+// output goes to a log in the temporary folder, removed with the object (and
+// by the next run when a killed run left it behind).
 class ServerProcess final
 {
 public:

@@ -298,9 +298,10 @@ TEST_F(BasicHTTPTest, DroppedConnectionWithKnownLength)
     EXPECT_EQ(events.log.last(), u"cancelled");
     EXPECT_FALSE(events.has(u"page"_qs));
 
+    const TestSupport::ClosedPort closed;
     BasicHTTP refused;
     Events r(refused);
-    refused.Get(u"http://127.0.0.1:%1/"_qs.arg(TestSupport::freePort()), 5);
+    refused.Get(closed.url(), 5);
     ASSERT_TRUE(r.waitEnd());
     EXPECT_TRUE(r.has(u"tcp:22"_qs));
 }

@@ -92,10 +92,9 @@ TEST_F(PingTest, FourStepsWithAMixOfOutcomes)
 
 TEST_F(PingTest, RunsEndEvenWithoutAnyAnswerAndCanRepeat)
 {
-    const quint16 closed = TestSupport::freePort();
+    const TestSupport::ClosedPort closed;
     for (const auto &engine : SocketSubmitter::Engines())
-        Preferences::SetStringValue(
-            QString::fromUtf16(engine.settingKey), u"http://127.0.0.1:%1/ping?sitemap="_qs.arg(closed));
+        Preferences::SetStringValue(QString::fromUtf16(engine.settingKey), closed.url(u"/ping?sitemap="_qs));
     SocketSubmitter submitter;
     for (int round = 0; round < 2; ++round) {
         const Run run = ping(submitter, u"https://www.example.com/sitemap.xml"_qs);
@@ -139,6 +138,7 @@ TEST_F(TesterTest, StatusDecidesAndFailuresHaveMessages)
     server.route("/ok.xml", Reply::text("x"));
     server.route("/moved.xml", Reply::redirect(301, "/ok.xml"));
     server.route("/found.xml", Reply::redirect(302, "/ok.xml"));
+    const TestSupport::ClosedPort closed;
     const struct {
         QString url;
         bool working;
@@ -149,7 +149,7 @@ TEST_F(TesterTest, StatusDecidesAndFailuresHaveMessages)
         {server.url(u"/moved.xml"_qs), true, 301, u""},
         {server.url(u"/found.xml"_qs), false, 302, u"302"},
         {server.url(u"/none.xml"_qs), false, 404, u"404"},
-        {u"http://127.0.0.1:%1/s.xml"_qs.arg(TestSupport::freePort()), false, 0, u"Could not reach the server"},
+        {closed.url(u"/s.xml"_qs), false, 0, u"Could not reach the server"},
         {u"http://nodots/s.xml"_qs, false, 0, u"Bad URL!"},
     };
     for (const auto &c : cases) {

@@ -100,7 +100,8 @@ TYPED_TEST(GuardedSocketTest, ErrorsAndAnsweringEvents)
 {
     TypeParam socket;
     SocketEvents events(socket);
-    socket.Get(u"http://127.0.0.1:%1/"_qs.arg(TestSupport::freePort()));
+    const TestSupport::ClosedPort closed;
+    socket.Get(closed.url());
     ASSERT_TRUE(waitFor([&] { return events.ended(); }));
     EXPECT_EQ(events.log, QStringList {u"error:22"_qs});
 
@@ -225,7 +226,8 @@ TEST_F(TimeOutSocketTest, ConnectedDisarmsAndAStallEndsAsTimedOut)
     ASSERT_TRUE(waitFor([&] { return timedOut > 0; }));
     EXPECT_TRUE(events.log.filter(u"error:"_qs).isEmpty());
 
-    socket.Get(u"http://127.0.0.1:%1/"_qs.arg(TestSupport::freePort()), QString(), 3000);
+    const TestSupport::ClosedPort closed;
+    socket.Get(closed.url(), QString(), 3000);
     ASSERT_TRUE(waitFor([&] { return !events.log.filter(u"error:22"_qs).isEmpty(); }));
     EXPECT_EQ(socket.MyTimer(), nullptr);
     EXPECT_EQ(timedOut, 1);

@@ -263,8 +263,8 @@ TEST_F(HttpEngineTest, StalledServerEndsAsTimeout)
 
 TEST_F(HttpEngineTest, ConnectionFailuresAreReported)
 {
-    const quint16 closedPort = TestSupport::freePort();
-    Exchange refused(get(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+    const TestSupport::ClosedPort closed;
+    Exchange refused(get(closed.url()));
     EXPECT_EQ(refused.wait().error, Http::Error::ConnectFailed);
     EXPECT_FALSE(refused.events.contains(u"connected"_qs));
 

@@ -157,8 +157,8 @@ TEST_F(RobotsFetchTest, FailuresReachTheUser)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->outcome, RobotsFetch::Outcome::Unreachable);
 
-    const quint16 closed = TestSupport::freePort();
-    answer = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(closed));
+    const TestSupport::ClosedPort closed;
+    answer = fetch(closed.url());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->outcome, RobotsFetch::Outcome::Unreachable);
 
