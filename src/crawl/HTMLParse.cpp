@@ -1,5 +1,6 @@
 #include "HTMLParse.h"
 
+#include "ForwardFinder.h"
 #include "platform/TextCompare.h"
 
 namespace
@@ -43,29 +44,6 @@ QString normaliseTag(const QString &tag)
     return out;
 }
 
-// Index of `what` at or after `from`, remembered while the scan moves on so
-// that the many searches of one tag stay linear in its length.
-class ForwardFinder
-{
-public:
-    ForwardFinder(const QString &text, QStringView what) : m_text(text), m_what(what) { }
-    // -1 when there is none.
-    qsizetype from(qsizetype start)
-    {
-        if (m_found != kNone && (m_found >= start || m_found == kAbsent))
-            return m_found == kAbsent ? -1 : m_found;
-        const qsizetype at = m_text.indexOf(m_what, start);
-        m_found = at < 0 ? kAbsent : at;
-        return at;
-    }
-
-private:
-    static constexpr qsizetype kNone = -2;
-    static constexpr qsizetype kAbsent = -1;
-    const QString &m_text;
-    QStringView m_what;
-    qsizetype m_found = kNone;
-};
 } // namespace
 
 void HTMLParse::Dictionary::insert(const QString &key, const QString &value)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ForwardFinder.h"
 #include "HTMLParse.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "mURLs.h"
@@ -56,8 +57,58 @@ qsizetype findBlank(QStringView text, qsizetype from, qsizetype to)
     return -1;
 }
 
-// The href of the page's first base tag (the shortest text from "<base " to
-// the next ">"); a lone "/" counts as none.
+// Where the tags of a page end, as browsers read them: at the first ">"
+// outside a quoted attribute value, so that a value may hold a ">". A quote
+// counts only where a value begins (after "=" and any blanks). A quoted
+// value that is not closed within kMaxTagLength ends the tag at its first
+// ">" again, as a page with a stray quote was always read.
+class TagEnds
+{
+public:
+    explicit TagEnds(QStringView text)
+        : m_text(text), m_closing(text, u">"), m_double(text, u"\""), m_single(text, u"'")
+    {
+    }
+
+    // The index of the ">" that ends the tag whose "<" is at `open`; -1 when
+    // there is none.
+    qsizetype end(qsizetype open)
+    {
+        const qsizetype first = m_closing.from(open + 1);
+        if (first < 0)
+            return -1;
+        const qsizetype limit = open + kMaxTagLength;
+        qsizetype i = open + 1;
+        while (i < m_text.size()) {
+            const QChar c = m_text[i];
+            if (c == u'>')
+                return i;
+            if (c != u'=') {
+                ++i;
+                continue;
+            }
+            ++i;
+            while (i < m_text.size() && isBlankOrLineEnd(m_text[i]))
+                ++i;
+            if (i >= m_text.size() || (m_text[i] != u'"' && m_text[i] != u'\''))
+                continue;
+            const qsizetype close = (m_text[i] == u'"' ? m_double : m_single).from(i + 1);
+            if (close < 0 || close > limit)
+                return first;
+            i = close + 1;
+        }
+        return first;
+    }
+
+private:
+    QStringView m_text;
+    ForwardFinder m_closing;
+    ForwardFinder m_double;
+    ForwardFinder m_single;
+};
+
+// The href of the page's first base tag (from "<base " to the end of its tag);
+// a lone "/" counts as none.
 QString findBase(QStringView text)
 {
     qsizetype start = findChar(text, u'<', 0);
@@ -70,7 +121,7 @@ QString findBase(QStringView text)
     }
     if (start < 0)
         return {};
-    const qsizetype end = text.indexOf(u'>', start);
+    const qsizetype end = TagEnds(text).end(start);
     if (end < 0)
         return {};
     HTMLParse parser;
@@ -191,6 +242,8 @@ PageLinks FindLinks(
 
     // One pass from left to right: each step starts at the ">" that ended the
     // previous one, so no character is looked at twice by the walk.
+    TagEnds tagEnds(text);
+    ForwardFinder commentEnd(text, u"-->");
     qsizetype searchFrom = 0;
     while (true) {
         if (stop && stop->load(std::memory_order_relaxed)) {
@@ -200,7 +253,14 @@ PageLinks FindLinks(
         const qsizetype open = findChar(text, u'<', searchFrom);
         if (open < 0)
             break;
-        const qsizetype close = findChar(text, u'>', open + 1);
+        if (text.mid(open + 1, 3) == u"!--") {
+            // A comment hides what it holds, up to its "-->"; one that is
+            // never closed hides nothing (only its "<!--" is passed over).
+            const qsizetype end = commentEnd.from(open + 4);
+            searchFrom = end < 0 ? open + 4 : end + 3;
+            continue;
+        }
+        const qsizetype close = tagEnds.end(open);
         if (close < 0)
             break;
         searchFrom = close;

@@ -20,8 +20,13 @@
 //   character of the tag it runs on; a tag whose match would take longer
 //   yields no link. So runaway backtracking cannot make a page slow.
 // - The link is read as HTML quotes attribute values: a value after a quote
-//   runs to the same quote (so it may hold the other one), an unquoted value
-//   ends at white space or ">".
+//   runs to the same quote (so it may hold the other one and ">"), an
+//   unquoted value ends at white space or ">". So a tag ends at the first ">"
+//   outside a quoted value, not at the first ">" (a quoted value still open
+//   after kMaxTagLength characters ends its tag at the first ">", as before).
+// - A comment ("<!--" to "-->") is passed over whole: a link inside it is
+//   not followed, and one after it is. A "<!--" that is never closed hides
+//   nothing.
 
 #include <atomic>
 

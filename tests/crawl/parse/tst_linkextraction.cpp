@@ -74,6 +74,25 @@ TEST(LinkExtraction, FindsTheLinksOfAPage)
             {QStringLiteral("http://example.com/dir/list.php?a=1")}, 1},
         {"no closing > ends the walk", u"<a href=\"one.html\"><a href=\"two.html\"",
             {QStringLiteral("http://example.com/dir/one.html")}, 1},
+        // A tag ends at the first ">" outside a quoted value.
+        {"> inside a quoted value", u"<a href=\"/weird/x>y.html\">",
+            {QStringLiteral("http://example.com/weird/x>y.html")}, 1},
+        {"> inside a single-quoted value before the link", u"<a title = 'a > b' href=\"c.html\">",
+            {QStringLiteral("http://example.com/dir/c.html")}, 1},
+        {"an apostrophe that opens no value", u"<a title=it's href=\"c.html\"><a href=\"d.html\">",
+            {QStringLiteral("http://example.com/dir/c.html"), QStringLiteral("http://example.com/dir/d.html")}, 2},
+        {"base with > in its value", u"<base href=\"/a>b/\"><a href=\"x.html\">",
+            {QStringLiteral("http://example.com/a>b/x.html")}, 1},
+        {"a quote never closed ends its tag at the first >", u"<a href=\"x.html><p>no more quotes on this page</p>",
+            {QStringLiteral("http://example.com/dir/x.html")}, 1},
+        // Comments hide what they hold, and nothing after them.
+        {"a comment hides its links", u"<!-- <a href=\"old.html\"> --><a href=\"new.html\">",
+            {QStringLiteral("http://example.com/dir/new.html")}, 1},
+        {"a comment holding > hides its links", u"<!-- a > b <a href=\"old.html\"> --><a href=\"new.html\">",
+            {QStringLiteral("http://example.com/dir/new.html")}, 1},
+        {"an unclosed comment hides nothing", u"<!-- note <a href=\"next.html\"><a href=\"last.html\">",
+            {QStringLiteral("http://example.com/dir/next.html"), QStringLiteral("http://example.com/dir/last.html")},
+            2},
     };
     for (const Case &c : cases) {
         const PageLinks links = FindLinks(QString::fromUtf16(c.html), kPage, startupTags());
@@ -140,6 +159,20 @@ TEST(LinkExtraction, LargePageIsWalkedOnce)
     const PageLinks links = FindLinks(html, kPage, startupTags());
     EXPECT_EQ(links.links.size(), 200000);
     EXPECT_EQ(s(links.links.last().url), "http://example.com/p199999.html");
+}
+
+TEST(LinkExtraction, StrayQuotesAndCommentsKeepTheWalkLinear)
+{
+    // Each "<!--" and each value quote without its end would cost a search to
+    // the page's end if it were searched for again at every tag.
+    QString html;
+    html.reserve(4'000'000);
+    for (int i = 0; i < 100000; ++i)
+        html += u"<!-- <a href=\"/p" + QString::number(i) + u".html\">\n";
+    html += QStringLiteral("<a title='x>").repeated(100000) + u"<a href=\"/last.html\">";
+    const PageLinks links = FindLinks(html, kPage, startupTags());
+    EXPECT_EQ(links.links.size(), 100001);
+    EXPECT_EQ(s(links.links.last().url), "http://example.com/last.html");
 }
 
 TEST(LinkExtraction, LongTagsStillMatchInEveryLengthClass)
