@@ -155,9 +155,10 @@ void _MakeDefaultView()
     // A written sitemap puts its site on File > Open Recent.
     PageEditing::services().addRecentItem = [](const QString &file) { RecentItems::Add(file); };
     PageEditing::services().openUrl = main.openInBrowser;
-    PageEditing::services().urlEditor = [](QWidget *parent, const URLitem *item) -> std::optional<URLitem> {
+    PageEditing::services().urlEditor = [](QWidget *parent, const URLitem *item,
+                                            const WNDEditURL::AddressTaken &taken) -> std::optional<URLitem> {
         const QString site = WNDMain::existing() ? WNDMain::existing()->CurrentURL : QString();
-        return item ? WNDEditURL::askEdit(item, parent, site) : WNDEditURL::askAdd(parent, site);
+        return item ? WNDEditURL::askEdit(item, parent, site, taken) : WNDEditURL::askAdd(parent, site, taken);
     };
     WNDMain::instance();
 }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "mURLs.h"
+
 namespace
 {
 // Longer than any date form the schema takes with a long fraction of a
@@ -83,6 +85,25 @@ qsizetype authorityEnd(const QByteArray &bytes, qsizetype *start)
     while (end < bytes.size() && bytes[end] != '/' && bytes[end] != '?' && bytes[end] != '#')
         ++end;
     return end;
+}
+
+// Where the scheme and host of an absolute address end ("http://Host:80/"
+// ends after "Host"): the part that ignores case. A user name and password
+// do not; 0 for a text without "://".
+qsizetype caselessEnd(QStringView url)
+{
+    const qsizetype schemeEnd = url.indexOf(u"://");
+    if (schemeEnd <= 0)
+        return 0;
+    const qsizetype start = schemeEnd + 3;
+    qsizetype end = start;
+    while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#')
+        ++end;
+    const QStringView authority = url.mid(start, end - start);
+    if (authority.contains(u'@'))
+        return schemeEnd + 3;
+    const qsizetype colon = authority.lastIndexOf(u':');
+    return colon >= 0 && !authority.mid(colon).contains(u']') ? start + colon : end;
 }
 
 // The host in its ASCII form when it holds other characters.
@@ -222,13 +243,23 @@ CheckedURL CheckURL(QStringView text)
         return result;
     }
     result.encoded = EncodeURL(value);
-    const QString lower = result.encoded.left(8).toLower();
-    if (!lower.startsWith(u"http://") && !lower.startsWith(u"https://"))
+    const qsizetype caseless = caselessEnd(result.encoded);
+    result.encoded.replace(0, caseless, result.encoded.left(caseless).toLower());
+    if (!result.encoded.startsWith(u"http://") && !result.encoded.startsWith(u"https://"))
         result.problem = URLProblem::NotWeb;
+    else if (mURLs::HasUserInfo(result.encoded))
+        result.problem = URLProblem::UserInfo;
     else if (result.encoded.size() > kMaxURLLength)
         result.problem = URLProblem::TooLong;
     else if (result.encoded.size() < kMinURLLength)
         result.problem = URLProblem::TooShort;
     return result;
+}
+
+bool SameAddress(QStringView a, QStringView b)
+{
+    const qsizetype end = caselessEnd(a);
+    return end == caselessEnd(b) && a.left(end).compare(b.left(end), Qt::CaseInsensitive) == 0 &&
+        a.mid(end) == b.mid(end);
 }
 } // namespace SitemapValues

@@ -42,6 +42,7 @@ enum class URLProblem {
     None,
     Empty,
     NotWeb, // not an absolute http or https address
+    UserInfo, // holds a user name or password, which a sitemap would publish
     TooShort, // under kMinURLLength once encoded
     TooLong, // over kMaxURLLength once encoded
 };
@@ -50,6 +51,12 @@ struct CheckedURL {
     URLProblem problem = URLProblem::None;
     QString encoded; // the form to store and write
 };
-// A page address as the user types it: trimmed, encoded, then checked.
+// A page address as the user types it: trimmed, encoded, its scheme and host
+// in lower case (they ignore case; "HTTP://Example.COM/A" is
+// "http://example.com/A"), then checked.
 CheckedURL CheckURL(QStringView text);
+
+// True when two page addresses name the same page: equal once their scheme
+// and host are compared without regard to case (the rest does not ignore it).
+bool SameAddress(QStringView a, QStringView b);
 } // namespace SitemapValues

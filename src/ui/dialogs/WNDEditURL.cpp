@@ -45,15 +45,17 @@ WNDEditURL *WNDEditURL::instance(QWidget *parent)
     return editor;
 }
 
-std::optional<URLitem> WNDEditURL::askAdd(QWidget *parent, const QString &siteURL)
+std::optional<URLitem> WNDEditURL::askAdd(QWidget *parent, const QString &siteURL, const AddressTaken &taken)
 {
-    return askEdit(nullptr, parent, siteURL);
+    return askEdit(nullptr, parent, siteURL, taken);
 }
 
-std::optional<URLitem> WNDEditURL::askEdit(const URLitem *item, QWidget *parent, const QString &siteURL)
+std::optional<URLitem> WNDEditURL::askEdit(
+    const URLitem *item, QWidget *parent, const QString &siteURL, const AddressTaken &taken)
 {
     QPointer<WNDEditURL> editor = instance(parent);
     editor->SiteURL = siteURL;
+    editor->Taken = taken;
     if (item)
         editor->EditURL(item, parent);
     else
@@ -248,6 +250,7 @@ void WNDEditURL::BTNOK_Action()
     entry.singlePage = m_url->isEnabled();
     entry.url = m_url->toPlainText();
     entry.siteURL = SiteURL;
+    entry.taken = Taken;
     entry.priority = m_priority->currentIndex() >= 0 ? m_priority->currentText() : QString();
     entry.frequency = m_frequency->currentIndex() >= 0 ? m_frequency->currentText() : QString();
     if (m_date->DateModified())

@@ -11,6 +11,7 @@
 // The main window calls askAdd or askEdit, which run the whole exchange
 // (open, wait, read the answer, close) and return the answer.
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -32,10 +33,14 @@ class WNDEditURL final : public WindowMenuWindow
 public:
     // The open editor, or a new one over `parent`.
     static WNDEditURL *instance(QWidget *parent = nullptr);
+    // Whether another page of the site already has an address.
+    using AddressTaken = std::function<bool(const QString &url)>;
     // The answer of one add or edit, or none after Cancel. `siteURL` is the
-    // site's start URL for the in-site test.
-    static std::optional<URLitem> askAdd(QWidget *parent, const QString &siteURL);
-    static std::optional<URLitem> askEdit(const URLitem *item, QWidget *parent, const QString &siteURL);
+    // site's start URL for the in-site test; `taken` refuses an address
+    // another page has.
+    static std::optional<URLitem> askAdd(QWidget *parent, const QString &siteURL, const AddressTaken &taken = {});
+    static std::optional<URLitem> askEdit(
+        const URLitem *item, QWidget *parent, const QString &siteURL, const AddressTaken &taken = {});
     ~WNDEditURL() override;
 
     // Shows the editor modally over `parent` and builds `u` when it returns.
@@ -46,6 +51,8 @@ public:
 
     // The site's start URL; an address outside it is refused.
     QString SiteURL;
+    // An address another page has is refused; unset: no such test.
+    AddressTaken Taken;
     qint64 Id = 0;
     bool OK = false;
     std::optional<URLitem> u;

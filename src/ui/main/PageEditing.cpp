@@ -311,7 +311,9 @@ void PageEditing::ARURL_Add()
 {
     if (!services().urlEditor || !m_window.MyLinksDB)
         return;
-    const std::optional<URLitem> item = services().urlEditor(&m_window, nullptr);
+    cDB *db = m_window.MyLinksDB.get();
+    const std::optional<URLitem> item = services().urlEditor(
+        &m_window, nullptr, [db](const QString &url) { return PageEdits::rowHolding(*db, url, 0) > 0; });
     if (!item)
         return;
     const PageEdits::Outcome outcome = PageEdits::add(
@@ -369,7 +371,10 @@ void PageEditing::btnEdit_Action()
     item.SetModifiedFromString(pages.Cell(first, PageEdits::ModifiedColumn));
     item.Frequency = pages.Cell(first, PageEdits::FrequencyColumn);
     item.Priority = pages.Cell(first, PageEdits::PriorityColumn);
-    const std::optional<URLitem> edited = services().urlEditor(&m_window, &item);
+    cDB *db = m_window.MyLinksDB.get();
+    const qint64 editedRow = item.ID;
+    const std::optional<URLitem> edited = services().urlEditor(&m_window, &item,
+        [db, editedRow](const QString &url) { return PageEdits::rowHolding(*db, url, editedRow) > 0; });
     if (!edited)
         return;
     const PageEdits::Page values {edited->URL, edited->GetModifiedString(), edited->Frequency, edited->Priority};

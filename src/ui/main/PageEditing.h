@@ -41,8 +41,11 @@ public:
     // What other work supplies; unset members do nothing (or the default).
     struct Services {
         // The URL editor: item null adds a page, else edits it (several pages
-        // when its URL is empty). None when the user cancelled.
-        std::function<std::optional<URLitem>(QWidget *parent, const URLitem *item)> urlEditor;
+        // when its URL is empty). None when the user cancelled. `taken`
+        // tells whether another page already has an address.
+        std::function<std::optional<URLitem>(
+            QWidget *parent, const URLitem *item, const std::function<bool(const QString &url)> &taken)>
+            urlEditor;
         // The publishing window.
         std::function<SitemapPublishing *()> publishing;
         // File > Open Recent gains the site database.

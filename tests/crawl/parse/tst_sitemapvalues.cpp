@@ -116,7 +116,10 @@ TEST(SitemapValues, URLsAreEncodedAndCheckedForLength)
     } cases[] = {
         {u"https://example.com/a b"_qs, URLProblem::None, u"https://example.com/a%20b"_qs},
         {u" http://example.com/<x>\u00e9 "_qs, URLProblem::None, u"http://example.com/%3Cx%3E%C3%A9"_qs},
-        {u"HTTPS://Example.com/"_qs, URLProblem::None, u"HTTPS://Example.com/"_qs},
+        // Scheme and host ignore case and are written in lower case; the rest keeps its case.
+        {u"HTTPS://Example.COM:8443/Path/A"_qs, URLProblem::None, u"https://example.com:8443/Path/A"_qs},
+        {u"https://user:secret@example.com/"_qs, URLProblem::UserInfo, {}},
+        {u"http://user@example.com/page"_qs, URLProblem::UserInfo, {}},
         {longest, URLProblem::None, longest},
         {longest + u'a', URLProblem::TooLong, longest + u'a'},
         {longest.left(40) + u' ', URLProblem::None, longest.left(40)},
@@ -134,6 +137,9 @@ TEST(SitemapValues, URLsAreEncodedAndCheckedForLength)
             EXPECT_EQ(checked.encoded, c.encoded) << c.text.left(60).toStdString();
         }
     }
+    EXPECT_TRUE(SitemapValues::SameAddress(u"HTTP://Example.com/a"_qs, u"http://example.COM/a"_qs));
+    EXPECT_FALSE(SitemapValues::SameAddress(u"http://example.com/A"_qs, u"http://example.com/a"_qs));
+    EXPECT_FALSE(SitemapValues::SameAddress(u"http://example.com/a"_qs, u"http://example.com:8080/a"_qs));
     // Encoding twice changes nothing: escapes already there stay.
     const QString once = SitemapValues::EncodeURL(u"http://example.com/a b/%zz/100%/[x]#f#g"_qs);
     EXPECT_EQ(once, u"http://example.com/a%20b/%25zz/100%25/%5Bx%5D#f%23g"_qs);

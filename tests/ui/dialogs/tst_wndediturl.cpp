@@ -105,6 +105,26 @@ TEST_F(WNDEditURLTest, OKRefusesWhatTheSiteCannotHoldAndSaysWhy)
     EXPECT_EQ(u->URL, s("https://example.com/page"));
 }
 
+TEST_F(WNDEditURLTest, OKRefusesAnAddressAnotherPageHas)
+{
+    QString reason;
+    bool stayedOpen = false;
+    during([&](WNDEditURL *e) {
+        e->TXTURL()->setPlainText(s("HTTPS://Example.com/taken.html"));
+        QTest::mouseClick(e->BTNOK(), Qt::LeftButton);
+        stayedOpen = e->isVisible();
+        reason = e->lblProblem()->text();
+        e->TXTURL()->setPlainText(s("HTTPS://Example.com/Free.html"));
+        QTest::mouseClick(e->BTNOK(), Qt::LeftButton);
+    });
+    const std::optional<URLitem> u =
+        WNDEditURL::askAdd(&main, kSite, [](const QString &url) { return url == s("https://example.com/taken.html"); });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(reason.contains(s("already a page of this site"))) << qPrintable(reason);
+    ASSERT_TRUE(u.has_value());
+    EXPECT_EQ(u->URL, s("https://example.com/Free.html"));
+}
+
 TEST_F(WNDEditURLTest, EditingOnePageShowsItsValuesInTheListsForms)
 {
     URLitem item;

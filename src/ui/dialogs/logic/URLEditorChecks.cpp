@@ -9,7 +9,7 @@ namespace
 {
 QString urlProblem(const Entry &entry)
 {
-    const QString url = cleanURL(entry.url);
+    const QString url = entry.url.trimmed();
     // A text area lets a user paste a list; one page is one address.
     if (url.contains(u'\n') || url.contains(u'\r'))
         return QStringLiteral("Enter one address only.");
@@ -21,6 +21,8 @@ QString urlProblem(const Entry &entry)
         return QStringLiteral("Enter the address of the page.");
     case SitemapValues::URLProblem::NotWeb:
         return QStringLiteral("Only http and https addresses can be added (%1).").arg(url);
+    case SitemapValues::URLProblem::UserInfo:
+        return QStringLiteral("Enter the address without a user name or password.");
     case SitemapValues::URLProblem::TooShort:
         return QStringLiteral("%1 is too short to be the address of a page.").arg(url);
     case SitemapValues::URLProblem::TooLong:
@@ -28,13 +30,17 @@ QString urlProblem(const Entry &entry)
     }
     if (!entry.siteURL.isEmpty() && !SiteURLS::IsInSite(entry.siteURL, url))
         return QStringLiteral("%1 is not inside the site %2.").arg(url, entry.siteURL);
+    if (entry.taken && entry.taken(checked.encoded))
+        return QStringLiteral("%1 is already a page of this site.").arg(checked.encoded);
     return {};
 }
 } // namespace
 
 QString cleanURL(const QString &typed)
 {
-    return typed.trimmed();
+    const QString url = typed.trimmed();
+    const SitemapValues::CheckedURL checked = SitemapValues::CheckURL(url);
+    return checked.problem == SitemapValues::URLProblem::None ? checked.encoded : url;
 }
 
 QString problem(const Entry &entry)

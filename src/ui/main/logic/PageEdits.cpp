@@ -4,7 +4,9 @@
 
 #include "SiteTransaction.h"
 #include "crawl/SitemapValues.h"
+#include "crawl/SiteURLS.h"
 #include "crawl/cDB.h"
+#include "crawl/mURLs.h"
 #include "platform/SqliteDb.h"
 
 namespace
@@ -21,6 +23,9 @@ QString urlProblemText(SitemapValues::URLProblem problem, const QString &link)
         return QStringLiteral("The page address is empty.");
     case SitemapValues::URLProblem::NotWeb:
         return QStringLiteral("\"%1\" is not an http or https address.").arg(link);
+    case SitemapValues::URLProblem::UserInfo:
+        return QStringLiteral("\"%1\" holds a user name or password; a sitemap would publish them.")
+            .arg(mURLs::StripUserInfo(link));
     case SitemapValues::URLProblem::TooShort:
         return QStringLiteral("\"%1\" is too short for a sitemap address.").arg(link);
     case SitemapValues::URLProblem::TooLong:
@@ -69,6 +74,22 @@ bool runOnRow(cDB &db, const QString &sql, const QVariantList &values, qint64 ro
         return false;
     if (db.LinksDb->changes() != 1) {
         reason = QStringLiteral("The page %1 is no longer in the site database.").arg(rowId);
+        return false;
+    }
+    return true;
+}
+
+// The address may be a page of this site: inside the site the profile was
+// made for (its "CurrentURL"), and not a page another row already holds.
+bool checkAddress(cDB &db, const QString &link, qint64 rowId, QString &reason)
+{
+    const QString site = db.GetOption(QStringLiteral("CurrentURL"));
+    if (!site.isEmpty() && !SiteURLS::IsInSite(site, link)) {
+        reason = QStringLiteral("\"%1\" is not inside the site %2.").arg(link, site);
+        return false;
+    }
+    if (PageEdits::rowHolding(db, link, rowId) > 0) {
+        reason = QStringLiteral("\"%1\" is already a page of this site.").arg(link);
         return false;
     }
     return true;
@@ -148,9 +169,10 @@ Outcome edit(cDB &db, qint64 rowId, const Page &values)
     if (!checkPage(page, true, &error))
         return failed(error);
     const bool ok = SiteTransaction::commitWhole(db, &error, [&](QString &reason) {
-        return runOnRow(db,
-            QStringLiteral("UPDATE linksinfo SET link=?, modified=?, priority=?, frequency=? WHERE _rowid=?"),
-            {cDB::storedLink(page.link), page.modified, page.priority, page.frequency, rowId}, rowId, reason);
+        return checkAddress(db, page.link, rowId, reason) &&
+            runOnRow(db,
+                QStringLiteral("UPDATE linksinfo SET link=?, modified=?, priority=?, frequency=? WHERE _rowid=?"),
+                {cDB::storedLink(page.link), page.modified, page.priority, page.frequency, rowId}, rowId, reason);
     });
     if (!ok)
         return failed(error);
@@ -192,6 +214,8 @@ Outcome add(cDB &db, const Page &values)
         return failed(error);
     qint64 rowId = 0;
     const bool ok = SiteTransaction::commitWhole(db, &error, [&](QString &reason) {
+        if (!checkAddress(db, page.link, 0, reason))
+            return false;
         if (!run(db,
                 QStringLiteral("INSERT INTO linksinfo (link, modified, priority, frequency, resultcode, typeid, "
                                "checked) VALUES (?, ?, ?, ?, 200, 1, 2)"),
@@ -224,6 +248,29 @@ Outcome remove(cDB &db, const QList<qint64> &rowIds)
     Outcome outcome;
     outcome.ok = true;
     return outcome;
+}
+
+qint64 rowHolding(cDB &db, const QString &link, qint64 exceptRow)
+{
+    if (!db.LinksDb || !db.LinksDb->isOpen())
+        return 0;
+    const QString typed = link.trimmed();
+    const QString normal = SitemapValues::CheckURL(typed).encoded;
+    // The rows that hold the address as typed or in its normal form, in any
+    // case: added pages hold the one, found links may hold the other.
+    Sqlite::Statement query = db.LinksDb->prepare(
+        QStringLiteral("SELECT _rowid, link FROM linksinfo WHERE (link = ?1 COLLATE NOCASE OR link = ?2 COLLATE "
+                       "NOCASE) AND _rowid != ?3"));
+    if (!query.isValid())
+        return 0;
+    query.bind(1, cDB::storedLink(normal)).bind(2, cDB::storedLink(typed)).bind(3, exceptRow);
+    while (query.step()) {
+        QString held = query.text(1);
+        held.replace(QLatin1Char('\\'), QLatin1Char('\''));
+        if (SitemapValues::SameAddress(SitemapValues::CheckURL(held).encoded, normal))
+            return query.integer(0);
+    }
+    return 0;
 }
 
 std::optional<Page> stored(cDB &db, qint64 rowId)

@@ -7,10 +7,12 @@
 // - every value is a bound parameter and every column name comes from a
 //   fixed table, so no text the user types changes a statement;
 // - every value is checked with SitemapValues before anything is run: an
-//   address must be an absolute http(s) URL of the protocol's length (stored
-//   percent-encoded, apostrophes as backslashes like every other link), and a
-//   date, change frequency or priority must be one the protocol takes (empty
-//   means "not set"). A refused value names itself in the answer;
+//   address must be an absolute http(s) URL of the protocol's length without
+//   a user name or password (stored percent-encoded, its scheme and host in
+//   lower case, apostrophes as backslashes like every other link), inside the
+//   site the profile was made for and held by no other row; a date, change
+//   frequency or priority must be one the protocol takes (empty means "not
+//   set"). A refused value names itself in the answer;
 // - each change is committed when it is made, in one transaction: a failed
 //   statement or commit changes no row, and the answer says why, so the list
 //   changes only what the database holds.
@@ -66,6 +68,10 @@ Outcome editSeveral(cDB &db, const QList<qint64> &rowIds, const Page &values);
 Outcome add(cDB &db, const Page &page);
 // Deletes the rows; all or none.
 Outcome remove(cDB &db, const QList<qint64> &rowIds);
+
+// The row other than `exceptRow` that holds the address (the same page once
+// scheme and host are compared without regard to case), or 0 when none does.
+qint64 rowHolding(cDB &db, const QString &link, qint64 exceptRow);
 
 // The row's values as the list shows them (apostrophes in the link); none
 // when the row is gone or the table cannot be read.

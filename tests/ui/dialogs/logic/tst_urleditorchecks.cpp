@@ -32,6 +32,15 @@ TEST(URLEditorChecks, RefusesWhatASitemapCannotHoldAndSaysWhy)
         {"no scheme", "example.com/shop/a", "", "", std::nullopt, "http and https"},
         {"javascript", "javascript:alert(1)", "", "", std::nullopt, "http and https"},
         {"other host", "https://example.org/shop/a", "", "", std::nullopt, "not inside the site"},
+        {"user name and password", "https://user:secret@example.com/shop/a", "", "", std::nullopt,
+            "without a user name or password"},
+        {"user name only", "http://user@example.com/shop/a", "", "", std::nullopt, "user name or password"},
+        {"a page the site has", "https://example.com/shop/taken.html", "", "", std::nullopt,
+            "already a page of this site"},
+        {"that page in capitals", "HTTPS://EXAMPLE.COM/shop/taken.html", "", "", std::nullopt,
+            "already a page of this site"},
+        {"another page whose path differs in case", "https://example.com/shop/Taken.html", "", "", std::nullopt,
+            nullptr},
         {"look-alike host", "https://myexample.com/shop/a", "", "", std::nullopt, "not inside the site"},
         {"outside the start folder", "https://example.com/blog/a", "", "", std::nullopt, "not inside the site"},
         {"too long", nullptr, "", "", std::nullopt, "longer than 2048"},
@@ -47,12 +56,24 @@ TEST(URLEditorChecks, RefusesWhatASitemapCannotHoldAndSaysWhy)
         entry.priority = s(c.priority);
         entry.frequency = s(c.frequency);
         entry.date = c.date;
+        entry.taken = [](const QString &url) { return url == s("https://example.com/shop/taken.html"); };
         const QString problem = URLEditorChecks::problem(entry);
         if (c.reasonPart)
             EXPECT_TRUE(problem.contains(s(c.reasonPart))) << c.what << ": " << qPrintable(problem);
         else
             EXPECT_EQ(problem, QString()) << c.what;
+        // A password is never repeated back.
+        EXPECT_FALSE(problem.contains(s("secret"))) << c.what;
     }
+}
+
+TEST(URLEditorChecks, TheAddressComesBackInItsNormalForm)
+{
+    EXPECT_EQ(URLEditorChecks::cleanURL(s(" HTTP://Www.Example.COM:8080/Shop/A b.html\n")),
+        s("http://www.example.com:8080/Shop/A%20b.html"));
+    EXPECT_EQ(URLEditorChecks::cleanURL(s("HTTPS://[2001:DB8::1]/X")), s("https://[2001:db8::1]/X"));
+    // What is refused comes back as typed, for the user to mend.
+    EXPECT_EQ(URLEditorChecks::cleanURL(s("FTP://Example.com/A")), s("FTP://Example.com/A"));
 }
 
 TEST(URLEditorChecks, SeveralPagesNeedNoAddress)

@@ -175,3 +175,47 @@ TEST_F(PageEditsTest, AddAndRemoveAreCommitted)
     EXPECT_FALSE(fx.row(keep).isEmpty());
     EXPECT_EQ(PageEdits::referringURL(fx.site, keep), s("https://example.com/"));
 }
+
+// An address a page of this site cannot have is refused with the reason, and
+// the one it may have is stored in its normal form.
+TEST_F(PageEditsTest, AddressesArePagesOfThisSiteOnce)
+{
+    fx.site.AddOption(s("CurrentURL"), s("https://example.com/"));
+    const qint64 a = fx.page(s("https://example.com/a.html"));
+    const qint64 b = fx.page(s("https://example.com/b.html"));
+    fx.page(s("https://example.com/it's.html"));
+    struct Case {
+        const char *link;
+        const char *errorHas; // nullptr: stored as `stored`
+        const char *stored;
+    } cases[] = {
+        {"https://user:secret@example.com/c.html", "user name or password", nullptr},
+        {"https://www.other.org/c.html", "not inside the site", nullptr},
+        {"https://example.com/a.html", "already a page", nullptr},
+        {"HTTPS://EXAMPLE.com/a.html", "already a page", nullptr},
+        {"https://example.com/it's.html", "already a page", nullptr},
+        {"HTTP://Example.COM/New.html", nullptr, "http://example.com/New.html"},
+        // Paths do not ignore case: this is another page.
+        {"https://example.com/A.html", nullptr, "https://example.com/A.html"},
+    };
+    for (const Case &c : cases) {
+        const PageEdits::Outcome added = PageEdits::add(fx.site, Page {s(c.link), {}, {}, {}});
+        if (c.errorHas) {
+            EXPECT_FALSE(added.ok) << c.link;
+            EXPECT_TRUE(added.error.contains(s(c.errorHas))) << c.link << ": " << qPrintable(added.error);
+            EXPECT_FALSE(added.error.contains(s("secret"))) << c.link;
+        } else {
+            ASSERT_TRUE(added.ok) << c.link << ": " << qPrintable(added.error);
+            EXPECT_EQ(added.shown.link, s(c.stored));
+            EXPECT_EQ(fx.row(added.rowId).value(0), s(c.stored));
+        }
+    }
+    // Editing: to another row's address is refused, to its own is not.
+    const PageEdits::Outcome clash = PageEdits::edit(fx.site, b, Page {s("https://example.com/a.html"), {}, {}, {}});
+    EXPECT_FALSE(clash.ok);
+    EXPECT_TRUE(clash.error.contains(s("already a page"))) << qPrintable(clash.error);
+    EXPECT_EQ(fx.row(b).value(0), s("https://example.com/b.html"));
+    EXPECT_TRUE(PageEdits::edit(fx.site, a, Page {s("https://example.com/a.html"), {}, s("daily"), {}}).ok);
+    EXPECT_EQ(PageEdits::rowHolding(fx.site, s("https://EXAMPLE.com/a.html"), 0), a);
+    EXPECT_EQ(PageEdits::rowHolding(fx.site, s("https://example.com/a.html"), a), 0);
+}

@@ -220,7 +220,7 @@ TEST_F(PageEditingWindow, AddEditAndRemovePages)
     std::optional<URLitem> answer;
     const URLitem *asked = nullptr;
     URLitem askedCopy;
-    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *item) {
+    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *item, const auto &) {
         asked = item;
         if (item)
             askedCopy = *item;
@@ -543,7 +543,7 @@ TEST_F(PageEditingWindow, ClosingOrResettingDropsAPingUnderWay)
 TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
 {
     int editorCalls = 0;
-    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *) {
+    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *, const auto &) {
         ++editorCalls;
         return std::optional<URLitem>();
     };
