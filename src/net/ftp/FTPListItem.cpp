@@ -172,6 +172,7 @@ void FTPListItem::UnixListing(const QDateTime &now)
     int hour = now.time().hour();
     int minute = now.time().minute();
     int year = now.date().year();
+    bool withoutYear = false;
     int read = 0; // month, day, time-or-year read so far
     QStringList nameParts;
     for (qsizetype i = monthColumn; i < fields.size(); ++i) {
@@ -186,8 +187,7 @@ void FTPListItem::UnixListing(const QDateTime &now)
                 if (colon >= 0) {
                     hour = leadingInt(field.left(colon));
                     minute = leadingInt(field.mid(colon + 1));
-                    if (month > now.date().month())
-                        year -= 1;
+                    withoutYear = true;
                 } else {
                     year = leadingInt(field);
                     hour = 0;
@@ -200,6 +200,10 @@ void FTPListItem::UnixListing(const QDateTime &now)
         nameParts.append(field);
     }
     myDate = makeDate(year, month, day, hour, minute, now.time().second());
+    // A date shown without a year lies within the last twelve months. A day
+    // of slack keeps a server clock or zone a few hours ahead in this year.
+    if (withoutYear && myDate > now.addDays(1))
+        myDate = makeDate(year - 1, month, day, hour, minute, now.time().second());
     myName = nameParts.join(QLatin1Char(' '));
     const qsizetype arrow = myName.indexOf(QLatin1String(" -> "), 0, Qt::CaseInsensitive);
     if (arrow >= 0) {
@@ -219,7 +223,8 @@ void FTPListItem::DOSListing(const QDateTime &now)
     if (simple.indexOf(QLatin1String("<DIR>"), 0, Qt::CaseInsensitive) >= 0) {
         myType = QStringLiteral("Directory");
     } else {
-        mySize = FTPModule::LeadingNumber(field(3));
+        // IIS groups the digits of a size: "1,234,567".
+        mySize = FTPModule::LeadingNumber(field(3).remove(QLatin1Char(',')));
         myType = QStringLiteral("File");
     }
 

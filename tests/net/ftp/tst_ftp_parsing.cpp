@@ -185,9 +185,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ListLine,
         // A month later in the year than now: last year.
         ListCase {
             "-rw-r--r-- 1 u g 10 Dec 24 18:00 xmas.txt", "xmas.txt", "File", 10, "2023-12-24 18:00", "u", "g", ""},
-        // The current month keeps the year even when the day lies ahead.
+        // A date without a year is never in the future, in this month too...
         ListCase {
-            "-rw-r--r-- 1 u g 10 Jun 30 08:00 later.txt", "later.txt", "File", 10, "2024-06-30 08:00", "u", "g", ""},
+            "-rw-r--r-- 1 u g 10 Jun 30 08:00 later.txt", "later.txt", "File", 10, "2023-06-30 08:00", "u", "g", ""},
+        // ...but a server's clock or zone may run up to a day ahead.
+        ListCase {
+            "-rw-r--r-- 1 u g 10 Jun 16 08:00 ahead.txt", "ahead.txt", "File", 10, "2024-06-16 08:00", "u", "g", ""},
         ListCase {"-rw-r--r-- 1 u g 5 jan 2 2019 old.txt", "old.txt", "File", 5, "2019-01-02 00:00", "u", "g", ""},
         ListCase {"-rw-r--r-- 1 u g 7 Feb 5 12:00 two  blanks and end ", "two  blanks and end ", "File", 7,
             "2024-02-05 12:00", "u", "g", ""},
@@ -205,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ListLine,
         ListCase {"01-02-1999  12:05AM           1234567 annual report 1998.pdf", "annual report 1998.pdf", "File",
             1234567, "1999-01-02 00:05", "", "", ""},
         ListCase {"07-04-50  12:05PM 3 a", "a", "File", 3, "1950-07-04 12:05", "", "", ""},
+        ListCase {"07-04-50  12:05PM 1,234,567 grouped", "grouped", "File", 1234567, "1950-07-04 12:05", "", "", ""},
         ListCase {"07-04-49  11:59AM 3 b", "b", "File", 3, "2049-07-04 11:59", "", "", ""}));
 
 TEST(FTPListingParse, DropsUnreadableLinesAndKeepsThem)
