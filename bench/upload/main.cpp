@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include "FtpTestServers.h"
 #include "publish/curlFTPManager.h"
@@ -128,7 +127,7 @@ int main(int argc, char **argv)
     ::sync();
     QElapsedTimer timer;
     timer.start();
-    manager.UploadFiles(files, QUrl::fromLocalFile(local).path() + QLatin1Char('/'), 2);
+    manager.UploadFiles(files, local, 2);
     while (!ended)
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;

@@ -7,7 +7,6 @@
 #include <QVariantMap>
 
 #include "publish/UploadCURL.h"
-#include "publish/UploadPaths.h"
 #include "publish/messenger.h"
 
 CURLMulti::CURLMulti() = default;
@@ -27,11 +26,15 @@ UploadCURL *CURLMulti::adopt(std::unique_ptr<UploadCURL> transfer)
 bool CURLMulti::start(UploadCURL *transfer)
 {
     if (!ReadInFile(transfer)) {
-        // Reported from the next Perform, so the owner has finished its set-up.
-        m_unreadable.append(transfer);
+        refuse(transfer, CURLE_READ_ERROR, QStringLiteral("Can't read upload file: ") + transfer->myFile);
         return true;
     }
     return AddCURL(transfer);
+}
+
+void CURLMulti::refuse(UploadCURL *transfer, int code, const QString &text)
+{
+    m_refused.append({transfer, code, text});
 }
 
 bool CURLMulti::ReadInFile(UploadCURL *transfer)
@@ -76,7 +79,7 @@ void CURLMulti::removeAllInQueue()
 {
     FilesToUpload.clear();
     m_retries.clear();
-    m_unreadable.clear();
+    m_refused.clear();
 }
 
 void CURLMulti::Perform()
@@ -94,10 +97,10 @@ void CURLMulti::Perform()
     // Nothing running would refill the multi handle: start the retries here.
     if (moved && CURLs().isEmpty())
         AddToInternalQueue();
-    while (!m_unreadable.isEmpty()) {
-        UploadCURL *transfer = m_unreadable.takeFirst();
-        fail(transfer, CURLE_READ_ERROR, QStringLiteral("Can't read upload file: ") + transfer->myFile);
-        if (CURLs().isEmpty() && m_unreadable.isEmpty())
+    while (!m_refused.isEmpty()) {
+        const Refusal refused = m_refused.takeFirst();
+        fail(refused.transfer, refused.code, refused.text);
+        if (CURLs().isEmpty() && m_refused.isEmpty())
             checkRunEnd();
     }
     CURLSMultiMBS::Perform();
@@ -225,7 +228,7 @@ void CURLMulti::Event_TransfersFinished()
 
 void CURLMulti::checkRunEnd()
 {
-    if (!FilesToUpload.isEmpty() || !m_retries.isEmpty() || !m_unreadable.isEmpty() || !CURLs().isEmpty())
+    if (!FilesToUpload.isEmpty() || !m_retries.isEmpty() || !m_refused.isEmpty() || !CURLs().isEmpty())
         return;
     if (TransfersDone == TransfersTotal) {
         send(QStringLiteral("FTP_UploadComplete"), QString());

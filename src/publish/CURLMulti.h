@@ -50,6 +50,9 @@ public:
     // Loads the file and adds the transfer to the multi handle; a file that
     // cannot be read is failed instead. The result of AddCURL.
     bool start(UploadCURL *transfer);
+    // Fails a transfer that must not run, from the next Perform, so that the
+    // owner has finished its set-up first.
+    void refuse(UploadCURL *transfer, int code, const QString &text);
 
     void Perform() override;
     void AddToInternalQueue();
@@ -78,7 +81,12 @@ private:
     QHash<UploadCURL *, int> m_tries;
     QHash<UploadCURL *, bool> m_loaded;
     QList<Retry> m_retries;
-    QList<UploadCURL *> m_unreadable;
+    struct Refusal {
+        UploadCURL *transfer;
+        int code;
+        QString text;
+    };
+    QList<Refusal> m_refused;
     qint64 m_failed = 0;
     bool m_incompleteSent = false;
     bool m_emptyRunReported = false;

@@ -21,6 +21,23 @@ CURLSMultiMBS::~CURLSMultiMBS()
 {
     RemoveAll();
     curl_multi_cleanup(m_multi);
+    if (m_share)
+        curl_share_cleanup(m_share);
+}
+
+void CURLSMultiMBS::setShareTlsSessions(bool share)
+{
+    if (share && !m_share) {
+        m_share = curl_share_init();
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+}
+
+void CURLSMultiMBS::detachShare(CURLSMBS *curl)
+{
+    // A transfer may outlive the multi handle and its share.
+    if (m_share)
+        curl_easy_setopt(curl->handle(), CURLOPT_SHARE, nullptr);
 }
 
 void CURLSMultiMBS::setMaxTotalConnections(long count)
@@ -34,8 +51,12 @@ bool CURLSMultiMBS::AddCURL(CURLSMBS *curl, void *)
     if (!curl || m_curls.contains(curl) || curl->m_multi)
         return false;
     curl->prepare();
-    if (curl_multi_add_handle(m_multi, curl->handle()) != CURLM_OK)
+    if (m_share)
+        curl_easy_setopt(curl->handle(), CURLOPT_SHARE, m_share);
+    if (curl_multi_add_handle(m_multi, curl->handle()) != CURLM_OK) {
+        detachShare(curl);
         return false;
+    }
     curl->m_multi = this;
     m_curls.append(curl);
     return true;
@@ -47,6 +68,7 @@ bool CURLSMultiMBS::RemoveCURL(CURLSMBS *curl)
     if (!m_curls.removeOne(curl))
         return false;
     curl_multi_remove_handle(m_multi, curl->handle());
+    detachShare(curl);
     curl->m_multi = nullptr;
     return true;
 }
@@ -71,6 +93,7 @@ void CURLSMultiMBS::collectFinished()
             if (curl->handle() != easy)
                 continue;
             curl_multi_remove_handle(m_multi, easy);
+            detachShare(curl);
             m_curls.removeOne(curl);
             curl->finish(code);
             m_finished.append({curl, int(code)});

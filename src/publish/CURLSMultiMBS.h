@@ -25,6 +25,10 @@ public:
 
     void setMaxTotalConnections(long count);
     long MaxTotalConnections() const { return m_maxTotalConnections; }
+    // The transfers share one cache of TLS sessions, so that a transfer that
+    // takes over another's FTPS connection resumes that connection's session
+    // on its data connection, as servers that check it demand.
+    void setShareTlsSessions(bool share);
 
     virtual void Perform();
     virtual QList<CURLSMBS *> CURLs() const { return m_curls; }
@@ -40,7 +44,10 @@ private:
     void collectFinished();
     void raiseProgress(CURLSMBS *curl);
 
+    void detachShare(CURLSMBS *curl);
+
     CURLM *m_multi = nullptr;
+    CURLSH *m_share = nullptr;
     long m_maxTotalConnections = 0;
     QList<CURLSMBS *> m_curls;
     QList<QPair<CURLSMBS *, int>> m_finished;

@@ -1,52 +1,37 @@
 #include "UploadPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace UploadPaths
 {
-QString CombinePaths(const QString &base, const QString &path)
+std::optional<QString> relativePath(const QString &baseFolder, const QString &file)
 {
-    if (path.isEmpty() || path == QLatin1String("/"))
-        return base;
-    QString tail = path;
-    QString head = base;
-    if (head.endsWith(QLatin1Char('/')) && tail.startsWith(QLatin1Char('/')))
-        tail.remove(0, 1);
-    else if (!head.isEmpty() && !head.endsWith(QLatin1Char('/')))
-        head += QLatin1Char('/');
-    return head + tail;
+    if (baseFolder.isEmpty())
+        return std::nullopt;
+    const QString base = QDir::cleanPath(QFileInfo(baseFolder).absoluteFilePath());
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    const QString relative = QDir(base).relativeFilePath(path);
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
+        relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    return relative;
 }
 
-QString RelativeToAbsolute(const QString &base, const QString &path)
+QString encodePath(const QString &path)
 {
-    if (path.startsWith(QLatin1Char('/')))
-        return path;
-    if (base.endsWith(QLatin1Char('/')))
-        return base + path;
-    return base + QLatin1Char('/') + path;
+    QStringList segments = path.split(QLatin1Char('/'));
+    for (QString &segment : segments)
+        segment = QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    return segments.join(QLatin1Char('/'));
 }
 
-QString GetFilePathFromFullURL(const QString &url)
+QString hostForAddress(const QString &host)
 {
-    const qsizetype scheme = url.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return {};
-    const qsizetype slash = url.indexOf(QLatin1Char('/'), scheme + 3);
-    if (slash < 0)
-        return {};
-    return url.mid(slash + 1);
-}
-
-bool IsTextFile(const QString &name)
-{
-    static const QStringList kTextExtensions =
-        QStringLiteral("txt cgi htm html shtml xml xsl php php3 js css asp java c cp cpp m h pl py rb sh")
-            .split(QLatin1Char(' '));
-    QString part = name;
-    if (part.endsWith(QLatin1Char('/')))
-        part.chop(1);
-    part = part.mid(part.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString extension = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1);
-    return !extension.isEmpty() && kTextExtensions.contains(extension, Qt::CaseInsensitive);
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + host + QLatin1Char(']');
+    return host;
 }
 } // namespace UploadPaths

@@ -1,18 +1,23 @@
 #pragma once
 
-// Path and name helpers of the upload engine: joining remote paths, the path
-// part of a URL, and whether a file goes as text. Pure functions.
+// How the upload engine turns local files and account settings into the
+// addresses libcurl transfers to. Pure functions.
+//
+// Paths are kept as plain text until the address is built; only then is each
+// path segment percent-encoded (UTF-8), so a blank, "%", "#" or "?" in a
+// folder or file name reaches the server as that character.
+
+#include <optional>
 
 #include <QString>
 
 namespace UploadPaths
 {
-// base + "/" + path with exactly one slash between; an empty or "/" path gives base.
-QString CombinePaths(const QString &base, const QString &path);
-// path when it starts with "/", else base, one "/" and path.
-QString RelativeToAbsolute(const QString &base, const QString &path);
-// The text after "://" and the next "/"; empty when either is missing.
-QString GetFilePathFromFullURL(const QString &url);
-// True for the text extensions (txt, html, xml, php ...), by the last "."-field of the name.
-bool IsTextFile(const QString &name);
+// The path of `file` below the local folder `baseFolder`, with "/" between
+// its segments; nothing when the file does not lie inside that folder.
+std::optional<QString> relativePath(const QString &baseFolder, const QString &file);
+// Each "/"-separated segment percent-encoded; the separators stay.
+QString encodePath(const QString &path);
+// A host as it stands in an address: an IPv6 literal in brackets.
+QString hostForAddress(const QString &host);
 } // namespace UploadPaths

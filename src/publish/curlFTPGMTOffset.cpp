@@ -4,13 +4,14 @@
 #include <stdexcept>
 
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "core/XMLDictionary.h"
+#include "net/ftp/FTPListing.h"
+#include "net/ftp/FTPModule.h"
 #include "publish/ThreadCurlWork.h"
 #include "publish/UploadCURL.h"
-#include "publish/UploadListing.h"
-#include "publish/UploadPaths.h"
 #include "publish/curlFTPBase.h"
 #include "publish/messenger.h"
 
@@ -185,15 +186,16 @@ void curlFTPGMTOffset::GetDirectoryListing()
 
 void curlFTPGMTOffset::FindGMTFile(const QString &listing)
 {
-    const QList<UploadListing::Entry> entries = UploadListing::parse(listing, CurrentDate);
-    for (const UploadListing::Entry &entry : entries) {
-        if (entry.name.compare(FileName, Qt::CaseInsensitive) != 0)
+    const FTPListing entries(myPath, listing, CurrentDate);
+    for (qint64 i = 0; i < entries.Count(); ++i) {
+        const FTPListItemPtr entry = entries.Item(i);
+        if (entry->Name().compare(FileName, Qt::CaseInsensitive) != 0)
             continue;
-        if (!entry.lastModified.isValid()) {
+        if (!entry->LastModified().isValid()) {
             TimeOffsetInHours = -5000;
         } else {
             const double seconds =
-                double(ProbeClock::secondsSince1904(CurrentDate) - ProbeClock::secondsSince1904(entry.lastModified));
+                double(ProbeClock::secondsSince1904(CurrentDate) - ProbeClock::secondsSince1904(entry->LastModified()));
             TimeOffsetInHours = std::round(seconds / 60.0 / 60.0);
         }
         return;
@@ -203,9 +205,10 @@ void curlFTPGMTOffset::FindGMTFile(const QString &listing)
 void curlFTPGMTOffset::DeleteTempFile()
 {
     ResetSettings();
-    const QString folder = UploadPaths::GetFilePathFromFullURL(myPath);
+    // The command names the folder as the server does: not percent-encoded.
+    const QString folder = QUrl::fromPercentEncoding(FTPModule::GetFilePathFromFullURL(myPath).toUtf8());
     const QString command = OptionURL().left(4).compare(QLatin1String("sftp"), Qt::CaseInsensitive) == 0
-        ? QStringLiteral("rm ") + UploadPaths::CombinePaths(folder, FileName)
+        ? QStringLiteral("rm ") + FTPModule::CombinePaths(folder, FileName)
         : QStringLiteral("DELE ") + FileName;
     SetOptionPostQuote({command});
     setOptionURL(myPath);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
+#include "net/ftp/FTPModule.h"
 #include "publish/CURLMulti.h"
 #include "publish/UploadCURL.h"
 #include "publish/UploadPaths.h"
@@ -14,11 +14,6 @@ namespace
 {
 constexpr long kConnectTimeoutSeconds = 90;
 constexpr long kProbeConnectTimeoutSeconds = 45;
-
-QString fileUrlPath(const QString &file)
-{
-    return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).path(QUrl::FullyEncoded);
-}
 } // namespace
 
 curlFTPManager::curlFTPManager(QObject *parent)
@@ -59,7 +54,9 @@ void curlFTPManager::applySettings(Handle &t, long connectTimeout)
         // Passive mode is libcurl's default; only active mode needs the option.
         if (!UsePassive)
             t.setOptionFTPPort(QStringLiteral("-"));
-        t.setOptionUseSSL(ConnectionType == 1 ? 2 : 0);
+        // TLS for the control and the data connections (PROT P): servers
+        // that enforce FTPS refuse clear data, and the files are the user's.
+        t.setOptionUseSSL(ConnectionType == 1 ? CURLUSESSL_ALL : CURLUSESSL_NONE);
         break;
     case 2:
         t.setOptionSSHKnownhosts(KnownHostsFile);
@@ -109,39 +106,45 @@ QString curlFTPManager::GetFTPURL()
     default:
         break;
     }
-    address += Server;
+    address += UploadPaths::hostForAddress(Server);
     if (Port != 0)
         address += QLatin1Char(':') + QString::number(Port);
     address += QLatin1Char('/');
-    address = UploadPaths::CombinePaths(address, DefaultPath);
+    address = FTPModule::CombinePaths(address, UploadPaths::encodePath(DefaultPath));
     if (!address.endsWith(QLatin1Char('/')))
         address += QLatin1Char('/');
     return address;
 }
 
-void curlFTPManager::UploadFiles(const QStringList &files, const QString &basePath, int limit)
+void curlFTPManager::UploadFiles(const QStringList &files, const QString &baseFolder, int limit)
 {
     Q_EMIT StatusUpdate(QStringLiteral("Collectiong files to publish..."));
     isDoingSomething = true;
     retire(std::exchange(myMultiUploader, std::make_shared<CURLMulti>()));
     CURLMulti *queue = myMultiUploader.get();
     queue->TransfersDone = 0;
-    queue->setMaxTotalConnections(limit);
+    // FTPS keeps to one connection: libcurl files TLS sessions by host and
+    // port, so a second connection's data transfers would resume the first
+    // one's session, which servers that check the resumption refuse.
+    queue->setMaxTotalConnections(ConnectionType == 1 ? qMin(limit, 1) : limit);
+    queue->setShareTlsSessions(ConnectionType == 1);
     queue->RetryPauseMs = RetryPauseMs;
     for (qsizetype i = 0; i < files.size(); ++i) {
         UploadCURL *t = queue->adopt(SetUpCurlModule());
         t->myFile = QFileInfo(files.at(i)).absoluteFilePath();
-        QString relative = fileUrlPath(t->myFile);
-        const qsizetype at = basePath.isEmpty() ? -1 : relative.indexOf(basePath);
-        if (at >= 0)
-            relative.remove(at, basePath.size());
-        t->setOptionURL(UploadPaths::CombinePaths(GetFTPURL(), QLatin1Char('/') + relative));
+        const std::optional<QString> relative = UploadPaths::relativePath(baseFolder, t->myFile);
+        if (relative)
+            t->setOptionURL(FTPModule::CombinePaths(GetFTPURL(), UploadPaths::encodePath(*relative)));
         t->setOptionUpload(true);
         t->ID = i;
         t->myCaller = this;
         Q_EMIT FileReadyToPublish(t->ID, t->myFile);
         intTotalBytesToPublish += quint64(qMax<qint64>(0, QFileInfo(t->myFile).size()));
-        if (i <= 2 * qint64(queue->MaxTotalConnections()))
+        if (!relative)
+            queue->refuse(t, CURLE_BAD_FUNCTION_ARGUMENT,
+                QStringLiteral("The file is not inside the folder being published (") + baseFolder +
+                    QStringLiteral("): ") + t->myFile);
+        else if (i <= 2 * qint64(queue->MaxTotalConnections()))
             queue->start(t);
         else
             queue->FilesToUpload.append(t);
@@ -297,7 +300,7 @@ void curlFTPManager::UploadFile(const QString &file, const QString &remotePath)
     isDoingSomething = true;
     Login();
     const std::shared_ptr<curlFTPBase> handle = myFTPSocket;
-    handle->setOptionURL(UploadPaths::RelativeToAbsolute(handle->OptionURL(), remotePath));
+    handle->setOptionURL(FTPModule::RelativeToAbsolute(handle->OptionURL(), UploadPaths::encodePath(remotePath)));
     handle->ResetSettings();
     handle->setOptionUpload(true);
     handle->myFile = QFileInfo(file).absoluteFilePath();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The upload manager: uploads a list of local files into one remote folder
-// over FTP, FTP with TLS required on the control connection, or SFTP. One
+// over FTP, FTP with TLS on the control and data connections, or SFTP. One
 // UploadCURL per file goes into a parallel upload queue (CURLMulti) that a
 // repeating timer drives on the main thread; the transfers report through
 // `messenger` to SendMessage (the message hub), which turns every report into
@@ -75,7 +75,9 @@ public:
     double TimeOffsetInHours = 0;
     QTimer *TimerPerform = nullptr;
 
-    void UploadFiles(const QStringList &files, const QString &basePath, int limit);
+    // Uploads the files, each to the remote root plus its path below the
+    // local folder `baseFolder`; a file outside that folder fails alone.
+    void UploadFiles(const QStringList &files, const QString &baseFolder, int limit);
     void Reset();
     void ResetMultiUpload();
     void Disconnect();

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <optional>
 
@@ -31,33 +30,37 @@ QString writeFile(const QString &path, const QByteArray &content)
 }
 } // namespace
 
-TEST(UploadPaths, JoinsAndSplits)
+// A file's address comes from its path below the local folder; every
+// character a name may hold reaches the address encoded, so the server gets
+// the name back as it is.
+TEST(UploadPaths, RelativePathsAreEncodedOnlyInTheAddress)
 {
     struct Case {
-        const char *base, *path, *combined, *absolute;
+        const char *base, *file;
+        std::optional<const char *> encoded;
     };
     const Case cases[] = {
-        {"ftp://h/", "/a.xml", "ftp://h/a.xml", "/a.xml"},
-        {"ftp://h/", "a.xml", "ftp://h/a.xml", "ftp://h/a.xml"},
-        {"ftp://h", "a.xml", "ftp://h/a.xml", "ftp://h/a.xml"},
-        {"ftp://h/", "", "ftp://h/", "ftp://h/"},
-        {"ftp://h/", "/", "ftp://h/", "/"},
-        {"", "//x", "//x", "//x"},
+        {"/home/u/Velmora Maps/example.com", "/home/u/Velmora Maps/example.com/sitemap.xml", "sitemap.xml"},
+        {"/home/u/Velmora Maps/example.com/", "/home/u/Velmora Maps/example.com/a b/c d.xml", "a%20b/c%20d.xml"},
+        {"/s", "/s/100%/x#1?.xml", "100%25/x%231%3F.xml"},
+        {"/s", "/s/ünï/日本.xml", "%C3%BCn%C3%AF/%E6%97%A5%E6%9C%AC.xml"},
+        {"/s", "/s/./sub/../y.xml", "y.xml"},
+        {"/s/sub", "/s/other.xml", std::nullopt},
+        {"/s", "/sibling/x.xml", std::nullopt},
+        {"/s", "/s", std::nullopt},
+        {"", "/s/x.xml", std::nullopt},
     };
     for (const Case &c : cases) {
-        const QString base = QString::fromLatin1(c.base), path = QString::fromLatin1(c.path);
-        EXPECT_EQ(UploadPaths::CombinePaths(base, path), QString::fromLatin1(c.combined)) << c.base << " + " << c.path;
-        EXPECT_EQ(UploadPaths::RelativeToAbsolute(base, path), QString::fromLatin1(c.absolute))
-            << c.base << " + " << c.path;
+        const std::optional<QString> relative =
+            UploadPaths::relativePath(QString::fromUtf8(c.base), QString::fromUtf8(c.file));
+        ASSERT_EQ(relative.has_value(), c.encoded.has_value()) << c.file;
+        if (relative) {
+            EXPECT_EQ(UploadPaths::encodePath(*relative), QString::fromUtf8(*c.encoded)) << c.file;
+        }
     }
-    EXPECT_EQ(
-        UploadPaths::GetFilePathFromFullURL(QStringLiteral("sftp://h:22/www/site/")), QStringLiteral("www/site/"));
-    EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("ftp://h")), QString());
-    EXPECT_EQ(UploadPaths::GetFilePathFromFullURL(QStringLiteral("no scheme/x")), QString());
-    const QPair<const char *, bool> text[] = {{"page.HTML", true}, {"a/b/sitemap.xml", true}, {"h", true},
-        {"pic.png", false}, {"dir.xml/", true}, {"", false}, {"archive.", false}};
-    for (const auto &[name, isText] : text)
-        EXPECT_EQ(UploadPaths::IsTextFile(QString::fromLatin1(name)), isText) << name;
+    EXPECT_EQ(UploadPaths::hostForAddress(QStringLiteral("::1")), QStringLiteral("[::1]"));
+    EXPECT_EQ(UploadPaths::hostForAddress(QStringLiteral("[::1]")), QStringLiteral("[::1]"));
+    EXPECT_EQ(UploadPaths::hostForAddress(QStringLiteral("ftp.example.com")), QStringLiteral("ftp.example.com"));
 }
 
 TEST(UploadManager, BuildsTheServerAddress)
@@ -74,6 +77,7 @@ TEST(UploadManager, BuildsTheServerAddress)
         {2, 22, "www/site", "sftp://host:22/www/site/", 22},
         {0, 2121, "/", "ftp://host:2121/", 2121},
         {7, 0, "x", "host/x/", 0},
+        {0, 21, "public_html/Velmora Maps#1", "ftp://host:21/public_html/Velmora%20Maps%231/", 21},
     };
     for (const Case &c : cases) {
         curlFTPManager m;
@@ -84,6 +88,10 @@ TEST(UploadManager, BuildsTheServerAddress)
         EXPECT_EQ(m.GetFTPURL(), QString::fromLatin1(c.address));
         EXPECT_EQ(m.Port, c.portAfter) << c.address;
     }
+    curlFTPManager m;
+    m.Server = QStringLiteral("::1");
+    m.Port = 2121;
+    EXPECT_EQ(m.GetFTPURL(), QStringLiteral("ftp://[::1]:2121/"));
 }
 
 TEST(UploadCURL, ProgressMessagesCarryDifferences)
@@ -341,8 +349,7 @@ TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
     m.Port = 9;
     m.DefaultPath = QStringLiteral("public_html/");
     m.UsePassive = true;
-    // A folder's URL path ends with "/".
-    m.UploadFiles(files, QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/"))).path(), 2);
+    m.UploadFiles(files, dir.filePath(QStringLiteral("site")), 2);
     QStringList expected {QStringLiteral("Status:Collectiong files to publish...")};
     for (int i = 0; i < 7; ++i)
         expected.append(QStringLiteral("Ready:%1,%2").arg(i).arg(QFileInfo(files[i]).fileName()));

@@ -7,10 +7,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include "FtpTestServers.h"
 #include "PublishTestTools.h"
@@ -63,11 +63,8 @@ struct LocalSite {
             relative.append(name);
         }
     }
-    // As the publishing window passes it: the URL path of the files' folder.
-    QString basePath() const
-    {
-        return QUrl::fromLocalFile(dir.filePath(QStringLiteral("site"))).path() + QLatin1Char('/');
-    }
+    // The local folder the files are published from.
+    QString basePath() const { return dir.filePath(QStringLiteral("site")); }
 };
 
 bool waitForEnd(const ManagerLog &log, std::chrono::milliseconds timeout = 60s)
@@ -94,7 +91,12 @@ protected:
         if (!s_ftp->start({Vsftpd::Mode::LocalUser, 2}, &why))
             s_failure = QStringLiteral("vsftpd did not start: ") + why;
         s_ftps = new Vsftpd;
-        if (!s_ftps->start({Vsftpd::Mode::LocalUserTls, 0}, &why))
+        // Data connections must be encrypted too, as hosting servers demand.
+        Vsftpd::Options tls;
+        tls.mode = Vsftpd::Mode::LocalUserTls;
+        tls.tlsData = true;
+        tls.tls12Only = true;
+        if (!s_ftps->start(tls, &why))
             s_failure = QStringLiteral("vsftpd with TLS did not start: ") + why;
         s_sshd = new UploadServers::Sshd;
         if (!s_sshd->start(s_account->name()))
@@ -166,6 +168,41 @@ TEST_F(AccountServers, FtpPublishCreatesFoldersTwoAtATime)
     EXPECT_EQ(m.intTotalFilesPublishedProgress, site.files.size());
     EXPECT_EQ(m.intTotalBytesPublishProgress, m.intTotalBytesToPublish);
     EXPECT_FALSE(m.isDoingSomething);
+}
+
+// The local folder's own path never reaches the server, whatever its names
+// hold; each file lands at its path below that folder, and a file outside it
+// is refused alone.
+TEST_F(AccountServers, FilesLandAtTheirPathBelowThePublishedFolder)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("Velmora Maps/example.com #1"));
+    const QStringList names = {QStringLiteral("sitemap.xml"), QStringLiteral("a b/c d.xml"),
+        QStringLiteral("100%/x#1?.xml"), QStringLiteral("\u00fcn\u00ef/\u65e5\u672c.xml")};
+    QStringList files;
+    for (const QString &name : names)
+        files.append(writeFile(base + QLatin1Char('/') + name, name.toUtf8()));
+    files.append(writeFile(dir.filePath(QStringLiteral("outside.xml")), "not published"));
+    curlFTPManager m;
+    ManagerLog log(m);
+    const QString folder = QStringLiteral("www/Velmora Maps");
+    configure(m, 0, folder);
+    m.UploadFiles(files, base, 2);
+    ASSERT_TRUE(waitForEnd(log)) << log.lines.join(QLatin1Char('\n')).toStdString();
+    const std::string lines = log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), names.size()) << lines;
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed:4,43"))) << lines;
+    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << lines;
+    for (const QString &name : names)
+        EXPECT_EQ(readFile(remote(folder, name)), name.toUtf8()) << name.toStdString();
+    QStringList arrived;
+    QDirIterator it(remote(folder, QString()), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        arrived.append(it.next().mid(remote(folder, QString()).size()));
+    arrived.sort();
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(arrived, expected);
 }
 
 TEST_F(AccountServers, RefusedLoginStopsThePublish)
@@ -374,7 +411,7 @@ TEST(UploadFailures, AStalledTransferEnds)
     m.Password = QStringLiteral("anything");
     m.UsePassive = true;
     m.StallSeconds = 2;
-    m.UploadFiles({big}, QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/"))).path(), 2);
+    m.UploadFiles({big}, dir.filePath(QStringLiteral("site")), 2);
     ASSERT_TRUE(waitForEnd(log, 60s)) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:28"))) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,28")));
@@ -391,7 +428,7 @@ TEST(UploadFailures, RetriesThreeTimesThenReportsTheFile)
     m.Port = TestSupport::freePort(); // nothing listens there
     m.UsePassive = true;
     m.RetryPauseMs = 50;
-    m.UploadFiles({file}, QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/"))).path(), 2);
+    m.UploadFiles({file}, dir.filePath(QStringLiteral("site")), 2);
     ASSERT_TRUE(waitForEnd(log, 30s)) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Retry:0,7")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,7")));
