@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -97,6 +96,15 @@ protected:
     {
         return TestSupport::waitFor([this] { return m_ended > 0; }, timeout);
     }
+    // Once the scan has ended and its worker is released, every message the
+    // worker posted is delivered here: after this, a second end or another
+    // request would already have shown.
+    void deliverWhatIsQueued()
+    {
+        ASSERT_FALSE(m_engine->hasWorker());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     QString file() const { return m_dir.filePath(QStringLiteral("site/site Profile")); }
     // "link checked resultcode" of every row, in link order.
     QStringList rows() const
@@ -164,8 +172,9 @@ TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
     EXPECT_TRUE(m_rejected.contains(QStringLiteral("-2 %1/slow.html Timed out").arg(root)));
     // Pages still waiting for the list when the scan ended are not shown.
     EXPECT_TRUE((m_found + m_engine->URLsToAddToList).contains(QStringLiteral("%1/d.html").arg(root)));
+    deliverWhatIsQueued();
+    EXPECT_FALSE(m_engine->isFetching());
     EXPECT_EQ(m_ended, 1);
-    QTest::qWait(50);
 }
 
 TEST_F(ScanSite, StopEndsTheScanWithTheResultsSoFar)
@@ -178,11 +187,13 @@ TEST_F(ScanSite, StopEndsTheScanWithTheResultsSoFar)
     m_engine->btnStop_Action();
     EXPECT_FALSE(m_engine->isFetching());
     EXPECT_TRUE(m_engine->linkTimer().AllSocketsDone());
-    const qsizetype sent = m_server.requests().size();
+    const qint64 sent = m_engine->totals().requests;
     ASSERT_TRUE(waitForEnd());
+    deliverWhatIsQueued();
     EXPECT_EQ(m_ended, 1);
-    EXPECT_FALSE(m_engine->hasWorker());
-    EXPECT_EQ(m_server.requests().size(), sent);
+    // Requests already on their way may still reach the server; none starts after Stop.
+    EXPECT_EQ(m_engine->totals().requests, sent);
+    EXPECT_LE(m_server.requests().size(), sent);
     // The start page keeps its result; the pages in flight keep none.
     const QStringList stored = rows();
     EXPECT_TRUE(stored.contains(QStringLiteral("/ 2 200")));
@@ -199,9 +210,14 @@ TEST_F(ScanSite, PauseHoldsNewRequestsUntilContinue)
     EXPECT_EQ(m_engine->AmountRequests, 1);
     EXPECT_EQ(m_engine->btnPause_Action(), QStringLiteral("Continue"));
     ASSERT_TRUE(TestSupport::waitFor([this] { return m_engine->linkTimer().AllSocketsDone(); }));
-    const qsizetype sent = m_server.requests().size();
-    QTest::qWait(200);
-    EXPECT_EQ(m_server.requests().size(), sent);
+    // A URL the worker finds while paused would go out at once without the
+    // pause (Delay 0): it waits.
+    const qint64 sent = m_engine->totals().requests;
+    m_engine->ReceiveMessage(QStringLiteral("UniqueURLAdded"), m_server.url(QStringLiteral("/a.html")));
+    Q_EMIT m_engine->worker()->progressed();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_engine->isFetching());
+    EXPECT_EQ(m_engine->totals().requests, sent);
     EXPECT_EQ(m_ended, 0);
     EXPECT_EQ(m_engine->btnPause_Action(), QStringLiteral("Pause"));
     ASSERT_TRUE(waitForEnd());
@@ -218,24 +234,26 @@ TEST_F(ScanSite, WhenTheWorkerEndsNothingMoreIsFetchedAndTheScanEndsOnce)
     m_engine->ReceiveMessage(QStringLiteral("KillThread"), QVariant());
     EXPECT_FALSE(m_engine->isFetching());
     EXPECT_TRUE(m_engine->linkTimer().AllSocketsDone());
-    const qsizetype sent = m_server.requests().size();
+    const qint64 sent = m_engine->totals().requests;
     ASSERT_TRUE(waitForEnd());
-    QTest::qWait(500);
+    // The worker went on: what it found after "KillThread" starts no fetch.
+    deliverWhatIsQueued();
+    EXPECT_FALSE(m_engine->isFetching());
     EXPECT_EQ(m_ended, 1);
-    EXPECT_EQ(m_server.requests().size(), sent);
+    EXPECT_EQ(m_engine->totals().requests, sent);
 }
 
 TEST_F(ScanSite, AStartURLWithAPasswordIsRefused)
 {
     const QString start = QStringLiteral("http://user:s3cret@127.0.0.1:%1/").arg(m_server.port());
     startScan({}, start);
-    QTest::qWait(200);
     ASSERT_EQ(m_notifier.messages.size(), 1);
     EXPECT_TRUE(m_notifier.messages[0].contains(QStringLiteral("user name or password")));
     EXPECT_FALSE(m_notifier.messages[0].contains(QStringLiteral("s3cret")));
     EXPECT_FALSE(m_engine->hasWorker());
+    EXPECT_FALSE(m_engine->isFetching());
     EXPECT_FALSE(QFileInfo::exists(file()));
-    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_engine->totals().requests, 0);
     EXPECT_TRUE(ScanEngine::refusedStartURL(QStringLiteral("https://user@example.com/")).size() > 0);
     EXPECT_TRUE(ScanEngine::refusedStartURL(QStringLiteral("https://example.com/?mail=a@b.org")).isEmpty());
 }
@@ -261,18 +279,18 @@ TEST_F(ScanSite, TheBacklogForTheWorkerIsBoundedInBytes)
         return Reply::text(big);
     });
     startScan();
-    qsizetype settled = -1;
-    // Requests stop coming once the waiting bodies reach the bound.
     ASSERT_TRUE(TestSupport::waitFor(
         [&] {
-            const qsizetype now = m_server.requests().size();
-            if (now == settled && m_engine->linkTimer().AllSocketsDone())
-                return true;
-            settled = now;
-            QTest::qWait(300);
-            return false;
+            return m_engine->worker()->pendingBytes() >= ScanEngine::kMaxBacklogBytes &&
+                m_engine->linkTimer().AllSocketsDone();
         },
         std::chrono::seconds(30)));
+    // Once the waiting bodies reach the bound, a tick of the link timer hands
+    // out nothing more.
+    const qint64 settled = m_engine->totals().requests;
+    m_engine->TMR_Action();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_engine->totals().requests, settled);
     const qint64 pending = m_engine->worker()->pendingBytes();
     EXPECT_GE(pending, ScanEngine::kMaxBacklogBytes);
     EXPECT_LT(pending, ScanEngine::kMaxBacklogBytes + (m_settings.maxConnections + 1) * pageBytes);
@@ -345,13 +363,16 @@ TEST_F(ScanSite, TheDefaultDelayPacesHandOutsNewestFirstAndEndsOnce)
                                "<a href=\"d.html\">d</a>");
         return Reply::text("<p>leaf</p>");
     });
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> times;
-    QObject::connect(&m_server, &HttpFixture::Server::requestReceived, [&] { times << clock.elapsed(); });
     startScan();
+    ASSERT_TRUE(TestSupport::waitFor([this] { return m_engine->isFetching(); }));
+    // With a delay, URLs go out only on the link timer's ticks, one a tick:
+    // the tick comes every Delay, and the requests sent by one tick and the
+    // time before it grow by at most one.
+    EXPECT_EQ(m_engine->linkTimer().interval(), 125);
+    QList<qint64> afterTick {m_engine->totals().requests};
+    QObject::connect(&m_engine->linkTimer(), &QTimer::timeout, [&] { afterTick << m_engine->totals().requests; });
     ASSERT_TRUE(waitForEnd());
-    QTest::qWait(300);
+    deliverWhatIsQueued();
     EXPECT_EQ(m_ended, 1);
     QStringList order;
     for (const auto &request : m_server.requests())
@@ -359,9 +380,9 @@ TEST_F(ScanSite, TheDefaultDelayPacesHandOutsNewestFirstAndEndsOnce)
     EXPECT_EQ(order,
         (QStringList {QStringLiteral("/"), QStringLiteral("/d.html"), QStringLiteral("/c.html"),
             QStringLiteral("/b.html"), QStringLiteral("/a.html")}));
-    ASSERT_EQ(times.size(), 5);
-    for (qsizetype i = 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], 100) << i;
+    for (qsizetype i = 1; i < afterTick.size(); ++i)
+        EXPECT_LE(afterTick[i] - afterTick[i - 1], 1) << i;
+    EXPECT_EQ(m_engine->totals().requests, 5);
     EXPECT_EQ(rows().filter(QStringLiteral(" 2 200")).size(), 5);
 }
 
