@@ -42,12 +42,15 @@ function(velmora_add_library name)
     endif()
 endfunction()
 
-# velmora_add_test(<name> [GUI|APP_MAIN|OWN_MAIN] LABEL core|gui|peer SOURCES ... LIBS ... [TIMEOUT s])
+# velmora_add_test(<name> [GUI|APP_MAIN|OWN_MAIN] [PRIVATE_BUS] LABEL core|gui|peer SOURCES ... LIBS ...
+#                  [ARGS ...] [TIMEOUT s])
 # GUI tests get a QApplication, APP_MAIN tests the program's own application
 # object, the others a QCoreApplication; all run in a private home (see
-# tests/support). OWN_MAIN tests bring their own main().
+# tests/support). OWN_MAIN tests bring their own main(). PRIVATE_BUS runs the
+# program on a D-Bus session bus of its own (dbus-run-session), on which it
+# may start a Secret Service (tests/support/SecretService.h).
 function(velmora_add_test name)
-    cmake_parse_arguments(ARG "GUI;APP_MAIN;OWN_MAIN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;APP_MAIN;OWN_MAIN;PRIVATE_BUS" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_OWN_MAIN)
         set(test_main velmora_test_support)
@@ -59,12 +62,30 @@ function(velmora_add_test name)
         set(test_main velmora_test_main)
     endif()
     target_link_libraries(${name} PRIVATE velmora_options ${test_main} ${ARG_LIBS} GTest::gtest)
-    add_test(NAME ${name} COMMAND ${name})
+    set(run_options)
+    if(ARG_PRIVATE_BUS)
+        list(APPEND run_options PRIVATE_BUS)
+    endif()
+    velmora_add_test_run(${name} ${name} LABEL "${ARG_LABEL}" TIMEOUT "${ARG_TIMEOUT}" ARGS ${ARG_ARGS} ${run_options})
+endfunction()
+
+# velmora_add_test_run(<test name> <program> LABEL ... [TIMEOUT s] [PRIVATE_BUS] [ARGS ...] [ENV VAR=value ...])
+# One more CTest entry for a test program, e.g. a part of it under another environment.
+function(velmora_add_test_run name program)
+    cmake_parse_arguments(ARG "PRIVATE_BUS" "LABEL;TIMEOUT" "ARGS;ENV" ${ARGN})
+    set(command $<TARGET_FILE:${program}> ${ARG_ARGS})
+    set(env "QT_QPA_PLATFORM=offscreen;VELMORA_BUILD_DIR=${PROJECT_BINARY_DIR};VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(ARG_PRIVATE_BUS)
+        set(command dbus-run-session --config-file=${PROJECT_SOURCE_DIR}/tests/support/dbus-session.conf --
+            ${command})
+        list(APPEND env "VELMORA_PRIVATE_DBUS=1")
+    endif()
+    list(APPEND env ${ARG_ENV})
+    add_test(NAME ${name} COMMAND ${command})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_BUILD_DIR=${PROJECT_BINARY_DIR};VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
 function(_velmora_reaches_widgets target out)
