@@ -1,0 +1,3 @@
+#include "mCallBack.h"
+
+mCallBack::~mCallBack() = default;
