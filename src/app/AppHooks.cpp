@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "account/CustomcWHMCSSocket.h"
+#include "account/mKeyChain.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "net/http/HTTPSettings.h"
 #include "ui/dialogs/WNDEnterUrl.h"
@@ -20,12 +22,16 @@ void notThere(const QString &what)
 AppHooks::Hooks defaults()
 {
     AppHooks::Hooks h;
-    h.setKeychainServiceName = [](const QString &) {};
-    h.getKeychainPassword = [](const QString &) {
-        notThere(QStringLiteral("credential store"));
-        return QString();
+    h.setKeychainServiceName = [](const QString &name) { mKeyChain::serviceName = name; };
+    h.getKeychainPassword = [](const QString &account) {
+        QString password;
+        mKeyChain::getPassword(account, password);
+        return password;
     };
-    h.signIn = [](const QString &, const QString &) { notThere(QStringLiteral("hosting sign-in")); };
+    // The client looks after itself until its sign-in ends; the outcome shows in mWHMCS.
+    h.signIn = [](const QString &email, const QString &password) {
+        CustomcWHMCSSocket::SignIn(email, password, true, nullptr);
+    };
     h.startUpdateCheck = [](const QString &, const QString &) { notThere(QStringLiteral("update check")); };
     h.checkForUpdate = [] { notThere(QStringLiteral("update check")); };
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };

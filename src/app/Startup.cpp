@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "AboutWindow.h"
 #include "App.h"
 #include "AppHooks.h"
+#include "account/AccountServices.h"
 #include "core/Preferences.h"
 #include "core/ui/Resources.h"
 #include "FileTypes.h"
@@ -36,6 +38,18 @@ QStringList &stepList()
 void record(const QString &step)
 {
     stepList().append(step);
+}
+
+// The hosting account's boxes come from its answer handlers, which go on
+// behind them: window-modal, not blocking, and plain text (parts of it come
+// from a server).
+void showAccountMessage(const QString &text)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Velmora"), text, QMessageBox::Ok, QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 // Hands an exception to the application's handler; false when it must end.
@@ -103,6 +117,8 @@ void _NewAppInstance()
     // The settings store tells the user about a settings file it had to move aside.
     Preferences::SetReporter(
         [](const QString &title, const QString &text) { AppHooks::hooks().message(title + u"\n\n"_qs + text); });
+    AccountServices::services().message = showAccountMessage;
+    AccountServices::services().openUrl = [](const QUrl &url) { return AppHooks::hooks().openUrl(url); };
     MenuDispatcher::setMenuBar(MenuBar1::instance());
 }
 
