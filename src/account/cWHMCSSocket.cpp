@@ -79,25 +79,19 @@ const cFTPItem &cWHMCSSocket::requireItem(const cFTPItemPtr &item, const char *w
 void cWHMCSSocket::AddEmailAccount(
     const cFTPItemPtr &item, const QString &email, const QString &password, const QString &quota)
 {
-    const cFTPItem &product = requireItem(item, "AddEmailAccount");
-    if (CheckIsWorking())
-        return;
-    currentEmail = email;
-    if (!email.contains(u'@'))
-        return;
-    Form form = hostingForm(product);
-    form.insert(QStringLiteral("domain"), domainPart(email));
-    form.insert(QStringLiteral("email"), localPart(email));
-    form.insert(QStringLiteral("pass"), password);
-    form.insert(QStringLiteral("quota"), quota);
-    form.insert(QStringLiteral("function"), QStringLiteral("addMail"));
-    isWorking = true;
-    send(kAddEmailAccount, AccountEndpoints::HostingAPIURL(), form);
+    mailRequest(kAddEmailAccount, item, email,
+        {{QStringLiteral("pass"), password}, {QStringLiteral("quota"), quota},
+            {QStringLiteral("function"), QStringLiteral("addMail")}});
 }
 
 void cWHMCSSocket::DeleteMailAccount(const cFTPItemPtr &item, const QString &email)
 {
-    const cFTPItem &product = requireItem(item, "DeleteMailAccount");
+    mailRequest(kDeleteMailAccount, item, email, {{QStringLiteral("function"), QStringLiteral("delMail")}});
+}
+
+void cWHMCSSocket::mailRequest(int action, const cFTPItemPtr &item, const QString &email, const Form &fields)
+{
+    const cFTPItem &product = requireItem(item, action == kAddEmailAccount ? "AddEmailAccount" : "DeleteMailAccount");
     if (CheckIsWorking())
         return;
     currentEmail = email;
@@ -106,9 +100,9 @@ void cWHMCSSocket::DeleteMailAccount(const cFTPItemPtr &item, const QString &ema
     Form form = hostingForm(product);
     form.insert(QStringLiteral("domain"), domainPart(email));
     form.insert(QStringLiteral("email"), localPart(email));
-    form.insert(QStringLiteral("function"), QStringLiteral("delMail"));
+    form.insert(fields);
     isWorking = true;
-    send(kDeleteMailAccount, AccountEndpoints::HostingAPIURL(), form);
+    send(action, AccountEndpoints::HostingAPIURL(), form);
 }
 
 void cWHMCSSocket::GetInvoices(const QString &email, const QString &password)

@@ -98,6 +98,8 @@ private:
     // an error from the event loop. True when the request went out.
     bool send(int action, const QString &url, const Form &form);
     Form hostingForm(const cFTPItem &item) const;
+    // The two mail-account requests: one at a time, only for an address with "@".
+    void mailRequest(int action, const cFTPItemPtr &item, const QString &email, const Form &fields);
     const cFTPItem &requireItem(const cFTPItemPtr &item, const char *where) const;
     bool CheckIsWorking();
     void DoneGettingDomainAddons();
