@@ -26,6 +26,7 @@
 #include "ui/dialogs/WNDEditURL.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/logic/SiteProfile.h"
 
 namespace
 {
@@ -173,7 +174,7 @@ void _MakeDefaultView()
     PageEditing::services().openUrl = main.openInBrowser;
     PageEditing::services().urlEditor = [](QWidget *parent, const URLitem *item,
                                             const WNDEditURL::AddressTaken &taken) -> std::optional<URLitem> {
-        const QString site = WNDMain::existing() ? WNDMain::existing()->CurrentURL : QString();
+        const QString site = WNDMain::existing() ? WNDMain::existing()->profile().CurrentURL() : QString();
         return item ? WNDEditURL::askEdit(item, parent, site, taken) : WNDEditURL::askAdd(parent, site, taken);
     };
     WNDMain::instance();

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/RecentItems.h"
 #include "core/Preferences.h"
+#include "crawl/SiteURLS.h"
 
 // Starts the real program offscreen in a private home, waits for its main
 // window and ends it the way a desktop session does.
@@ -76,10 +77,13 @@ TEST(Smoke, QuittingSavesTheSettingsAndTheRecentSites)
     QProcessEnvironment env = home.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
-    const QString site = home.root() + QStringLiteral("/example.com Profile");
+    QString site;
     {
-        QFile file(site);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        SiteURLS db;
+        db.NewDB(QStringLiteral("example.com"), home.root());
+        db.AddOption(QStringLiteral("CurrentURL"), QStringLiteral("http://example.com/"));
+        site = db.DataBaseFile;
+        db.SaveDB();
     }
     const QString settings = Preferences::GetPreferencesFile();
     const QString recent = RecentItems::FilePath();

@@ -8,7 +8,8 @@
 
 #include "WNDMain.h"
 #include "crawl/ScanEngine.h"
-#include "crawl/cDB.h"
+#include "crawl/UserNotifier.h"
+#include "ui/main/logic/SiteProfile.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "ui/controls/MegaListbox.h"
@@ -78,6 +79,7 @@ void ListFill::start(bool reapply)
     finish();
     m_stage = Stage::Worker;
     m_reapply = reapply;
+    m_drop = false;
     QCoreApplication::instance()->installEventFilter(this);
     if (ScanEngine *engine = m_window.engine())
         engine->releaseWorkerLater([this] { workerGone(); });
@@ -107,10 +109,6 @@ void ListFill::workerGone()
         m_thread.reset(QThread::create([this] {
             try {
                 m_result = m_listing->run();
-                // The listing rewrote most of the table: its log goes into
-                // the file here rather than when the window closes the file.
-                if (m_result.ok)
-                    (void)m_listing->db->LinksDb->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             } catch (...) {
                 m_error = std::current_exception();
             }
@@ -140,6 +138,15 @@ void ListFill::step()
         end(false);
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.ListSiteDetails"));
     }
+}
+
+void ListFill::abandon()
+{
+    if (m_stage == Stage::Idle)
+        return;
+    m_drop = true;
+    // A step under way (its message box open) sees the mark when it goes on.
+    finish();
 }
 
 void ListFill::finish()
@@ -185,10 +192,22 @@ bool ListFill::work(const QElapsedTimer *clock)
         }
         m_thread->wait();
         m_thread.reset();
+        const QStringList said = std::exchange(m_listing->messages, {});
         m_listing.reset();
         if (m_error)
             std::rethrow_exception(std::exchange(m_error, nullptr));
-        if (!m_window.pages()->endListing(m_result)) {
+        if (m_drop) {
+            end(false);
+            return true;
+        }
+        for (const QString &text : said)
+            WNDMain::notifier()->showMessage(text);
+        // The window's own connection, now that the listing has committed.
+        if (m_result.ok && !m_window.profile().connect()) {
+            end(false);
+            return true;
+        }
+        if (m_drop || !m_window.pages()->endListing(m_result)) {
             end(false);
             return true;
         }
@@ -196,6 +215,10 @@ bool ListFill::work(const QElapsedTimer *clock)
         m_rowAt = 0;
     }
     while (m_rowAt < m_result.rows.size()) {
+        if (m_drop) {
+            end(false);
+            return true;
+        }
         if (timeUp(clock))
             return false;
         const qsizetype to = std::min(m_result.rows.size(), m_rowAt + kRowsPerLook);
@@ -210,6 +233,8 @@ bool ListFill::work(const QElapsedTimer *clock)
 bool ListFill::showQueued(const QElapsedTimer *clock)
 {
     ScanEngine::Unshown &rest = m_unshown;
+    if (m_drop)
+        rest = {};
     while (m_foundAt < rest.pages.size() || m_rejectedAt < rest.rejected.size() || rest.linksChecked ||
         rest.totalLinks || rest.uniqueLinks) {
         if (timeUp(clock))
@@ -242,6 +267,7 @@ void ListFill::end(bool moveOn)
     m_unshown = {};
     m_foundAt = m_rejectedAt = 0;
     m_stage = Stage::Idle;
+    m_drop = false;
     if (moveOn)
         m_window.GoToNextPanel();
 }

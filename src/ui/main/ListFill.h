@@ -7,10 +7,13 @@
 // the window moves on to the next panel. Counters come out exact and every
 // queued URL is shown.
 //
-// Nothing may act on half-filled lists: until the fill ends, any input to
-// the program (a click, a key, a shortcut, a close) and every window entry
-// point that reads or replaces the lists or the site database first calls
-// finish(), which completes the fill at once.
+// The listing reads and writes the site through a connection of its own, on
+// its own thread; the window's connection to the site opens once it has
+// committed. Nothing may act on half-filled lists: until the fill ends, any
+// input to the program (a click, a key, a shortcut, a close) first completes
+// it. When the site is left meanwhile (the profile closes) the fill is
+// abandoned: the listing's database work still completes, nothing more is
+// shown and the window stays where it is.
 
 #include <exception>
 #include <memory>
@@ -36,6 +39,9 @@ public:
     void start(bool reapply);
     // Completes the fill now; nothing when none runs.
     void finish();
+    // Completes the database work and shows nothing more.
+    void abandon();
+    bool isRunning() const { return m_stage != Stage::Idle; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +61,7 @@ private:
     Stage m_stage = Stage::Idle;
     bool m_reapply = false;
     bool m_busy = false;
+    bool m_drop = false; // abandoned: nothing more is shown
     QTimer m_tick;
 
     // What was still queued when the worker ended, and how much is shown.

@@ -20,6 +20,9 @@
 #include "core/ui/GeneralAppMethods.h"
 #include "core/ui/Resources.h"
 #include "crawl/SiteURLS.h"
+#include "crawl/UserNotifier.h"
+#include "platform/SqliteDb.h"
+#include "ui/main/logic/SiteProfile.h"
 #include "filters/FilterSet.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
@@ -119,6 +122,16 @@ void PageEditing::btnEdit_Open()
     button->update();
 }
 
+SiteProfile &PageEditing::profile() const
+{
+    return m_window.profile();
+}
+
+SiteURLS *PageEditing::site() const
+{
+    return profile().MyLinksDB();
+}
+
 ListLinkData &PageEditing::list() const
 {
     return *static_cast<ListLinkData *>(m_window.LBData());
@@ -163,10 +176,15 @@ void PageEditing::showFailure(const QString &title, const QString &reason)
 bool PageEditing::ListSiteDetails(bool reapply)
 {
     try {
-        const std::optional<Listing> listing = beginListing(reapply);
-        if (!listing)
+        SiteProfile &profile = this->profile();
+        if (profile.databaseFile().isEmpty())
             return false;
-        PageListing::Result result = listing->run();
+        SiteURLS *db = profile.connect();
+        if (!db)
+            return false;
+        std::optional<MetaStorage> remembered = std::exchange(m_metaStorage, std::nullopt);
+        PageListing::Result result = PageListing::list(*db, reapply, profile.MyFilterSet().get(),
+            PageListing::Defaults::fromSettings(), remembered ? &*remembered : nullptr);
         if (!endListing(result))
             return false;
         appendRows(result.rows, 0, result.rows.size());
@@ -180,34 +198,62 @@ bool PageEditing::ListSiteDetails(bool reapply)
 
 std::optional<PageEditing::Listing> PageEditing::beginListing(bool reapply)
 {
-    if (m_window.DBName.isEmpty() || m_window.SiteMapFolder.isEmpty())
+    const SiteProfile &profile = this->profile();
+    if (profile.databaseFile().isEmpty())
         return std::nullopt;
-    // Replacing the object commits and closes the old connection.
-    m_window.MyLinksDB = std::make_unique<SiteURLS>();
-    m_window.MyLinksDB->NewDB(QDir(m_window.SiteMapFolder).filePath(m_window.DBName));
-    if (!m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen() ||
-        m_window.MyLinksDB->LastErrorCode != 0) {
-        message(pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg()));
-        return std::nullopt;
-    }
     Listing listing;
-    listing.db = m_window.MyLinksDB.get();
+    listing.databaseFile = profile.databaseFile();
     listing.reapply = reapply;
-    listing.filters = m_window.MyFilterSet;
+    listing.filters = profile.MyFilterSet();
     listing.defaults = PageListing::Defaults::fromSettings();
-    listing.remembered = m_metaStorage ? &*m_metaStorage : nullptr;
+    listing.remembered = std::exchange(m_metaStorage, std::nullopt);
     return listing;
 }
 
-PageListing::Result PageEditing::Listing::run() const
+namespace
 {
+// What the database says on the listing's thread, shown once it has ended.
+class KeptMessages final : public UserNotifier
+{
+public:
+    explicit KeptMessages(QStringList &messages) : m_messages(messages) { }
+    void showMessage(const QString &text) override { m_messages << text; }
+
+private:
+    QStringList &m_messages;
+};
+} // namespace
+
+PageListing::Result PageEditing::Listing::run()
+{
+    KeptMessages kept(messages);
+    cDB db;
+    db.setNotifier(&kept);
+    db.NewDB(databaseFile);
+    if (!db.LinksDb || !db.LinksDb->isOpen() || db.LastErrorCode != 0) {
+        // Nothing was changed; the user is told why once.
+        messages << pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg());
+        return {};
+    }
     const PageListing::SharedTexts texts(shared.cbegin(), shared.cend());
-    return PageListing::list(*db, reapply, filters.get(), defaults, remembered, &texts);
+    PageListing::Result result =
+        PageListing::list(db, reapply, filters.get(), defaults, remembered ? &*remembered : nullptr, &texts);
+    // The listing rewrote most of the table: its log goes into the file here
+    // rather than when the window opens the file again.
+    db.CloseDB();
+    if (result.ok) {
+        Sqlite::Database checkpoint;
+        if (checkpoint.open(databaseFile, false))
+            (void)checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    return result;
 }
 
 bool PageEditing::endListing(const PageListing::Result &result)
 {
     m_metaStorage.reset();
+    if (!result.ok && result.error.isEmpty())
+        return false;
     if (!result.ok) {
         showFailure(QStringLiteral("Error writing details to database"), result.error);
         return false;
@@ -259,10 +305,10 @@ void PageEditing::MetaDataSave()
 void PageEditing::LBData_CellOptionChange(int row, int column, const QString &value, int)
 {
     ListLinkData &pages = list();
-    if (!m_window.MyLinksDB)
+    if (!site())
         return;
     const qint64 rowId = pages.Cell(row, PageEdits::IdColumn).toLongLong();
-    const PageEdits::Outcome outcome = PageEdits::setValue(*m_window.MyLinksDB, rowId, column, value);
+    const PageEdits::Outcome outcome = PageEdits::setValue(*site(), rowId, column, value);
     if (outcome.ok) {
         const PageEdits::Page &shown = outcome.shown;
         pages.setCell(row, column,
@@ -272,7 +318,7 @@ void PageEditing::LBData_CellOptionChange(int row, int column, const QString &va
         return;
     }
     // The cell goes back to what the database holds.
-    if (const auto stored = PageEdits::stored(*m_window.MyLinksDB, rowId)) {
+    if (const auto stored = PageEdits::stored(*site(), rowId)) {
         pages.setCell(row, column,
             column == PageEdits::ModifiedColumn        ? stored->modified
                 : column == PageEdits::FrequencyColumn ? stored->frequency
@@ -309,15 +355,15 @@ QList<int> PageEditing::selectedRows() const
 
 void PageEditing::ARURL_Add()
 {
-    if (!services().urlEditor || !m_window.MyLinksDB)
+    if (!services().urlEditor || !site())
         return;
-    cDB *db = m_window.MyLinksDB.get();
+    cDB *db = site();
     const std::optional<URLitem> item = services().urlEditor(
         &m_window, nullptr, [db](const QString &url) { return PageEdits::rowHolding(*db, url, 0) > 0; });
     if (!item)
         return;
     const PageEdits::Outcome outcome = PageEdits::add(
-        *m_window.MyLinksDB, PageEdits::Page {item->URL, item->GetModifiedString(), item->Frequency, item->Priority});
+        *site(), PageEdits::Page {item->URL, item->GetModifiedString(), item->Frequency, item->Priority});
     if (!outcome.ok) {
         showFailure(QStringLiteral("The page could not be added"), outcome.error);
         return;
@@ -335,13 +381,13 @@ void PageEditing::ARURL_Add()
 void PageEditing::ARURL_Remove()
 {
     const QList<int> rows = selectedRows();
-    if (rows.isEmpty() || !m_window.MyLinksDB)
+    if (rows.isEmpty() || !site())
         return;
     ListLinkData &pages = list();
     QList<qint64> ids;
     for (const int row : rows)
         ids << pages.Cell(row, PageEdits::IdColumn).toLongLong();
-    const PageEdits::Outcome outcome = PageEdits::remove(*m_window.MyLinksDB, ids);
+    const PageEdits::Outcome outcome = PageEdits::remove(*site(), ids);
     if (!outcome.ok) {
         showFailure(QStringLiteral("The pages could not be removed"), outcome.error);
         return;
@@ -358,7 +404,7 @@ void PageEditing::ARURL_Remove()
 void PageEditing::btnEdit_Action()
 {
     const QList<int> rows = selectedRows();
-    if (rows.isEmpty() || !services().urlEditor || !m_window.MyLinksDB)
+    if (rows.isEmpty() || !services().urlEditor || !site())
         return;
     ListLinkData &pages = list();
     URLitem item;
@@ -366,12 +412,12 @@ void PageEditing::btnEdit_Action()
     if (rows.size() == 1) {
         item.ID = pages.Cell(first, PageEdits::IdColumn).toLongLong();
         item.URL = pages.Cell(first, PageEdits::LinkColumn);
-        item.referringURL = PageEdits::referringURL(*m_window.MyLinksDB, item.ID);
+        item.referringURL = PageEdits::referringURL(*site(), item.ID);
     }
     item.SetModifiedFromString(pages.Cell(first, PageEdits::ModifiedColumn));
     item.Frequency = pages.Cell(first, PageEdits::FrequencyColumn);
     item.Priority = pages.Cell(first, PageEdits::PriorityColumn);
-    cDB *db = m_window.MyLinksDB.get();
+    cDB *db = site();
     const qint64 editedRow = item.ID;
     const std::optional<URLitem> edited = services().urlEditor(&m_window, &item,
         [db, editedRow](const QString &url) { return PageEdits::rowHolding(*db, url, editedRow) > 0; });
@@ -379,7 +425,7 @@ void PageEditing::btnEdit_Action()
         return;
     const PageEdits::Page values {edited->URL, edited->GetModifiedString(), edited->Frequency, edited->Priority};
     if (rows.size() == 1) {
-        const PageEdits::Outcome outcome = PageEdits::edit(*m_window.MyLinksDB, item.ID, values);
+        const PageEdits::Outcome outcome = PageEdits::edit(*site(), item.ID, values);
         if (!outcome.ok) {
             showFailure(QStringLiteral("The page could not be changed"), outcome.error);
             return;
@@ -393,7 +439,7 @@ void PageEditing::btnEdit_Action()
     QList<qint64> ids;
     for (const int row : rows)
         ids << pages.Cell(row, PageEdits::IdColumn).toLongLong();
-    const PageEdits::Outcome outcome = PageEdits::editSeveral(*m_window.MyLinksDB, ids, values);
+    const PageEdits::Outcome outcome = PageEdits::editSeveral(*site(), ids, values);
     if (!outcome.ok) {
         showFailure(QStringLiteral("The pages could not be changed"), outcome.error);
         return;
@@ -416,29 +462,29 @@ bool PageEditing::GenerateXML()
 {
     try {
         WindowReporter reporter;
-        if (m_window.SiteMapFolder.isEmpty() || !QFileInfo(m_window.SiteMapFolder).isDir()) {
+        if (profile().SiteMapFolder().isEmpty() || !QFileInfo(profile().SiteMapFolder()).isDir()) {
             message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitesFolderMsg()));
             return false;
         }
-        if (!m_window.MyLinksDB || !m_window.MyLinksDB->LinksDb || !m_window.MyLinksDB->LinksDb->isOpen()) {
+        if (!site() || !site()->LinksDb || !site()->LinksDb->isOpen()) {
             message(pair(QStringLiteral("Can't create sitemap"),
                 QStringLiteral("A sitemap could not be generated because a link to the database is broken. Please "
                                "quit and relaunch Velmora.")));
             return false;
         }
-        m_writer.setSiteMapFolder(m_window.SiteMapFolder);
-        m_writer.setDatabaseFile(m_window.MyLinksDB->DataBaseFile);
-        m_writer.setCurrentURL(m_window.CurrentURL);
-        const SitemapWriter::Result result = m_writer.GenerateXML(*m_window.MyLinksDB->LinksDb, &reporter);
+        m_writer.setSiteMapFolder(profile().SiteMapFolder());
+        m_writer.setDatabaseFile(site()->DataBaseFile);
+        m_writer.setCurrentURL(profile().CurrentURL());
+        const SitemapWriter::Result result = m_writer.GenerateXML(*site()->LinksDb, &reporter);
         if (!result.ok) {
             if (result.failure == SitemapWriter::Failure::SitemapMissing)
                 setOutputButtonsEnabled(false);
             return false;
         }
-        m_window.SiteMapFile = result.siteMapFile;
+        profile().setSiteMapFile(result.siteMapFile);
         m_handOver.remember(result.siteMapFile, result.files);
         if (services().addRecentItem)
-            services().addRecentItem(m_window.MyLinksDB->DataBaseFile);
+            services().addRecentItem(site()->DataBaseFile);
         m_window.lblSitemapLocation()->SetText(FileCommands::GetDisplayPath(result.siteMapFile));
         setOutputButtonsEnabled(true);
         return true;
@@ -456,14 +502,14 @@ void PageEditing::btnGenerateSitemap_Action()
 
 QString PageEditing::GetSiteMapURL() const
 {
-    if (m_window.SiteMapFile.isEmpty())
+    if (profile().SiteMapFile().isEmpty())
         return {};
     return m_writer.GetSiteMapURL();
 }
 
 void PageEditing::btnRevealInFinder_Action()
 {
-    const QString file = m_window.SiteMapFile;
+    const QString file = profile().SiteMapFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     if (services().reveal)
@@ -484,7 +530,7 @@ void PageEditing::BtnUpload_Action()
         RuntimeExceptionPlus::DebugLog(QStringLiteral("Publish: no publishing window is available"));
         return;
     }
-    publishing->ShowMe(m_window.CurrentURL, files.files, &m_window);
+    publishing->ShowMe(profile().CurrentURL(), files.files, &m_window);
 }
 
 void PageEditing::showTestResult(const SitemapTest::Result &result)
@@ -496,22 +542,22 @@ void PageEditing::showTestResult(const SitemapTest::Result &result)
 
 void PageEditing::btnNotify_Action()
 {
-    if (!m_window.MyLinksDB || m_notice.isRunning())
+    if (!site() || m_notice.isRunning())
         return;
-    if (!SearchEngineNotice::HasAccount(*m_window.MyLinksDB)) {
+    if (!SearchEngineNotice::HasAccount(*site())) {
         QString explanation = GLOBALS::kRealNeedAccountMsg();
-        explanation.replace(QStringLiteral("^0"), m_window.CurrentURL);
+        explanation.replace(QStringLiteral("^0"), profile().CurrentURL());
         const auto ask = services().askAccount ? services().askAccount : defaultAskAccount;
         const int answer = ask(GLOBALS::kNeedAccountTitle(), GLOBALS::kRealNeedAccount(), explanation);
         if (answer != 0 && answer != 1)
             return;
         QString error;
-        if (!SearchEngineNotice::RememberAccount(*m_window.MyLinksDB, &error)) {
+        if (!SearchEngineNotice::RememberAccount(*site(), &error)) {
             showFailure(QStringLiteral("The answer could not be stored"), error);
             return;
         }
         if (answer == 0) {
-            QGuiApplication::clipboard()->setText(m_window.CurrentURL);
+            QGuiApplication::clipboard()->setText(profile().CurrentURL());
             if (services().openUrl)
                 services().openUrl(webmasterToolsURL());
             else

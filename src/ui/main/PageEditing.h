@@ -31,6 +31,8 @@ class FilterSet;
 class ListLinkData;
 class cDB;
 class QMenu;
+class SiteProfile;
+class SiteURLS;
 class QWidget;
 class WNDMain;
 
@@ -68,20 +70,23 @@ public:
     // The listing (reapply after a scan or with new filters).
     bool ListSiteDetails(bool reapply);
     // The same in steps, so that the end of a scan can read the database on
-    // another thread and fill the list a slice at a time: beginListing opens
-    // the site database (none, after a message, when it cannot); run()
-    // touches only the database and its own members; endListing shows its
-    // messages and answers whether there are rows to show; appendRows adds
-    // rows [from, to) after the list was emptied; showCount after the last.
+    // another thread and fill the list a slice at a time: beginListing takes
+    // what the listing needs (none without a site database); run() touches
+    // only its own connection and members; endListing shows its messages and
+    // answers whether there are rows to show; appendRows adds rows [from, to)
+    // after the list was emptied; showCount after the last.
     struct Listing {
-        cDB *db = nullptr;
+        QString databaseFile;
         bool reapply = false;
         std::shared_ptr<FilterSet> filters;
         PageListing::Defaults defaults;
-        MetaStorage *remembered = nullptr;
+        std::optional<MetaStorage> remembered;
         // Addresses the rows may share (the found-URL list's).
         QStringList shared;
-        PageListing::Result run() const;
+        // Opens a connection of its own, so it may run on any thread; what
+        // the database had to say is kept in `messages`.
+        PageListing::Result run();
+        QStringList messages;
     };
     std::optional<Listing> beginListing(bool reapply);
     bool endListing(const PageListing::Result &result);
@@ -129,6 +134,9 @@ private:
     void showFailure(const QString &title, const QString &reason);
     void setOutputButtonsEnabled(bool enabled);
     QList<int> selectedRows() const;
+    SiteProfile &profile() const;
+    // The open site database, or null.
+    SiteURLS *site() const;
     void showNoticeResult(const SearchEngineNotice::Summary &summary);
 
     WNDMain &m_window;

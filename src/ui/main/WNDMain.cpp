@@ -30,6 +30,7 @@
 #include "filters/FilterSet.h"
 #include "logic/ResultsMenu.h"
 #include "logic/SitemapTest.h"
+#include "logic/SiteProfile.h"
 #include "net/http/HTTPbasicTester.h"
 #include "net/http/SocketSubmitter.h"
 #include "logic/WebsiteListStore.h"
@@ -156,6 +157,9 @@ WNDMain::WNDMain()
     setObjectName(QStringLiteral("WNDMain"));
     setWindowTitle(QStringLiteral("Velmora"));
     theWindow() = this;
+    m_profile = new SiteProfile(this);
+    m_profile->setNotifier(notifier());
+    connect(m_profile, &SiteProfile::closing, this, &WNDMain::profileClosing);
     Layout();
     CreateControls();
     AddMenuHandlers();
@@ -171,8 +175,8 @@ WNDMain::~WNDMain()
         m_engine->releaseWorker();
         m_engine.reset();
     }
-    if (MyLinksDB && MyLinksDB->DatabaseExists())
-        MyLinksDB->SaveDB();
+    // Saves the open site.
+    delete std::exchange(m_profile, nullptr);
 }
 
 void WNDMain::Layout()
@@ -222,7 +226,7 @@ void WNDMain::openControls()
     connect(m_btnShowRejectedURLs, &bevelButtonReplacement::Action, this, &WNDMain::btnShowRejectedURLs_Action);
     connect(m_btnEditFilters, &bevelButtonReplacement::Action, this, [this] {
         if (hooks().editFilters)
-            hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Reapply_Filter"));
+            hooks().editFilters(this, m_profile->MyFilterSet().get(), QStringLiteral("Reapply_Filter"));
     });
     LBData_Open();
     m_pages = new PageEditing(*this);

@@ -47,7 +47,8 @@ class QStackedWidget;
 class ScanEngine;
 class SearchFieldToolbarItem;
 class ShadowCanvas;
-class SiteURLS;
+class SiteProfile;
+class UserNotifier;
 class SmartSplitter;
 class SocketSubmitter;
 class Splitter;
@@ -98,6 +99,8 @@ public:
     static WNDMain *instance();
     // The open main window, if any.
     static WNDMain *existing();
+    // The window's message boxes and beeps (its hooks), for the logic it drives.
+    static UserNotifier *notifier();
     ~WNDMain() override;
 
     // Controls, by their designed names.
@@ -152,13 +155,8 @@ public:
     // The factor the designed rectangles were scaled by for this font.
     double designScale() const { return m_scale; }
 
-    // Window state.
-    QString CurrentURL;
-    QString DBName;
-    QString SiteMapFolder;
-    QString SiteMapFile;
-    std::shared_ptr<FilterSet> MyFilterSet;
-    std::unique_ptr<SiteURLS> MyLinksDB;
+    // The open site; the window shows it.
+    SiteProfile &profile() const { return *m_profile; }
     const WorkflowTabs &steps() const { return m_steps; }
 
     // What the application shell uses.
@@ -173,15 +171,14 @@ public:
     void GoToPanel(int page);
     void GoToPreviousPanel();
     bool CheckOpenSitemap();
+    // A scan fetches, or its worker runs or is paused.
+    bool scanRunning() const;
     void Init();
     bool CreateNewSiteMap();
-    bool CreateNewSitesFolderForDomain(const QString &domain, QString &folder);
     bool StartCheck();
     bool ListSiteDetails(bool reapply);
     bool IsDotMacWebSite() const;
     void NewSitemapbutton();
-    // The sites folder ("Velmora Maps" in Documents), made when missing.
-    static QString sitesFolder();
 
     QVariant ReceiveMessage(const QString &name, const QVariant &value) override;
     void SendErrorURL(const QString &url, const QString &referrer, qint64 code, const QString &message) override;
@@ -246,6 +243,7 @@ private:
     void drainScanQueues();
     LinkConditions SetFilterURL() const;
     void SetDatabaseFolderitem(const QString &file);
+    void profileClosing();
     void setProgress(qint64 value, qint64 maximum);
     void LSTWebSites_Change();
     bool LSTWebSites_LastSelectedRow(int row);
@@ -282,6 +280,7 @@ private:
     // Designed column widths of the lists, laid out again as a list's width changes.
     QHash<QObject *, QString> m_columnWidths;
     WorkflowTabs m_steps;
+    SiteProfile *m_profile = nullptr;
     std::unique_ptr<ScanEngine> m_engine;
     // The lists' fill at the end of a scan.
     std::unique_ptr<ListFill> m_fill;

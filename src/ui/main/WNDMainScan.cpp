@@ -28,7 +28,7 @@
 #include "filters/FilterSet.h"
 #include "filters/FilterSql.h"
 #include "logic/KeptPages.h"
-#include "logic/SiteFolders.h"
+#include "logic/SiteProfile.h"
 #include "core/FileCommands.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
@@ -73,49 +73,49 @@ public:
     }
 };
 
-UserNotifier *windowNotifier()
+} // namespace
+
+UserNotifier *WNDMain::notifier()
 {
     static WindowNotifier notifier;
     return &notifier;
 }
-} // namespace
-
-QString WNDMain::sitesFolder()
-{
-    const QString documents = SpecialFolders::documents();
-    if (documents.isEmpty())
-        return {};
-    const QString folder = QDir(documents).filePath(GLOBALS::kSiteMapsFolderName());
-    QDir().mkpath(folder);
-    return QFileInfo(folder).isDir() ? folder : QString();
-}
 
 // Profiles.
 
+bool WNDMain::scanRunning() const
+{
+    if (!m_engine)
+        return false;
+    // A worker that the end-of-scan fill is letting go is no scan any more.
+    if (m_fill && m_fill->isRunning())
+        return false;
+    return m_engine->isFetching() || (m_engine->hasWorker() && (m_engine->IsScanning() || m_engine->isPaused()));
+}
+
 bool WNDMain::CheckOpenSitemap()
 {
-    if (m_fill)
-        m_fill->finish();
-    const bool running = m_engine && (m_engine->hasWorker() && (m_engine->IsScanning() || m_engine->isPaused()));
-    if (running || (m_engine && m_engine->isFetching())) {
+    if (scanRunning()) {
         message(twoParts(QStringLiteral("Please stop scanning your website before opening a new website profile or "
                                         "creating a new sitemap."),
             QStringLiteral("Press the 'Stop' button to stop scanning your website and then you will be able to open "
                            "an existing sitemap file or create a new sitemap file.")));
         return true;
     }
-    if (MyLinksDB && MyLinksDB->DatabaseExists())
-        MyLinksDB->SaveDB();
-    MyLinksDB.reset();
+    m_profile->release();
     return false;
+}
+
+void WNDMain::profileClosing()
+{
+    // Whatever still reads the site lets go first.
+    if (m_fill)
+        m_fill->abandon();
 }
 
 void WNDMain::Init()
 {
-    if (m_fill)
-        m_fill->finish();
-    if (MyLinksDB && MyLinksDB->DatabaseExists())
-        MyLinksDB->SaveDB();
+    m_profile->reset();
     if (m_engine) {
         m_engine->URLsToCheck.clear();
         m_engine->mErroredURLS.clear();
@@ -130,10 +130,6 @@ void WNDMain::Init()
     showSteps();
     mURLs::setOurVarsToStrip(GLOBALS::GetVarsToStrip());
     m_LBData->DeleteAllRows();
-    CurrentURL.clear();
-    SiteMapFolder.clear();
-    SiteMapFile.clear();
-    MyFilterSet.reset();
     m_pages->reset();
 }
 
@@ -152,85 +148,26 @@ bool WNDMain::IsDotMacWebSite() const
         url.startsWith(QStringLiteral("http://web.me.com"), Qt::CaseInsensitive);
 }
 
-bool WNDMain::CreateNewSitesFolderForDomain(const QString &domain, QString &folder)
-{
-    const SiteFolders::Made made = SiteFolders::createSiteFolder(sitesFolder(), domain);
-    if (made.folder.isEmpty()) {
-        if (made.refused)
-            message(twoParts(GLOBALS::kCantCreateNewSite(), made.error));
-        else
-            message(twoParts(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitesFolderMsg()));
-        beep();
-        return false;
-    }
-    folder = made.folder;
-    return true;
-}
-
 void WNDMain::OpenFIle(const QString &file, bool addRow)
 {
     try {
         if (CheckOpenSitemap())
             return;
         Init();
-        MyLinksDB = std::make_unique<SiteURLS>();
-        const QString suffix = QFileInfo(file).suffix();
-        const auto addProfileRow = [this](const QString &database) {
+        const SiteProfile::Opened opened = m_profile->open(file);
+        if (opened == SiteProfile::Opened::Site || opened == SiteProfile::Opened::NoAddress)
+            m_txtURLToCheck->setText(m_profile->CurrentURL());
+        if (opened != SiteProfile::Opened::Site && opened != SiteProfile::Opened::Imported)
+            return;
+        if (addRow) {
             m_LSTWebSites->setNoChange(true);
-            m_LSTWebSites->AddToHeader(kWebsites, CurrentURL, QVariant());
+            m_LSTWebSites->AddToHeader(kWebsites, m_profile->CurrentURL(), QVariant());
             const int row = m_LSTWebSites->LastIndex();
             m_siteRow = row;
-            m_LSTWebSites->SetFolderitem(row, database);
+            m_LSTWebSites->SetFolderitem(row, m_profile->databaseFile());
             m_LSTWebSites->setListIndex(row);
             m_LSTWebSites->setNoChange(false);
-        };
-        if (suffix.compare(u"xml", Qt::CaseInsensitive) == 0 || suffix.compare(u"txt", Qt::CaseInsensitive) == 0) {
-            SitemapParser parser;
-            parser.LoadFile(file);
-            const QString domain = mURLs::GetBaseName(parser.FirstURL);
-            if (parser.LastError != 0 || domain.isEmpty()) {
-                if (parser.LastError != -3) {
-                    beep();
-                    message(twoParts(QStringLiteral("Error opening sitemap.xml file."),
-                        QStringLiteral("Make sure it is a proper XML file.")));
-                }
-                return;
-            }
-            QString folder;
-            if (!CreateNewSitesFolderForDomain(domain, folder))
-                return;
-            MyLinksDB->NewDB(domain, folder);
-            DBName = cDB::profileFileName(domain);
-            SiteMapFolder = folder;
-            MyLinksDB->LoadSitemap(parser);
-            GoToPanel(WorkflowTabs::EditPages);
-            CurrentURL = parser.FirstURL;
-            MyLinksDB->AddOption(QStringLiteral("CurrentURL"), CurrentURL);
-            const QString database = MyLinksDB->DataBaseFile;
-            MyLinksDB->SaveDB();
-            if (addRow)
-                addProfileRow(database);
-            ListSiteDetails(false);
-            return;
         }
-        MyLinksDB->NewDB(file);
-        if (MyLinksDB->LastErrorCode != 0) {
-            MyLinksDB.reset();
-            return;
-        }
-        CurrentURL = MyLinksDB->GetOption(QStringLiteral("CurrentURL"));
-        m_txtURLToCheck->setText(CurrentURL);
-        if (CurrentURL.isEmpty()) {
-            beep();
-            message(twoParts(GLOBALS::kCantFindURL(), GLOBALS::kCantFindURLmsg()));
-            return;
-        }
-        SiteMapFolder = QFileInfo(file).absolutePath();
-        DBName = QFileInfo(file).fileName();
-        if (const auto rows = MyLinksDB->ReadFilters())
-            MyFilterSet = FilterSql::setFromRows(*rows);
-        if (addRow)
-            addProfileRow(file);
         GoToPanel(WorkflowTabs::EditPages);
         ListSiteDetails(false);
     } catch (RuntimeException &e) {
@@ -393,7 +330,7 @@ bool WNDMain::txtURLToCheck1_KeyDown(const QString &key)
 void WNDMain::AquaButton2_Action()
 {
     if (hooks().editFilters)
-        hooks().editFilters(this, MyFilterSet.get(), QStringLiteral("Add_Filter"));
+        hooks().editFilters(this, m_profile->MyFilterSet().get(), QStringLiteral("Add_Filter"));
 }
 
 void WNDMain::AquaButton3_Action()
@@ -446,24 +383,25 @@ void WNDMain::btnScanWebSite_Action()
 bool WNDMain::CreateNewSiteMap()
 {
     try {
-        SiteMapFolder.clear();
+        // A new profile: the one open is left.
+        m_profile->reset();
         m_btnPause->setCaption(kCommonStrings::kPause());
-        CurrentURL = m_txtURLToCheck->text();
-        if (!mURLs::isProperFullURL(CurrentURL)) {
+        QString url = m_txtURLToCheck->text();
+        if (!mURLs::isProperFullURL(url)) {
             message(twoParts(QStringLiteral("The URL entered is not valid."),
-                QStringLiteral("The url '") + CurrentURL +
+                QStringLiteral("The url '") + url +
                     QStringLiteral("' is not a valid a URL. Please check the URL and try again.")));
             beep();
             return false;
         }
-        if (!mURLs::ProperURL(CurrentURL)) {
+        if (!mURLs::ProperURL(url)) {
             beep();
             message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
             return false;
         }
         if (IsDotMacWebSite()) {
             // A member address without a site name: the hosted site is looked up.
-            const QStringList parts = CurrentURL.trimmed().mid(7).split(QLatin1Char('/'));
+            const QStringList parts = url.trimmed().mid(7).split(QLatin1Char('/'));
             if (parts.size() < 3 || parts.at(2).isEmpty()) {
                 if (!hooks().lookupHostedSite) {
                     message(twoParts(GLOBALS::kCantCreateNewSite(),
@@ -472,27 +410,14 @@ bool WNDMain::CreateNewSiteMap()
                     return false;
                 }
                 // The lookup window tells the user itself when it finds nothing.
-                const QString found = hooks().lookupHostedSite(CurrentURL, this);
+                const QString found = hooks().lookupHostedSite(url, this);
                 if (found.isEmpty())
                     return false;
-                CurrentURL = found;
-                m_txtURLToCheck->setText(CurrentURL);
+                url = found;
+                m_txtURLToCheck->setText(url);
             }
         }
-        const QString base = mURLs::GetBaseName(m_txtURLToCheck->text());
-        if (base.isEmpty()) {
-            message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
-            return false;
-        }
-        if (sitesFolder().isEmpty()) {
-            message(twoParts(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
-            return false;
-        }
-        QString folder;
-        if (!CreateNewSitesFolderForDomain(base, folder))
-            return false;
-        SiteMapFolder = folder;
-        return true;
+        return m_profile->create(url);
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.CreateNewSitemap"));
     }
@@ -502,7 +427,7 @@ bool WNDMain::CreateNewSiteMap()
 void WNDMain::makeEngine()
 {
     m_engine = std::make_unique<ScanEngine>(CrawlSettings::fromSettings());
-    m_engine->setNotifier(windowNotifier());
+    m_engine->setNotifier(notifier());
     // The lists are filled over several turns of the event loop; the fill
     // moves on to the next panel itself.
     if (!m_fill)
@@ -520,21 +445,13 @@ void WNDMain::makeEngine()
 bool WNDMain::StartCheck()
 {
     try {
-        if (m_fill)
-            m_fill->finish();
         // A new scan starts from the settings as they are now, unless a worker
         // of the last one is still there (its "GotRobots" then starts nothing).
         if (!m_engine || !m_engine->hasWorker())
             makeEngine();
-        if (MyLinksDB) {
-            // The options held in memory (the FTP account, the address) are
-            // written before the scan's worker opens the file.
-            if (MyLinksDB->DatabaseExists())
-                MyLinksDB->SaveDB();
-            else
-                MyLinksDB->CloseDB();
-            MyLinksDB.reset();
-        }
+        // The options held in memory (the FTP account, the address) are
+        // written before the scan's worker opens the file.
+        m_profile->release();
         for (AddLabel *label : {m_lblNumUniqueLinksChecked, m_lblttluniquelinks, m_LBLTotalLinks, m_LBLLinksChecked})
             label->Reset();
         setProgress(0, 0);
@@ -545,7 +462,7 @@ bool WNDMain::StartCheck()
         m_LSTErrorUrls->DeleteAllRows();
         m_LBData->DeleteAllRows();
         if (m_chkRespectRobotsTXTFile->isChecked() && hooks().getRobots)
-            hooks().getRobots(CurrentURL, this);
+            hooks().getRobots(m_profile->CurrentURL(), this);
         else
             ReceiveMessage(CrawlMessages::kGotRobots, QString());
     } catch (RuntimeException &e) {
@@ -556,8 +473,6 @@ bool WNDMain::StartCheck()
 
 void WNDMain::btnRescanWebSite_Action()
 {
-    if (m_fill)
-        m_fill->finish();
     m_pages->MetaDataSave();
     GoToPanel(WorkflowTabs::SelectWebsite);
     StartCheck();
@@ -567,7 +482,7 @@ void WNDMain::btnRescanWebSite_Action()
 // with the filters' texts as bound values.
 LinkConditions WNDMain::SetFilterURL() const
 {
-    return FilterSql::exclusionConditions(MyFilterSet.get());
+    return FilterSql::exclusionConditions(m_profile->MyFilterSet().get());
 }
 
 // The message hub.
@@ -576,19 +491,18 @@ QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
 {
     const auto is = [&name](const QString &known) { return name.compare(known, Qt::CaseInsensitive) == 0; };
     try {
-        if (m_fill)
-            m_fill->finish();
         if (is(QStringLiteral("SearchField"))) {
             ListSiteDetails(false);
         } else if (is(QStringLiteral("get-ftpserver"))) {
-            return MyLinksDB ? QVariant(MyLinksDB->GetOption(QStringLiteral("FTPServer"))) : QVariant();
+            SiteURLS *db = m_profile->MyLinksDB();
+            return db ? QVariant(db->GetOption(QStringLiteral("FTPServer"))) : QVariant();
         } else if (is(QStringLiteral("save-ftpserver"))) {
-            if (MyLinksDB && !value.toString().isEmpty())
-                MyLinksDB->AddOption(QStringLiteral("FTPServer"), value.toString());
+            if (SiteURLS *db = m_profile->MyLinksDB(); db && !value.toString().isEmpty())
+                db->AddOption(QStringLiteral("FTPServer"), value.toString());
         } else if (is(QStringLiteral("Add_Filter")) || is(QStringLiteral("Reapply_Filter"))) {
             if (!value.isNull() && !value.canConvert<FilterSetPtr>())
                 throw InvalidArgumentException(QStringLiteral("a filter set was expected"));
-            MyFilterSet = value.value<FilterSetPtr>();
+            m_profile->setFilterSet(value.value<FilterSetPtr>());
             if (is(QStringLiteral("Reapply_Filter"))) {
                 m_LBData->DeleteAllRows();
                 ListSiteDetails(true);
@@ -603,8 +517,8 @@ QVariant WNDMain::ReceiveMessage(const QString &name, const QVariant &value)
             if (!m_engine->hasWorker()) {
                 if (hooks().closeRobots)
                     hooks().closeRobots();
-                m_engine->CurrentURL = CurrentURL;
-                m_engine->SiteMapFolder = SiteMapFolder;
+                m_engine->CurrentURL = m_profile->CurrentURL();
+                m_engine->SiteMapFolder = m_profile->SiteMapFolder();
                 m_engine->ExclusionConditions = SetFilterURL();
             }
             m_engine->ReceiveMessage(name, value);
@@ -626,7 +540,7 @@ void WNDMain::SendErrorURL(const QString &url, const QString &referrer, qint64 c
 
 void WNDMain::SetDatabaseFolderitem(const QString &file)
 {
-    DBName = QFileInfo(file).fileName();
+    m_profile->databaseCreated(file);
     const int row = m_LSTWebSites->ListIndex();
     if (row >= 0)
         m_LSTWebSites->SetFolderitem(row, file);
@@ -684,8 +598,9 @@ void WNDMain::drainScanQueues()
 bool WNDMain::ListSiteDetails(bool reapply)
 {
     try {
+        // The end-of-scan fill lists the pages itself.
         if (m_fill)
-            m_fill->finish();
+            m_fill->abandon();
         if (m_engine) {
             // Stopped, woken and joined; its database committed and closed.
             m_engine->releaseWorker();

@@ -17,6 +17,7 @@
 #include "ui/main/TBMain.h"
 #include "crawl/SiteURLS.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/logic/SiteProfile.h"
 #include "ui/main/cWebSiteList.h"
 #include "ui/controls/EnhancedComboBox.h"
 #include "ui/controls/MegaListbox.h"
@@ -275,7 +276,7 @@ TEST_F(MainWindow, DeletingASiteAsksFirstAndLeavesTheFilesAlone)
     EXPECT_EQ(main->siteRowCount(), 2);
     EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://keep.example"_qs);
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
-    EXPECT_TRUE(main->CurrentURL.isEmpty());
+    EXPECT_TRUE(main->profile().CurrentURL().isEmpty());
 }
 
 TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
@@ -297,7 +298,7 @@ TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
         main->btnScanWebSite_Action();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.message))) << messages.first().toStdString();
-        EXPECT_TRUE(main->SiteMapFolder.isEmpty());
+        EXPECT_TRUE(main->profile().SiteMapFolder().isEmpty());
         EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
     }
 }
@@ -334,16 +335,16 @@ TEST_F(MainWindow, AHostedMemberAddressIsLookedUpFirst)
         main->txtURLToCheck()->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(main->CreateNewSiteMap(), c.created);
         EXPECT_EQ(asked, c.asks ? QStringList {QString::fromUtf8(c.typed)} : QStringList {});
-        EXPECT_EQ(main->CurrentURL, QString::fromUtf8(c.current));
+        EXPECT_EQ(main->profile().CurrentURL(), c.created ? QString::fromUtf8(c.current) : QString());
         EXPECT_EQ(main->txtURLToCheck()->text(), QString::fromUtf8(c.current));
-        EXPECT_EQ(main->SiteMapFolder.isEmpty(), !c.created);
+        EXPECT_EQ(main->profile().SiteMapFolder().isEmpty(), !c.created);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
     // Without a lookup nothing is found, and the user is told why.
     WNDMain::hooks().lookupHostedSite = nullptr;
     main->txtURLToCheck()->setText(u"http://web.me.com/member"_qs);
     EXPECT_FALSE(main->CreateNewSiteMap());
-    EXPECT_TRUE(main->SiteMapFolder.isEmpty());
+    EXPECT_TRUE(main->profile().SiteMapFolder().isEmpty());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(u"full address of the site"_qs)) << messages.first().toStdString();
 }

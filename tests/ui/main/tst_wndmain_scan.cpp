@@ -25,7 +25,9 @@
 #include "ui/controls/AddLabel.h"
 #include "ui/controls/MegaListbox.h"
 #include "ui/controls/bevelButtonReplacement.h"
+#include "ui/main/TBMain.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/logic/SiteProfile.h"
 #include "ui/main/cWebSiteList.h"
 #include "ui/main/logic/KeptPages.h"
 
@@ -136,7 +138,7 @@ protected:
     // What the window shows against what the scan stored.
     void checkAgainstDatabase(WNDMain *main)
     {
-        const QString file = QDir(main->SiteMapFolder).filePath(main->DBName);
+        const QString file = QDir(main->profile().SiteMapFolder()).filePath(main->profile().DBName());
         ASSERT_TRUE(QFileInfo::exists(file));
         Sqlite::Database db;
         ASSERT_TRUE(db.open(file, false));
@@ -188,14 +190,15 @@ TEST_F(MainWindowScan, ACompleteScanShowsEveryPageAndRejectionAndLandsOnEditPage
     checkAgainstDatabase(main);
     for (const auto &request : server.requests())
         EXPECT_NE(request.target, QByteArray("/private/secret.html"));
-    EXPECT_TRUE(main->SiteMapFolder.startsWith(home.documents())) << main->SiteMapFolder.toStdString();
+    EXPECT_TRUE(main->profile().SiteMapFolder().startsWith(home.documents()))
+        << main->profile().SiteMapFolder().toStdString();
 
     // Rescan: the same folder, the same result.
-    const QString folder = main->SiteMapFolder;
+    const QString folder = main->profile().SiteMapFolder();
     main->btnRescanWebSite_Action();
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
     ASSERT_TRUE(landsOn(main, 2));
-    EXPECT_EQ(main->SiteMapFolder, folder);
+    EXPECT_EQ(main->profile().SiteMapFolder(), folder);
     EXPECT_EQ(main->LBUrlsFound()->ListCount(), 5);
     EXPECT_EQ(main->LSTErrorUrls()->ListCount(), 2);
     checkAgainstDatabase(main);
@@ -205,7 +208,7 @@ TEST_F(MainWindowScan, ACompleteScanShowsEveryPageAndRejectionAndLandsOnEditPage
     main->txtURLToCheck()->setText(root);
     main->btnScanWebSite()->Push();
     ASSERT_TRUE(landsOn(main, 2));
-    EXPECT_EQ(main->SiteMapFolder, folder + u" 1"_qs);
+    EXPECT_EQ(main->profile().SiteMapFolder(), folder + u" 1"_qs);
     checkAgainstDatabase(main);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/main/cWebSiteList.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/logic/SiteProfile.h"
 #include "ui/main/logic/PageEdits.h"
 
 using HttpFixture::Reply;
@@ -310,7 +311,7 @@ TEST_F(PageEditingWindow, GenerateShowOnDiskAndPublish)
     main->btnGenerateSitemap()->click();
     const QString sitemap = folder + s("/sitemap.xml");
     ASSERT_TRUE(QFileInfo::exists(sitemap)) << qPrintable(messages.join(u'|'));
-    EXPECT_EQ(main->SiteMapFile, sitemap);
+    EXPECT_EQ(main->profile().SiteMapFile(), sitemap);
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 3);
     EXPECT_TRUE(main->lblSitemapLocation()->toolTip().contains(s("sitemap.xml")) ||
         main->lblSitemapLocation()->text().contains(s("sitemap.xml")));
@@ -385,7 +386,8 @@ TEST_F(PageEditingWindow, TestAndNotifyReportWhatHappened)
     EXPECT_TRUE(messages.first().contains(s("Google: accepted"))) << qPrintable(messages.first());
     EXPECT_TRUE(messages.first().contains(s("Yahoo: failed")));
     EXPECT_FALSE(main->ProgressWheel1()->isVisible());
-    ASSERT_TRUE(main->MyLinksDB && main->MyLinksDB->LinksDb && main->MyLinksDB->LinksDb->isOpen());
+    ASSERT_TRUE(main->profile().MyLinksDB() && main->profile().MyLinksDB()->LinksDb &&
+        main->profile().MyLinksDB()->LinksDb->isOpen());
 
     // The answer is kept: the next press does not ask.
     messages.clear();
@@ -460,7 +462,7 @@ TEST_F(PageEditingWindow, TestSitemapOverTlsChecksTheCertificate)
     HttpFixture::Server tls;
     ASSERT_TRUE(tls.listenTls(certificates.certificateFile, certificates.keyFile));
     tls.route("/sitemap.xml", Reply::text("<urlset/>", "application/xml"));
-    main->CurrentURL = tls.url(s("/"));
+    main->profile().setCurrentURL(tls.url(s("/")));
     main->btnGenerateSitemap()->click();
     ASSERT_EQ(main->pages()->GetSiteMapURL(), tls.url(s("/sitemap.xml")));
 
@@ -493,7 +495,7 @@ TEST_F(PageEditingWindow, TestSitemapRefusesAHostWithoutADot)
     ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(messages.last().contains(s("an error of 404")));
 
-    main->CurrentURL = QStringLiteral("http://localhost:%1/").arg(server.port());
+    main->profile().setCurrentURL(QStringLiteral("http://localhost:%1/").arg(server.port()));
     main->btnGenerateSitemap()->click();
     server.clearRequests();
     messages.clear();
