@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -244,11 +246,15 @@ TEST_F(MainWindow, PageListColumnsFillTheVisibleWidth)
     main->GoToPanel(2);
     MegaListbox *list = main->LBData();
     const auto expectFilled = [list](const char *when) {
-        QTest::qWait(50);
-        int sum = 0;
-        for (int column = 0; column < list->ColumnCount(); ++column)
-            sum += list->WidthActual(column);
-        EXPECT_NEAR(sum, list->viewport()->width(), 1) << when;
+        const auto sum = [list] {
+            int widths = 0;
+            for (int column = 0; column < list->ColumnCount(); ++column)
+                widths += list->WidthActual(column);
+            return widths;
+        };
+        // The columns are laid out again from the event loop after a resize.
+        TestSupport::waitFor([&] { return std::abs(sum() - list->viewport()->width()) <= 1; });
+        EXPECT_NEAR(sum(), list->viewport()->width(), 1) << when;
         EXPECT_GE(list->WidthActual(4), 30) << when;
     };
     expectFilled("empty");

@@ -121,9 +121,10 @@ protected:
         QTest::keyClicks(field, server.url().mid(int(qstrlen("http://"))));
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(TestSupport::waitFor([&] { return !main->LSTWebSites()->ActiveCell(); }));
-        // Finishing the edit clears the selection a moment later; then the row is picked.
-        EXPECT_TRUE(TestSupport::waitFor([&] { return main->LSTWebSites()->ListIndex() == -1; }));
-        QTest::qWait(20);
+        // Finishing the edit clears the selection from a queued call; the row
+        // is picked after it.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(main->LSTWebSites()->ListIndex(), -1);
         main->selectSiteRow(1);
         EXPECT_EQ(main->txtURLToCheck()->text(), server.url());
         return main;
@@ -235,11 +236,12 @@ TEST_F(MainWindowScan, PauseHoldsTheRequestsAndContinueFinishesTheScan)
     main->btnPause()->Push();
     EXPECT_EQ(main->btnPause()->Caption(), u"Continue"_qs);
     EXPECT_TRUE(main->engine()->isPaused());
-    // What was sent before the pause still arrives; nothing new is asked.
-    QTest::qWait(400);
-    const qsizetype asked = server.requests().size();
-    QTest::qWait(400);
-    EXPECT_EQ(server.requests().size(), asked);
+    // What was sent before the pause still arrives; nothing new is asked: with
+    // a Delay, URLs go out only on the link timer's ticks, and it stands still.
+    const qint64 asked = main->engine()->totals().requests;
+    ASSERT_TRUE(TestSupport::waitFor([&] { return main->engine()->linkTimer().AllSocketsDone(); }));
+    EXPECT_FALSE(main->engine()->isFetching());
+    EXPECT_EQ(main->engine()->totals().requests, asked);
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 1);
     main->btnPause()->Push();
     EXPECT_EQ(main->btnPause()->Caption(), u"Pause"_qs);
@@ -273,10 +275,12 @@ TEST_F(MainWindowScan, StoppingAtTheRobotsStepStartsNoScan)
         receiver->ReceiveMessage(u"RobotsCancelled"_qs, QVariant());
     };
     main->btnScanWebSite()->Push();
-    QTest::qWait(200);
+    // The scan starts (or not) within the push; what it queued runs here.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
     EXPECT_FALSE(main->engine()->hasWorker());
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(main->engine()->isFetching());
+    EXPECT_EQ(main->engine()->totals().requests, 0);
 }
 
 TEST_F(MainWindowScan, DuringAScanTheProfileCannotChange)
