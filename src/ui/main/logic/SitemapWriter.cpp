@@ -286,11 +286,12 @@ bool appendPage(QByteArray &out, const Sqlite::Statement &row, SitemapWriter::Re
         else
             ++result.valuesLeftOut;
     }
-    // "0", "0.0", empty and an imported "-1" (not set) give no element.
-    const QString priority = QString::fromUtf8(row.blob(4));
-    if (leadingNumber(priority) > 0) {
-        const auto value = SitemapValues::CanonicalPriority(priority);
-        if (value && *value != u"0.0")
+    // Not set ("0", empty, an imported "-1") gives no element; the lowest
+    // priority is stored as "0.0" and written.
+    const QString priority = QString::fromUtf8(row.blob(4)).trimmed();
+    const double number = leadingNumber(priority);
+    if (number > 0 || (number == 0 && priority.contains(u'.'))) {
+        if (const auto value = SitemapValues::CanonicalPriority(priority))
             appendElement("\n\t\t<priority>", *value, "</priority>");
         else
             ++result.valuesLeftOut;

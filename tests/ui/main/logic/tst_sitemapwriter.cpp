@@ -394,6 +394,9 @@ TEST_F(SitemapWriterTest, StoredValuesNeverBreakTheSchema)
             "<loc>https://www.example.com/d5</loc>\n\t\t<priority>1.0</priority>"},
         {{site + u"d6", QStringLiteral("2024-05-01T10:00:00"), QStringLiteral("0"), QStringLiteral("-1")},
             "<loc>https://www.example.com/d6</loc>"},
+        {{site + u"d7", {}, {}, QStringLiteral("0.0")},
+            "<loc>https://www.example.com/d7</loc>\n\t\t<priority>0.0</priority>"},
+        {{site + u"d8", {}, {}, QStringLiteral("0")}, "<loc>https://www.example.com/d8</loc>"},
     };
     for (const Case &c : cases)
         add(c.page);

@@ -322,6 +322,27 @@ TEST_F(PageEditingWindow, GenerateShowOnDiskAndPublish)
     main->btnRevealInFinder()->click();
     EXPECT_EQ(revealed, QStringList {sitemap});
 
+    // The lowest priority picked in the list is written; a page left unset is not given one.
+    const int lowest = rowOf("a.html");
+    list().setCell(lowest, 4, s("0.0 (lowest)"));
+    Q_EMIT list().CellOptionChange(lowest, 4, s("0.0 (lowest)"), 0);
+    {
+        Sqlite::Database writer;
+        ASSERT_TRUE(writer.open(database, false));
+        ASSERT_TRUE(writer.exec(s("UPDATE linksinfo SET priority='0' WHERE link LIKE '%d.html'")));
+    }
+    main->GoToPanel(2);
+    main->btnGenerateSitemap()->click();
+    QFile written(sitemap);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray xml = written.readAll();
+    EXPECT_TRUE(xml.contains("a.html</loc>\n\t\t<lastmod>2020-01-01</lastmod>\n\t\t<changefreq>daily</changefreq>\n\t\t"
+                             "<priority>0.0</priority>"))
+        << xml.constData();
+    EXPECT_TRUE(
+        xml.contains("d.html</loc>\n\t\t<lastmod>2020-01-01</lastmod>\n\t\t<changefreq>daily</changefreq>\n\t</url>"))
+        << xml.constData();
+
     main->BtnUpload()->click();
     EXPECT_EQ(publishing.handed, QStringList {sitemap});
     EXPECT_EQ(publishing.address, server.url(s("/")));
