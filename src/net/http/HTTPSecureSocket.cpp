@@ -115,6 +115,7 @@ void HTTPSecureSocket::start(
     request.stallTimeoutSec = int(qBound(qint64(0), StallTimeoutSeconds, qint64(3600)));
     request.downloadFile = file;
     request.extraCaFile = ExtraCaFile;
+    request.maxBodySize = qMax(qint64(0), MaxBodySize);
     if (method == Http::Method::Post) {
         request.body = m_form;
         request.headers.append(

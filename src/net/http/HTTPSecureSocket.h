@@ -39,6 +39,7 @@ public:
     qint64 StallTimeoutSeconds = 30;
     qint64 ConnectTimeoutSeconds = 30;
     QString ExtraCaFile; // further trusted certificates (PEM), e.g. a private CA
+    qint64 MaxBodySize = 0; // a longer body (or Content-Length) ends the transfer with Error; 0: no limit
     QByteArray UserAgent = QByteArrayLiteral("Velmora");
 
     // Fetch into memory (PageReceived) or into a file (DownloadComplete).
