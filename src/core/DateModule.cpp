@@ -146,4 +146,10 @@ QDate ParseHTTPDate(const QString &text)
     }
     return {};
 }
+
+double SecondsSince1904(const QDateTime &local)
+{
+    static const QDateTime origin(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
+    return double(origin.secsTo(QDateTime(local.date(), local.time(), Qt::UTC)));
+}
 } // namespace DateModule

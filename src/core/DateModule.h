@@ -12,6 +12,7 @@
 // and zone are not, so no zone conversion moves the day.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -24,4 +25,8 @@ void Init();
 
 // The date written in text, or an invalid QDate when there is none.
 QDate ParseHTTPDate(const QString &text);
+
+// The clock as the settings file keeps it ("Last_Update_Check"): seconds
+// since 1 January 1904, 00:00, counted on the local wall clock.
+double SecondsSince1904(const QDateTime &local = QDateTime::currentDateTime());
 } // namespace DateModule
