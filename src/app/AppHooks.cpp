@@ -1,12 +1,12 @@
 #include "AppHooks.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "account/CustomcWHMCSSocket.h"
 #include "account/mKeyChain.h"
+#include "core/DateModule.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "net/http/HTTPSettings.h"
 #include "ui/dialogs/WNDEnterUrl.h"
@@ -51,7 +51,7 @@ AppHooks::Hooks defaults()
     };
     h.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     h.launchFile = [](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    h.now = [] { return double(QDateTime::currentSecsSinceEpoch()); };
+    h.now = [] { return DateModule::SecondsSince1904(); };
     return h;
 }
 } // namespace

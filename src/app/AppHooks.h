@@ -37,7 +37,8 @@ struct Hooks {
     std::function<QString(const QString &prompt, const QString &folder, const QStringList &filters)> chooseFile;
     std::function<bool(const QUrl &url)> openUrl;
     std::function<bool(const QString &file)> launchFile;
-    // Seconds on the clock that "Last_Update_Check" is stamped with.
+    // Seconds on the clock that "Last_Update_Check" is stamped with: since
+    // 1 January 1904, 00:00, local time, as the settings file keeps them.
     std::function<double()> now;
 };
 

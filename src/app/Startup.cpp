@@ -27,6 +27,10 @@
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/logic/SiteProfile.h"
+#include "update/CheckVersionStrings.h"
+#include "update/OnOpenVersionCheck.h"
+#include "update/UpdateServices.h"
+#include "update/ui/UpdateWindowParts.h"
 
 namespace
 {
@@ -80,6 +84,33 @@ void InstallCrashHandling()
         const App *application = App::instance();
         return application ? application->BuildDate().date() : CrashReportSubmission::buildDate();
     };
+}
+
+void InstallUpdate()
+{
+    UpdateWindowParts::installDesktopServices();
+    UpdateServices::Services &update = UpdateServices::services();
+    update.message = [](const QString &text) { AppHooks::hooks().message(text); };
+    update.openUrl = [](const QUrl &url) { return AppHooks::hooks().openUrl(url); };
+    update.now = [] { return AppHooks::hooks().now(); };
+    update.shortVersion = [] { return App::instance() ? App::instance()->ShortVersion : QString(); };
+    update.versionNumbers = [] {
+        const App *app = App::instance();
+        return app ? std::array<qint64, 5> {app->MajorVersion, app->MinorVersion, app->BugVersion, app->StageCode,
+                         app->NonReleaseVersion}
+                   : std::array<qint64, 5> {};
+    };
+    update.okToDownload = [](const QString &version) {
+        return App::instance() && App::instance()->OKToDownloadUpdate(version);
+    };
+    AppHooks::Hooks &hooks = AppHooks::hooks();
+    hooks.startUpdateCheck = [](const QString &feedUrl, const QString &version) {
+        OnOpenVersionCheck::startAtLaunch(feedUrl, version);
+    };
+    hooks.checkForUpdate = [] {
+        OnOpenVersionCheck::startFromMenu(App::VersionFeedURL(), UpdateServices::services().shortVersion());
+    };
+    hooks.checkForUpdateText = [] { return CheckVersionStrings::kCheckForUpdate(); };
 }
 
 void SetApplicationIcon()

@@ -16,6 +16,10 @@ void BeforeApplication();
 // UnhandledException event (the crash windows), and gives the crash reporter
 // the HTTP engine's status texts.
 void InstallCrashHandling();
+// Self-update's desktop, the application's boxes, browser, clock and version
+// for it, and the start-up and Help menu checks (the program's own run; tests
+// that want the real checks call it themselves).
+void InstallUpdate();
 // The program's icon, from the resource folder, for every window (the crash
 // windows included).
 void SetApplicationIcon();

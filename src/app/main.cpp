@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     VelmoraApplication::setOrganizationDomain(QStringLiteral("quenbysoft.com"));
     Startup::SetApplicationIcon();
     Startup::InstallCrashHandling();
+    Startup::InstallUpdate();
 
     // Documents handed over by the file manager arrive as file arguments.
     QStringList documents = VelmoraApplication::arguments();

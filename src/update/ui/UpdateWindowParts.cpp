@@ -1,0 +1,55 @@
+#include "UpdateWindowParts.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+
+#include "WNDCheckNew.h"
+#include "core/ui/FileReveal.h"
+#include "ui/controls/cAppIconAnySize.h"
+#include "update/UpdateServices.h"
+
+namespace UpdateWindowParts
+{
+QFont designFont(const QWidget *widget, int designedPoints, bool bold)
+{
+    QFont font = widget->font();
+    const qreal size = font.pointSizeF();
+    if (size > 0 && designedPoints != 13)
+        font.setPointSizeF(qMax(size * designedPoints / 13, size - 1));
+    font.setBold(bold);
+    return font;
+}
+
+cAppIconAnySize *makeAppIcon(QWidget *parent, int left, int top, int size)
+{
+    auto *icon = new cAppIconAnySize(parent);
+    icon->setGeometry(left, top, size, size);
+    icon->setAttribute(Qt::WA_TranslucentBackground);
+    icon->setFocusPolicy(Qt::NoFocus);
+    return icon;
+}
+
+void installDesktopServices()
+{
+    UpdateServices::Services &s = UpdateServices::services();
+    s.message = [](const QString &text) {
+        // Catalogue texts may hold CR: it shows as a line break here.
+        QMessageBox box(QMessageBox::Information, UpdateServices::services().displayName(),
+            QString(text).replace(u'\r', u'\n'), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    s.ask = [](const QString &message, const QString &explanation) {
+        QMessageBox box(QMessageBox::Question, UpdateServices::services().displayName(), message,
+            QMessageBox::Ok | QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(explanation);
+        return box.exec() == QMessageBox::Ok;
+    };
+    s.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    s.reveal = [](const QString &file) { FileCommands::RevealInFinder(file); };
+    s.offerNewVersion = [](const QString &version, const QString &notes, const QString &page, const QString &url) {
+        WNDCheckNew::instance()->NewVersion(version, notes, page, url);
+    };
+}
+} // namespace UpdateWindowParts
