@@ -33,46 +33,99 @@ QString ConvertSpecialCharacters(const QString &text)
     return result;
 }
 
+bool AttributeCounter::feed(QStringView piece)
+{
+    for (qsizetype i = 0; i < piece.size() && !m_over; ++i)
+        take(piece[i]);
+    return !m_over;
+}
+
+void AttributeCounter::take(QChar c)
+{
+    switch (m_state) {
+    case State::Text:
+        if (c == u'<') {
+            m_state = State::Opened;
+            m_opening.clear();
+        }
+        return;
+    case State::Opened:
+        m_opening += c;
+        decide();
+        return;
+    case State::Skipping:
+        m_tail += c;
+        if (m_tail.size() > m_close.size())
+            m_tail.remove(0, 1);
+        if (m_tail == m_close)
+            m_state = State::Text;
+        return;
+    case State::Quoted:
+        if (c == m_quote)
+            m_state = State::Tag;
+        return;
+    case State::Tag:
+        if (c == u'"' || c == u'\'') {
+            m_quote = c.unicode();
+            m_state = State::Quoted;
+        } else if (c == u'=') {
+            m_over = ++m_attributes > m_limit;
+        } else if (c == u'>') {
+            m_state = State::Text;
+        } else if (c == u'<') {
+            m_state = State::Opened;
+            m_opening.clear();
+        }
+        return;
+    }
+}
+
+// What the characters after a "<" open, once they tell: a comment, a CDATA
+// section or a processing instruction is skipped to its end, any other "<!"
+// is read on as text, and anything else is a tag.
+void AttributeCounter::decide()
+{
+    static constexpr QStringView kComment = u"!--";
+    static constexpr QStringView kCData = u"![CDATA[";
+    const auto skipTo = [this](QStringView close) {
+        m_state = State::Skipping;
+        m_close = close;
+        m_tail.clear();
+    };
+    if (m_opening.startsWith(u'?')) {
+        skipTo(u"?>");
+        return;
+    }
+    if (m_opening == kComment) {
+        skipTo(u"-->");
+        return;
+    }
+    if (m_opening == kCData) {
+        skipTo(u"]]>");
+        return;
+    }
+    if (kComment.startsWith(m_opening) || kCData.startsWith(m_opening))
+        return;
+    const QString opening = m_opening;
+    if (opening.startsWith(u'!')) {
+        m_state = State::Text;
+        for (qsizetype i = 1; i < opening.size() && !m_over; ++i)
+            take(opening[i]);
+        return;
+    }
+    m_state = State::Tag;
+    m_attributes = 0;
+    for (const QChar c : opening) {
+        if (m_over)
+            break;
+        take(c);
+    }
+}
+
 bool AttributesWithinLimit(QStringView text, int limit)
 {
-    const qsizetype size = text.size();
-    // Skips a construct whose inside is no markup; false when it is not closed.
-    const auto skip = [&text](qsizetype &i, QStringView open, QStringView close) {
-        if (!text.sliced(i).startsWith(open))
-            return false;
-        const qsizetype end = text.indexOf(close, i + open.size());
-        i = end < 0 ? text.size() : end + close.size();
-        return true;
-    };
-    for (qsizetype i = 0; i < size;) {
-        if (text[i] != u'<') {
-            ++i;
-            continue;
-        }
-        if (skip(i, u"<!--", u"-->") || skip(i, u"<![CDATA[", u"]]>") || skip(i, u"<?", u"?>"))
-            continue;
-        if (text.sliced(i).startsWith(u"<!")) {
-            i += 2; // a declaration: what follows is read as text
-            continue;
-        }
-        int attributes = 0;
-        char16_t quote = 0;
-        for (++i; i < size; ++i) {
-            const char16_t c = text[i].unicode();
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'=') {
-                if (++attributes > limit)
-                    return false;
-            } else if (c == u'>' || c == u'<') {
-                break;
-            }
-        }
-    }
-    return true;
+    AttributeCounter counter(limit);
+    return counter.feed(text);
 }
 
 bool ParseDocument(const QString &text, int maxDepth, QDomDocument &document, QString *error)

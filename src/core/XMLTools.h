@@ -19,9 +19,34 @@ QString ConvertSpecialCharacters(const QString &text);
 // take minutes.
 constexpr int kMaxAttributesPerElement = 64;
 
-// False when a start tag of text carries more than `limit` attributes. A
-// linear scan of the text, meant to run before an XML reader sees it; markup
-// inside comments, CDATA sections and processing instructions is not counted.
+// Counts the attributes of each start tag of a text that comes in pieces,
+// meant to see each piece before an XML reader does; markup inside comments,
+// CDATA sections and processing instructions is not counted. Linear in the
+// text, whatever the cut between pieces.
+class AttributeCounter final
+{
+public:
+    explicit AttributeCounter(int limit = kMaxAttributesPerElement) : m_limit(limit) { }
+    // False once a start tag has carried more than the limit.
+    bool feed(QStringView piece);
+
+private:
+    enum class State { Text, Opened, Tag, Quoted, Skipping };
+    void decide();
+    void take(QChar c);
+
+    int m_limit;
+    State m_state = State::Text;
+    QString m_opening; // what followed "<" while it is not yet known what it opens
+    QStringView m_close; // the end of the construct being skipped
+    QString m_tail; // the last characters seen while skipping
+    char16_t m_quote = 0;
+    int m_attributes = 0;
+    bool m_over = false;
+};
+
+// False when a start tag of text carries more than `limit` attributes
+// (AttributeCounter on the whole text).
 bool AttributesWithinLimit(QStringView text, int limit = kMaxAttributesPerElement);
 
 // Parses text into document after checking, with AttributesWithinLimit too,, without recursion, that it is

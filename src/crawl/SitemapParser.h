@@ -6,14 +6,20 @@
 //
 // Departures, and why: the lines of a URL list and the text of a sitemap's
 // loc are trimmed, and blank ones skipped, so that no empty or blank URL
-// reaches the site database. A malformed sitemap adds no item and leaves its
-// message in LastErrorMessage for the caller to show, since the reader has no
-// windows. Sitemap index files and compressed sitemaps are not read.
+// reaches the site database. A file is read in pieces, never whole, and one
+// larger than kMaxFileBytes (the sitemap download's limit) is refused, so a
+// huge file costs no more memory than its records. A malformed sitemap adds
+// no item and leaves its message in LastErrorMessage for the caller to show,
+// since the reader has no windows; so do a file too large, one that is not a
+// regular file and a compressed one (gzip), which is not read. Sitemap index
+// files are not read.
 
 #include <QList>
 #include <QString>
 
 #include "SitemapURLItem.h"
+
+class QIODevice;
 
 class SitemapParser final
 {
@@ -21,9 +27,14 @@ public:
     static constexpr qint64 kFileMissing = -1;
     static constexpr qint64 kNoTextStream = -2;
     static constexpr qint64 kMalformedXml = -3;
+    static constexpr qint64 kTooLarge = -4;
+    static constexpr qint64 kCompressed = -5;
+
+    // Twice the protocol's 50 MB for one uncompressed sitemap.
+    static constexpr qint64 kMaxFileBytes = 100LL * 1024 * 1024;
 
     // Reads the file at `path` (UTF-8) and fills the reader; reports only
-    // through LastError, URLS, TotalCount and FirstURL.
+    // through LastError, LastErrorMessage, URLS, TotalCount and FirstURL.
     void LoadFile(const QString &path);
     // The sitemap path: the items of a text that contains "<urlset".
     void LoadString(const QString &text);
@@ -39,9 +50,12 @@ public:
     QList<SitemapURLItem> URLS;
     qint64 TotalCount = 0;
     QString FirstURL;
-    // For kMalformedXml: the message to show the user.
+    // For every LastError but kFileMissing: the message to show the user.
     QString LastErrorMessage;
 
 private:
+    class XmlItems;
+    class ListLines;
+    void fail(qint64 code, const QString &detail);
     void setFirstURL();
 };

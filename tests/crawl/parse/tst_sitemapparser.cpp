@@ -2,6 +2,8 @@
 
 #include "QtPrinters.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,6 +183,95 @@ TEST(SitemapParser, Failures)
         EXPECT_EQ(reader.Count(), 0);
         EXPECT_TRUE(reader.LastErrorMessage.contains(u"attributes"));
     }
+}
+
+// A file is read in pieces: what a piece boundary cuts reads as if whole.
+TEST(SitemapParser, AFileReadInPiecesReadsAsAWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset>";
+    QByteArray list;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray url = "http://example.com/p\xC3\xA9" + QByteArray::number(i) + ".html";
+        xml += "<url><loc>" + url + "&amp;x</loc><lastmod>2024-01-0" + QByteArray::number(i % 9 + 1) +
+            "</lastmod><changefreq>weekly</changefreq><priority>0.5</priority></url>\n";
+        list += url + (i % 2 ? "\r\n" : "\n");
+    }
+    xml += "</urlset>\n";
+    ASSERT_GT(xml.size(), 4 * 64 * 1024);
+
+    SitemapParser fromFile;
+    fromFile.LoadFile(writeFile(dir, "big.xml", xml));
+    SitemapParser fromText;
+    fromText.LoadString(QString::fromUtf8(xml));
+    ASSERT_EQ(fromFile.LastError, 0) << qPrintable(fromFile.LastErrorMessage);
+    ASSERT_EQ(fromFile.Count(), 5000);
+    ASSERT_EQ(fromText.Count(), 5000);
+    for (qint64 i = 0; i < 5000; i += 499) {
+        EXPECT_EQ(fromFile.GetURL(i), fromText.GetURL(i));
+        EXPECT_EQ(fromFile.UrlItems(i).GetModificationDate(), fromText.UrlItems(i).GetModificationDate());
+    }
+    EXPECT_EQ(s(fromFile.GetURL(4999)), "http://example.com/p\u00e94999.html&x");
+
+    SitemapParser lines;
+    lines.LoadFile(writeFile(dir, "big.txt", list));
+    ASSERT_EQ(lines.Count(), 5000);
+    EXPECT_EQ(s(lines.GetURL(1)), "http://example.com/p\u00e91.html");
+    EXPECT_EQ(s(lines.GetURL(4999)), "http://example.com/p\u00e94999.html");
+
+    // "<urlset" cut by a piece boundary still makes the file a sitemap.
+    const QByteArray cut =
+        QByteArray(64 * 1024 - 3, ' ') + "<urlset><url><loc>http://example.com/a</loc></url></urlset>";
+    SitemapParser across;
+    across.LoadFile(writeFile(dir, "cut.xml", cut));
+    EXPECT_EQ(across.LastError, 0);
+    EXPECT_EQ(s(across.FirstURL), "http://example.com/a");
+}
+
+// What the reader refuses, it names, with the reason for the user.
+TEST(SitemapParser, RefusedFilesSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Larger than any sitemap: refused before a byte is read (a sparse file).
+    QFile huge(dir.filePath(s("huge.xml")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(SitemapParser::kMaxFileBytes + 1));
+    huge.close();
+    QString attributes;
+    for (int i = 0; i < 40000; ++i)
+        attributes += u" a" + QString::number(i) + u"=''";
+    const QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\xcd\xc9\xc9\x07\x00", 17);
+    const struct {
+        QString file;
+        qint64 error;
+        const char *says;
+    } cases[] = {
+        {huge.fileName(), SitemapParser::kTooLarge, "100 MB"},
+        {writeFile(dir, "gz.xml", gzip), SitemapParser::kCompressed, "compressed"},
+        {writeFile(dir, "gz.txt", gzip), SitemapParser::kCompressed, "compressed"},
+        {writeFile(dir, "attributes.xml",
+             (u"<urlset><url" + attributes + u"><loc>http://e.com/a</loc></url></urlset>").toUtf8()),
+            SitemapParser::kMalformedXml, "attributes"},
+        {writeFile(dir, "open.xml", "<urlset><url><loc>http://e.com/a</loc></url>"), SitemapParser::kMalformedXml,
+            "Premature end"},
+    };
+    for (const auto &c : cases) {
+        SitemapParser reader;
+        reader.LoadFile(c.file);
+        EXPECT_EQ(reader.LastError, c.error) << qPrintable(c.file);
+        EXPECT_TRUE(reader.LastErrorMessage.contains(s(c.says))) << qPrintable(reader.LastErrorMessage);
+        EXPECT_EQ(reader.Count(), 0);
+        EXPECT_TRUE(reader.URLS.isEmpty());
+    }
+    // A FIFO at the path is not waited on.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(s("fifo.xml")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    SitemapParser reader;
+    reader.LoadFile(QFile::decodeName(fifo));
+    EXPECT_EQ(reader.LastError, SitemapParser::kNoTextStream);
+    EXPECT_TRUE(reader.LastErrorMessage.contains(s("not a regular file"))) << qPrintable(reader.LastErrorMessage);
 }
 
 TEST(SitemapURLItem, LeadingNumber)

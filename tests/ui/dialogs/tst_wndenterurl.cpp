@@ -104,16 +104,20 @@ TEST_F(WNDEnterUrlTest, HandsTheDownloadToTheImport)
     server.route("/moved", Reply::redirect(301, "/moved-again"));
     server.route("/moved-again", Reply::redirect(301, "/sitemap.xml"));
     server.route("/bomb.xml", Reply::text(entityBomb(), "application/xml"));
+    // A compressed sitemap is handed over as it came; the import says what it is.
+    server.route(
+        "/sitemap.xml.gz", Reply::text(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), "application/gzip"));
     struct Case {
         const char *path;
         const char *extension;
         QStringList urls; // what the import reads from the handed file
-        bool malformed;
+        qint64 error;
     } cases[] = {
-        {"/sitemap.xml", "xml", {s("http://example.com/a"), s("http://example.com/b")}, false},
-        {"/list", "txt", {s("http://example.com/one"), s("http://example.com/two")}, false},
-        {"/moved", "xml", {s("http://example.com/a"), s("http://example.com/b")}, false},
-        {"/bomb.xml", "xml", {}, true},
+        {"/sitemap.xml", "xml", {s("http://example.com/a"), s("http://example.com/b")}, 0},
+        {"/list", "txt", {s("http://example.com/one"), s("http://example.com/two")}, 0},
+        {"/moved", "xml", {s("http://example.com/a"), s("http://example.com/b")}, 0},
+        {"/bomb.xml", "xml", {}, SitemapParser::kMalformedXml},
+        {"/sitemap.xml.gz", "txt", {}, SitemapParser::kCompressed},
     };
     for (const Case &c : cases) {
         open();
@@ -132,8 +136,8 @@ TEST_F(WNDEnterUrlTest, HandsTheDownloadToTheImport)
         for (const SitemapURLItem &item : import.URLS)
             urls.append(item.URL);
         EXPECT_EQ(urls, c.urls) << c.path;
-        EXPECT_EQ(import.LastError == SitemapParser::kMalformedXml, c.malformed) << c.path;
-        EXPECT_EQ(import.LastErrorMessage.isEmpty(), !c.malformed) << "a malformed file says why";
+        EXPECT_EQ(import.LastError, c.error) << c.path;
+        EXPECT_EQ(import.LastErrorMessage.isEmpty(), c.error == 0) << "a file that is not read says why";
     }
 }
 

@@ -190,6 +190,38 @@ TEST_F(MainWindow, OpeningASiteFileAddsItsRowOrSaysWhyNot)
     EXPECT_TRUE(main->GetFolderitem(5).isEmpty());
 }
 
+TEST_F(MainWindow, ASitemapFileThatCannotBeImportedSaysWhy)
+{
+    WNDMain *main = WNDMain::instance();
+    QByteArray entities = "<!ENTITY e0 \"aaaaaaaaaa\">";
+    for (int i = 1; i <= 9; ++i)
+        entities += "<!ENTITY e" + QByteArray::number(i) + " \"" +
+            QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *says;
+    } cases[] = {
+        {"bomb.xml",
+            "<?xml version=\"1.0\"?><!DOCTYPE urlset [" + entities +
+                "]><urlset><url><loc>http://example.com/&e9;</loc></url></urlset>",
+            "does not appear to be in the correct format"},
+        {"sitemap.xml.txt", QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8), "compressed"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        const QString file = home.root() + u'/' + QString::fromUtf8(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        main->OpenFIle(file, true);
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(c.says))) << qPrintable(messages.first());
+        EXPECT_EQ(main->siteRowCount(), 1) << c.name;
+    }
+}
+
 TEST_F(MainWindow, TheWebsiteListComesBackInTheOrderItWasLeft)
 {
     QDir(home.root()).mkpath(u"a.example"_qs);

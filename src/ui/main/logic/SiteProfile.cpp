@@ -113,7 +113,8 @@ SiteProfile::Opened SiteProfile::import(const QString &file)
     SitemapParser parser;
     parser.LoadFile(file);
     const QString domain = mURLs::GetBaseName(parser.FirstURL);
-    if (parser.LastError == SitemapParser::kMalformedXml) {
+    // The reader says why when it knows (malformed, too large, compressed).
+    if (parser.LastError != 0 && !parser.LastErrorMessage.isEmpty()) {
         tell(parser.LastErrorMessage, QString(), true);
         return Opened::Failed;
     }
