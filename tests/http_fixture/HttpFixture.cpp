@@ -1,5 +1,8 @@
 #include "HttpFixture.h"
 
+#include <optional>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -138,11 +141,25 @@ QByteArray Received::header(QByteArrayView name) const
 class Server::Connection final : public QObject
 {
 public:
-    Connection(Server *server, QTcpSocket *socket) : QObject(server), m_server(server), m_socket(socket)
+    Connection(Server *server, QTcpSocket *socket, int serial)
+        : QObject(server), m_server(server), m_socket(socket), m_serial(serial)
     {
         socket->setParent(this);
+        m_server->m_open.insert(serial, this);
         connect(socket, &QTcpSocket::readyRead, this, &Connection::readSome);
-        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            m_server->m_open.remove(m_serial);
+            deleteLater();
+        });
+    }
+
+    // Answers the request that waited for the server's hold to end.
+    void release()
+    {
+        if (m_waiting) {
+            const Received request = *std::exchange(m_waiting, std::nullopt);
+            answer(request);
+        }
     }
 
 private:
@@ -163,8 +180,14 @@ private:
                 return;
             request.raw = m_buffer.left(end + 4 + length);
             request.body = m_buffer.mid(end + 4, length);
+            request.connection = m_serial;
             m_buffer.remove(0, request.raw.size());
             m_server->record(request);
+            if (m_server->held()) {
+                m_busy = true;
+                m_waiting = request;
+                return;
+            }
             answer(request);
         }
     }
@@ -237,7 +260,9 @@ private:
 
     Server *m_server;
     QTcpSocket *m_socket;
+    const int m_serial;
     QByteArray m_buffer;
+    std::optional<Received> m_waiting;
     bool m_busy = false;
     bool m_closing = false;
 };
@@ -291,6 +316,19 @@ Reply Server::replyFor(const Received &request) const
     return notFound;
 }
 
+void Server::holdReplies()
+{
+    m_held = true;
+}
+
+void Server::releaseReplies()
+{
+    m_held = false;
+    const QList<Connection *> open = m_open.values();
+    for (Connection *connection : open)
+        connection->release();
+}
+
 void Server::record(const Received &request)
 {
     m_requests.append(request);
@@ -303,7 +341,7 @@ void Server::incomingConnection(qintptr descriptor)
     if (!isTls()) {
         auto *socket = new QTcpSocket;
         socket->setSocketDescriptor(descriptor);
-        new Connection(this, socket);
+        new Connection(this, socket, m_connections);
         return;
     }
     auto *socket = new QSslSocket;
@@ -316,7 +354,7 @@ void Server::incomingConnection(qintptr descriptor)
     QFile key(m_keyFile);
     if (key.open(QIODevice::ReadOnly))
         socket->setPrivateKey(QSslKey(&key, QSsl::Ec));
-    new Connection(this, socket);
+    new Connection(this, socket, m_connections);
     socket->startServerEncryption();
 }
 

@@ -52,6 +52,7 @@ struct Received {
     QByteArray target;
     Fields headers;
     QByteArray body;
+    int connection = 0; // which connection carried it: 1 for the first the server accepted
     QByteArray header(QByteArrayView name) const;
 };
 
@@ -77,8 +78,16 @@ public:
     void setHandler(std::function<Reply(const Received &)> handler);
 
     const QList<Received> &requests() const { return m_requests; }
+    // Connections accepted so far, and whether one of them is still open
+    // (the client has not closed it).
     int connectionCount() const { return m_connections; }
+    bool isOpen(int connection) const { return m_open.contains(connection); }
     void clearRequests() { m_requests.clear(); }
+    // While held, requests are read and recorded but not answered; release
+    // answers them, each after its own delay. For requests that must all be
+    // in flight at once.
+    void holdReplies();
+    void releaseReplies();
 
 Q_SIGNALS:
     void requestReceived(const HttpFixture::Received &request);
@@ -91,6 +100,7 @@ private:
     friend class Connection;
     Reply replyFor(const Received &request) const;
     void record(const Received &request);
+    bool held() const { return m_held; }
 
     QHash<QByteArray, Reply> m_routes;
     std::function<Reply(const Received &)> m_handler;
@@ -98,6 +108,8 @@ private:
     QString m_certificateFile;
     QString m_keyFile;
     int m_connections = 0;
+    QHash<int, Connection *> m_open;
+    bool m_held = false;
 };
 
 struct Certificates {

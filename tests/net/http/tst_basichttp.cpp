@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSslCertificate>
@@ -361,8 +362,12 @@ TEST_F(BasicHTTPTest, StalledServerTimesOutAndALateAnswerIsIgnored)
         ASSERT_TRUE(events.waitEnd());
         EXPECT_EQ(events.log.last(), u"timedout");
         EXPECT_FALSE(client.Connected);
-        // The server's answer after the time-out must not arrive as a page.
-        waitFor([] { return false; }, std::chrono::milliseconds(1800));
+        // The server's answer after the time-out must not arrive as a page:
+        // the client has closed the connection it would come on.
+        ASSERT_FALSE(server.requests().isEmpty());
+        const int connection = server.requests().last().connection;
+        EXPECT_TRUE(waitFor([&] { return !server.isOpen(connection); }));
+        QCoreApplication::processEvents();
         EXPECT_EQ(events.log.last(), u"timedout");
         EXPECT_FALSE(events.has(u"page"_qs));
     }

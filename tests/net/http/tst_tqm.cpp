@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -9,6 +12,7 @@
 #include "net/http/HTTPSocketTQM.h"
 #include "net/http/TimeOut.h"
 #include "net/http/TimeOutSocket.h"
+#include "platform/http/HttpTransfer.h"
 
 using HttpFixture::Reply;
 using TestSupport::waitFor;
@@ -46,9 +50,30 @@ struct SocketEvents {
     }
 };
 
-void pause(int ms)
+// Waits until the request the socket runs now has its answer (or failure):
+// the point where a guarded socket would have passed on what came.
+bool waitForTheAnswer(QObject &socket)
 {
-    waitFor([] { return false; }, std::chrono::milliseconds(ms));
+    Http::Transfer *running = nullptr;
+    for (Http::Transfer *transfer : socket.findChildren<Http::Transfer *>()) {
+        if (transfer->isRunning())
+            running = transfer;
+    }
+    if (!running)
+        return false;
+    bool finished = false;
+    QObject::connect(running, &Http::Transfer::finished, [&finished] { finished = true; });
+    return waitFor([&] { return finished; });
+}
+
+// Whether a time-out of the socket is still to fire.
+bool armed(const TimeOutSocket &socket)
+{
+    for (const TimeOut *timer : socket.findChildren<TimeOut *>()) {
+        if (timer->isActive())
+            return true;
+    }
+    return false;
 }
 
 template<typename Socket>
@@ -85,14 +110,17 @@ TYPED_TEST(GuardedSocketTest, EventsPassUntilCloseTQM)
     QObject::connect(&closing, &GuardedHTTPSocket::Connected, &closing, [&] { closing.CloseTQM(); });
     closing.Get(this->server.url(u"/slow"_qs));
     ASSERT_TRUE(waitFor([&] { return this->server.requests().size() == 2; }));
-    pause(400);
+    // Its connection is closed: the late answer can never come.
+    const int connection = this->server.requests().last().connection;
+    ASSERT_TRUE(waitFor([&] { return !this->server.isOpen(connection); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(closed.log, QStringList {u"connected"_qs});
     EXPECT_TRUE(closing.WillBeDestroyed());
     closing.CloseTQM();
     // A request made after CloseTQM runs, but reaches nobody.
     closing.Get(this->server.url(u"/p"_qs));
-    ASSERT_TRUE(waitFor([&] { return this->server.requests().size() == 3; }));
-    pause(100);
+    ASSERT_TRUE(waitForTheAnswer(closing));
+    EXPECT_EQ(this->server.requests().size(), 3);
     EXPECT_EQ(closed.log, QStringList {u"connected"_qs});
 }
 
@@ -185,7 +213,9 @@ TEST_F(TimeOutSocketTest, TimeOutUntilTheConnection)
     socket.Get(silentTls(), QString(), 300);
     ASSERT_NE(socket.MyTimer(), nullptr);
     ASSERT_TRUE(waitFor([&] { return timedOut > 0; }));
-    pause(300);
+    // Fired, and nothing left armed to fire again.
+    EXPECT_FALSE(armed(socket));
+    EXPECT_FALSE(socket.IsConnected());
     EXPECT_EQ(timedOut, 1);
     EXPECT_TRUE(events.log.isEmpty()) << events.log.join(u' ').toStdString();
 
@@ -194,15 +224,20 @@ TEST_F(TimeOutSocketTest, TimeOutUntilTheConnection)
     socket.Get(silentTls(), QString(), 200);
     socket.Get(silentTls(), QString(), 500);
     socket.Get(silentTls(), QString(), 0);
+    ASSERT_NE(socket.MyTimer(), nullptr);
+    EXPECT_EQ(socket.MyTimer()->interval(), 500);
+    const QList<TimeOut *> timers = socket.findChildren<TimeOut *>();
+    EXPECT_EQ(std::count_if(timers.begin(), timers.end(), [](const TimeOut *t) { return t->isActive(); }), 1);
     ASSERT_TRUE(waitFor([&] { return timedOut > 0; }));
-    pause(500);
+    EXPECT_FALSE(armed(socket));
     EXPECT_EQ(timedOut, 1);
 
     // Shut while armed: nothing is raised.
     timedOut = 0;
     socket.Get(silentTls(), QString(), 200);
     socket.CloseTQM();
-    pause(400);
+    ASSERT_TRUE(waitFor([&] { return !armed(socket); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(timedOut, 0);
 }
 

@@ -450,9 +450,10 @@ TEST_F(HttpEngineTest, RefusedRequestsFinishFromTheEventLoop)
 
 TEST_F(HttpEngineTest, AbortSilencesTheTransfer)
 {
-    Reply slow = Reply::text("late");
-    slow.delayMs = 300;
-    server.route("/slow", slow);
+    Reply stall;
+    stall.stall = true;
+    server.route("/waiting", stall);
+    server.route("/other", Reply::text("other"));
     server.route("/fast", Reply::text("fast"));
 
     // Aborted from its own headers slot: no data, no finished.
@@ -468,17 +469,23 @@ TEST_F(HttpEngineTest, AbortSilencesTheTransfer)
     inSlot.start();
 
     // Aborted while waiting; a second transfer still completes.
-    Http::Transfer waiting(get(server.url(QStringLiteral("/slow"))));
+    Http::Transfer waiting(get(server.url(QStringLiteral("/waiting"))));
     QObject::connect(&waiting, &Http::Transfer::finished, [&] { ++after; });
     waiting.start();
-    Exchange other(get(server.url(QStringLiteral("/slow"))));
-    other.start();
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2; }));
     waiting.abort();
-    EXPECT_EQ(other.wait().body, "late");
+    EXPECT_FALSE(waiting.isRunning());
+    Exchange other(get(server.url(QStringLiteral("/other"))));
+    EXPECT_EQ(other.wait().body, "other");
+    // The aborted request's connection is closed: no answer can reach it.
+    int waitingConnection = 0;
+    for (const auto &request : server.requests()) {
+        if (request.target == "/waiting")
+            waitingConnection = request.connection;
+    }
+    EXPECT_TRUE(waitFor([&] { return !server.isOpen(waitingConnection); }));
     EXPECT_TRUE(headers);
     EXPECT_EQ(after, 0);
-    EXPECT_FALSE(waiting.isRunning());
 }
 
 TEST_F(HttpEngineTest, TransferDeletedInItsOwnSlot)
@@ -500,8 +507,8 @@ TEST_F(HttpEngineTest, ReusedTransferRunsEachRequestOnce)
 {
     server.route("/one", Reply::text("one"));
     server.route("/two", Reply::text("two"));
-    Reply slow = Reply::text("slow");
-    slow.delayMs = 300;
+    Reply slow;
+    slow.stall = true;
     server.route("/slow", slow);
     Http::Request head = get(server.url(QStringLiteral("/two")));
     head.method = Http::Method::Head;
@@ -541,9 +548,14 @@ TEST_F(HttpEngineTest, ReusedTransferRunsEachRequestOnce)
     transfer.start();
     ASSERT_TRUE(waitFor([&] { return bodies.size() == 5; }));
     EXPECT_EQ(bodies.last(), "one");
-    EXPECT_FALSE(waitFor([&] { return bodies.size() > 5; }, std::chrono::milliseconds(600)));
+    // The abandoned request's connection is closed, so no late answer to it
+    // can ever reach the transfer.
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 7);
+    EXPECT_EQ(requests.at(5).target, "/slow");
+    EXPECT_TRUE(waitFor([&] { return !server.isOpen(requests.at(5).connection); }));
+    EXPECT_NE(requests.at(6).connection, requests.at(5).connection);
+    EXPECT_EQ(bodies.size(), 5);
     EXPECT_EQ(requests.at(2).method, "HEAD");
 }
 
@@ -551,15 +563,17 @@ TEST_F(HttpEngineTest, ReusedTransferRunsEachRequestOnce)
 // also when the burst before ended with a single transfer running.
 TEST_F(HttpEngineTest, ConnectionsAreKeptBetweenBursts)
 {
-    Reply slow = Reply::text("slow");
-    slow.delayMs = 100;
-    server.route("/slow", slow);
+    server.route("/slow", Reply::text("slow"));
     for (int burst = 0; burst < 3; ++burst) {
+        // Every request of a burst is in flight before any is answered.
+        server.holdReplies();
         std::vector<std::unique_ptr<Exchange>> runs;
         for (int i = 0; i < 8; ++i) {
             runs.push_back(std::make_unique<Exchange>(get(server.url(QStringLiteral("/slow")))));
             runs.back()->start();
         }
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == 8 * (burst + 1); }));
+        server.releaseReplies();
         for (auto &run : runs)
             EXPECT_EQ(run->wait().body, "slow");
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -75,8 +76,10 @@ protected:
             options.extraCaFile = certs->caFile;
         fetcher.start(site, options);
         TestSupport::waitFor([&] { return answer.has_value(); }, std::chrono::seconds(20));
-        // Nothing more may follow the one answer.
-        TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(50));
+        // Nothing more may follow the one answer: the fetch is over, and what
+        // it queued has run.
+        EXPECT_FALSE(fetcher.isRunning());
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(answers, 1);
         return answer;
     }
@@ -193,10 +196,12 @@ TEST_F(RobotsFetchTest, CancelAnswersOnce)
     RobotsFetch fetcher;
     QSignalSpy spy(&fetcher, &RobotsFetch::finished);
     fetcher.start(plain.url(s("/")), {});
-    TestSupport::waitFor([&] { return !plain.requests().isEmpty(); });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !plain.requests().isEmpty(); }));
     fetcher.cancel();
     fetcher.cancel();
-    TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    // The request's connection is closed: no late answer can follow.
+    const int connection = plain.requests().first().connection;
+    EXPECT_TRUE(TestSupport::waitFor([&] { return !plain.isOpen(connection); }));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<RobotsFetch::Outcome>(), RobotsFetch::Outcome::Cancelled);
     EXPECT_FALSE(fetcher.isRunning());
