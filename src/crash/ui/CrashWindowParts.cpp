@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "platform/gui/DesignFit.h"
+
 namespace CrashWindowParts
 {
 void setupFixedDialog(QWidget *window, int width, int height)
@@ -33,30 +35,17 @@ QLabel *makeAppIcon(QWidget *parent, int left, int top, int size)
 
 QFont boldFont(const QWidget *widget)
 {
-    QFont font = widget->font();
-    font.setBold(true);
-    return font;
+    return DesignFit::designFont(widget, 13, true);
 }
 
 QFont smallFont(const QWidget *widget)
 {
-    // The design's 11 against a 13 point system font, but never more than a
-    // point below the window's font, so it stays readable on small desktops.
-    QFont font = widget->font();
-    const qreal size = font.pointSizeF();
-    if (size > 0)
-        font.setPointSizeF(qMax(size * 11 / 13, size - 1));
-    return font;
+    // The design's 11 against a 13 point system font.
+    return DesignFit::designFont(widget, 11);
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, const QFont &font)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    return label;
+    return DesignFit::plainLabel(parent, text, geometry, font);
 }
 } // namespace CrashWindowParts

@@ -190,4 +190,25 @@ QColor readableLinkColour(const QPalette &palette)
         link = darkBackground ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x1a, 0x4f, 0xb0);
     return link;
 }
+
+QFont designFont(const QWidget *widget, int designedPoints, bool bold)
+{
+    QFont font = widget->font();
+    const qreal size = font.pointSizeF();
+    if (size > 0 && designedPoints < 13)
+        font.setPointSizeF(qMax(size * designedPoints / 13, size - 1));
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &text, const QRect &geometry, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    return label;
+}
 } // namespace DesignFit

@@ -8,8 +8,12 @@
 // text always fits. Nothing ever shrinks.
 
 #include <QColor>
+#include <QFont>
 
+class QLabel;
 class QPalette;
+class QRect;
+class QString;
 class QWidget;
 
 namespace DesignFit
@@ -30,4 +34,12 @@ void fitWindow(QWidget *window, QWidget *content);
 // light and dark themes alike: the palette's link colour, lightened or
 // darkened when it stands too close to the background.
 QColor readableLinkColour(const QPalette &palette);
+
+// The widget's font at a designed point size, measured against the 13 point
+// system font the designs were made with, but never more than a point below
+// the widget's own font, so it stays readable on small desktops.
+QFont designFont(const QWidget *widget, int designedPoints, bool bold = false);
+
+// A label at its designed place that wraps and never reads its text as markup.
+QLabel *plainLabel(QWidget *parent, const QString &text, const QRect &geometry, const QFont &font);
 } // namespace DesignFit

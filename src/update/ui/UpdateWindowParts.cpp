@@ -10,16 +10,6 @@
 
 namespace UpdateWindowParts
 {
-QFont designFont(const QWidget *widget, int designedPoints, bool bold)
-{
-    QFont font = widget->font();
-    const qreal size = font.pointSizeF();
-    if (size > 0 && designedPoints != 13)
-        font.setPointSizeF(qMax(size * designedPoints / 13, size - 1));
-    font.setBold(bold);
-    return font;
-}
-
 cAppIconAnySize *makeAppIcon(QWidget *parent, int left, int top, int size)
 {
     auto *icon = new cAppIconAnySize(parent);

@@ -34,14 +34,9 @@ QPointer<WNDCheckNew> &theWindow()
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QFont &font)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
     // Feed text is shown as it is, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
-    label->setFont(font);
+    QLabel *label = DesignFit::plainLabel(parent, text, geometry, font);
+    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
@@ -105,20 +100,20 @@ void WNDCheckNew::CreateControls()
     m_progress->setVisible(false);
 
     m_info = makeLabel(content, "TxtINfo", CheckVersionStrings::kWhichVersion(), QRect(105, 41, 438, 32),
-        UpdateWindowParts::designFont(this, 11));
+        DesignFit::designFont(this, 11));
     m_s1 = makeLabel(content, "s1", CheckVersionStrings::kReleaseNotes(), QRect(105, 78, 270, 20),
-        UpdateWindowParts::designFont(this, 11, true));
+        DesignFit::designFont(this, 11, true));
     m_getUpdate = makeButton(content, "PBGetUpdate", CheckVersionStrings::kInstallUpdate(), QRect(425, 310, 118, 20),
-        UpdateWindowParts::designFont(this, 12));
+        DesignFit::designFont(this, 12));
     m_getUpdate->setDefault(true);
     m_remind = makeButton(content, "PBRemindMeLater", CheckVersionStrings::kRemindMeLater(), QRect(278, 310, 135, 20),
-        UpdateWindowParts::designFont(this, 12));
+        DesignFit::designFont(this, 12));
     m_icon = UpdateWindowParts::makeAppIcon(content, 20, 14, 64);
     m_icon->setObjectName(QStringLiteral("Canvas1"));
     m_heading = makeLabel(content, "StaticText1", CheckVersionStrings::kNewVersionAvailable(), QRect(105, 14, 373, 18),
-        UpdateWindowParts::designFont(this, 13, true));
+        DesignFit::designFont(this, 13, true));
     m_skip = makeButton(content, "PBSkipThisVersion", CheckVersionStrings::kSkipThisVersion(), QRect(105, 309, 141, 20),
-        UpdateWindowParts::designFont(this, 13));
+        DesignFit::designFont(this, 13));
 
     m_notes = new QPlainTextEdit(content);
     m_notes->setObjectName(QStringLiteral("EditField1"));
@@ -130,7 +125,7 @@ void WNDCheckNew::CreateControls()
     m_notes->setFrameShape(QFrame::StyledPanel);
 
     m_noDataLoss = makeLabel(content, "Label1", CheckVersionStrings::kNoDataLoss(), QRect(105, 284, 438, 20),
-        UpdateWindowParts::designFont(this, 11));
+        DesignFit::designFont(this, 11));
     QPalette notePalette = m_noDataLoss->palette();
     notePalette.setColor(QPalette::WindowText, DesignFit::readableLinkColour(notePalette));
     m_noDataLoss->setPalette(notePalette);

@@ -8,6 +8,7 @@
 #include "UpdateWindowParts.h"
 #include "core/FileCommands.h"
 #include "core/LocalizedText.h"
+#include "platform/gui/DesignFit.h"
 #include "ui/controls/cAppIconAnySize.h"
 #include "update/CheckVersionStrings.h"
 #include "update/UpdateDownload.h"
@@ -75,7 +76,7 @@ void WNDDownloadUpdate::CreateControls()
     m_label = new QLabel(CheckVersionStrings::kDownloadingUpdate(), content);
     m_label->setObjectName(QStringLiteral("TXTLabel"));
     m_label->setGeometry(113, 14, 246, 20);
-    m_label->setFont(UpdateWindowParts::designFont(this, 13, true));
+    m_label->setFont(DesignFit::designFont(this, 13, true));
 
     m_button = new QPushButton(CheckVersionStrings::kcancel(), content);
     m_button->setObjectName(QStringLiteral("PBMainButton"));
