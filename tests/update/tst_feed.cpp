@@ -131,7 +131,8 @@ TEST_F(FeedClient, EveryCheckAgainstTheServerEnds)
     server.server.route("/stall", stall);
     server.server.route("/dropped", dropped);
     server.server.route("/big", Reply::text(QByteArray(2 * 1024 * 1024, 'x'), "application/xml"));
-    const quint16 closedPort = TestSupport::freePort();
+    // A privileged port: no test server takes it, so nothing listens there.
+    constexpr quint16 closedPort = 1;
     const struct {
         const char *what;
         QString feed;

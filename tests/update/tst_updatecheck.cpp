@@ -160,7 +160,8 @@ TEST_F(UpdateCheck, ChecksAtStartUpAndFromTheMenuReachTheFeed)
 
     // A feed that cannot be reached: quiet at start-up, a message from the menu.
     offers.clear();
-    const QString closed = QStringLiteral("https://127.0.0.1:%1/pads/velmixPAD.plist").arg(TestSupport::freePort());
+    // A privileged port: no test server takes it, so nothing listens there.
+    const QString closed = QStringLiteral("https://127.0.0.1:1/pads/velmixPAD.plist");
     atStart = OnOpenVersionCheck::startAtLaunch(closed, QStringLiteral("3.9.9"));
     ASSERT_TRUE(waitFor([&] { return atStart.isNull(); }));
     EXPECT_TRUE(messages.isEmpty());
