@@ -151,6 +151,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString url = parser.positionalArguments().first();
+    // The engine refuses such an address with a message and starts nothing,
+    // so no end of the scan would ever come.
+    if (const QString refusal = ScanEngine::refusedStartURL(url); !refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+        return 2;
+    }
     const QString folder = QFileInfo(parser.value(QStringLiteral("out"))).absoluteFilePath();
     QDir().mkpath(folder);
 

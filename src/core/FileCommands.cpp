@@ -1,10 +1,15 @@
 #include "FileCommands.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include "LocalizedText.h"
+#include "StoredFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
@@ -173,11 +178,15 @@ QString GetApplicationTemporaryFolder(const QString &name)
     if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
         throw NilObjectException(QStringLiteral("'%1' is not a folder name.").arg(name));
     const QString folder = QDir(temporary).filePath(name);
-    if (FileIsOK(folder))
+    if (QFileInfo(folder).isDir())
         return folder;
-    if (!QDir(temporary).mkdir(name))
-        throw NilObjectException(QStringLiteral("Can't create the folder '%1'.").arg(folder));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+        throw NilObjectException(
+            QStringLiteral("Can't create the folder '%1': %2.").arg(folder, qt_error_string(errno)));
+    // Private like the folder it is in; one that others could enter is not used.
+    QString problem;
+    if (!StoredFiles::setMode(folder, true, &problem))
+        throw NilObjectException(QStringLiteral("The folder '%1' is not private: %2.").arg(folder, problem));
     return folder;
 }
 

@@ -37,6 +37,20 @@ bool isPrivateFolder(const QByteArray &path)
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
+// Where the private temporary folder is made: the system's temporary folder,
+// or the user's cache folder when TMPDIR names a folder that is not there
+// (Qt then gives no path, and the folder would go to the root).
+QString temporaryBase()
+{
+    const QString system = QDir::tempPath();
+    if (!system.isEmpty() && QFileInfo(system).isDir())
+        return system;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return {};
+    return cache;
+}
+
 QString makePrivateFolder(const QString &candidate)
 {
     const QByteArray path = QFile::encodeName(candidate);
@@ -84,11 +98,12 @@ QString temporary()
         if (!runtime.isEmpty() && isPrivateFolder(QFile::encodeName(runtime)))
             found = makePrivateFolder(runtime + QStringLiteral("/velmora"));
     }
-    if (found.isEmpty())
-        found = makePrivateFolder(QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(getuid()));
-    if (found.isEmpty()) {
+    const QString base = temporaryBase();
+    if (found.isEmpty() && !base.isEmpty())
+        found = makePrivateFolder(base + QStringLiteral("/velmora-") + QString::number(getuid()));
+    if (found.isEmpty() && !base.isEmpty()) {
         // Someone else holds the usual name: take a fresh random one.
-        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"));
+        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/velmora-XXXXXX"));
         if (mkdtemp(pattern.data()))
             found = QFile::decodeName(pattern);
     }

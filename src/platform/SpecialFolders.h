@@ -16,7 +16,9 @@ QString preferences();
 // Where per-user application data lives (~/.local/share).
 QString applicationData();
 // A folder only this user can enter (mode 0700), created on first use. Never a
-// fixed, guessable name that another user could have made first.
+// fixed, guessable name that another user could have made first. It is made in
+// the system's temporary folder, or in the user's cache folder when TMPDIR
+// names a folder that is not there; empty when neither takes one.
 QString temporary();
 // The folder that holds the running executable.
 QString executable();

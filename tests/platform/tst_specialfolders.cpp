@@ -43,3 +43,23 @@ TEST(SpecialFolders, TemporaryFolderRefusesAFolderOthersCanEnter)
     ASSERT_EQ(stat(QFile::encodeName(temp).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
+
+TEST(SpecialFolders, TemporaryFolderWithAMissingTMPDIRGoesToTheCacheFolder)
+{
+    TestSupport::PrivateHome home;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qunsetenv("VELMORA_TEMP_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(home.root() + QStringLiteral("/no such folder")));
+    const QString temp = SpecialFolders::temporary();
+    if (hadTmp)
+        qputenv("TMPDIR", savedTmp);
+    else
+        qunsetenv("TMPDIR");
+    // Not "/velmora-<uid>" at the root of the file system.
+    EXPECT_TRUE(temp.startsWith(home.root() + QStringLiteral("/.cache/velmora-"))) << qPrintable(temp);
+    struct stat st;
+    ASSERT_EQ(stat(QFile::encodeName(temp).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}

@@ -49,6 +49,8 @@ WNDEnterUrl::WNDEnterUrl(OpenFile open, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     CreateControls();
     connect(&m_download, &SitemapDownload::status, m_status, &QLabel::setText);
+    // A reason may be longer than the line: the whole of it on hovering.
+    connect(&m_download, &SitemapDownload::status, m_status, &QLabel::setToolTip);
     connect(&m_download, &SitemapDownload::progress, this, &WNDEnterUrl::onProgress);
     connect(&m_download, &SitemapDownload::succeeded, this, &WNDEnterUrl::ParseXMLFile);
     // Centred on the screen of the window in front.

@@ -47,6 +47,9 @@ void RobotsFetch::start(const QString &siteUrl, const Options &options)
     request.userAgent = options.userAgent;
     request.connectTimeoutMs = qMax(1, options.connectTimeoutSec) * 1000;
     request.stallTimeoutSec = qMax(1, options.stallSeconds);
+    request.totalTimeoutSec = qMax(1, options.totalSeconds);
+    request.lowSpeedBytesPerSec = qMax(1, options.minBytesPerSecond);
+    request.lowSpeedSec = qMax(1, options.minSpeedSeconds);
     request.followRedirects = true;
     request.maxRedirects = kMaxRedirects;
     request.extraCaFile = options.extraCaFile;

@@ -3,7 +3,9 @@
 // Fetches a site's robots.txt before a scan, as RFC 9309 asks: from the root
 // of the site's scheme, host and port, over TLS with certificates verified
 // for https, following up to five redirects, with the connect time-out of the
-// settings and a stall time-out, and keeping at most 500 KiB. A 2xx answer
+// settings, a stall time-out and the crawl's bounds on a fetch (a total time
+// and a lowest speed, so a server that sends a byte now and then cannot hold
+// the scan's start), and keeping at most 500 KiB. A 2xx answer
 // gives the rules; a 4xx answer (and a redirect loop) means "no rules"; a 5xx
 // answer or a network failure is "unreachable", which the user decides on
 // (RFC 9309 would read it as "disallow all").
@@ -12,6 +14,8 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+
+#include "crawl/CrawlSettings.h"
 
 namespace Http
 {
@@ -37,6 +41,11 @@ public:
         int connectTimeoutSec = 5;
         QByteArray userAgent;
         int stallSeconds = kStallSeconds;
+        // As one fetch of a scan: no longer than this in all, and not slower
+        // than minBytesPerSecond for minSpeedSeconds.
+        int totalSeconds = int(CrawlSettings::kTotalFetchSeconds);
+        int minBytesPerSecond = int(CrawlSettings::kMinBytesPerSecond);
+        int minSpeedSeconds = int(CrawlSettings::kMinSpeedSeconds);
         QString extraCaFile; // tests: a further trusted CA
     };
 

@@ -14,16 +14,22 @@
 
 namespace
 {
-QString newTargetFile()
+// A new file in the program's temporary folder "Velmora", or empty with the
+// reason (naming the folder) in *problem.
+QString newTargetFile(QString *problem)
 {
     QString folder;
     try {
         folder = FileCommands::GetApplicationTemporaryFolder(QStringLiteral("Velmora"));
-    } catch (const RuntimeException &) {
+    } catch (const RuntimeException &e) {
+        *problem = e.message();
         return {};
     }
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        *problem = QStringLiteral("No private temporary folder could be made (TMPDIR is \"%1\").")
+                       .arg(QString::fromLocal8Bit(qgetenv("TMPDIR")));
         return {};
+    }
     // A random number's text, then "sitemap.xml", so the import always
     // treats it as a sitemap; a name already there is not reused.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -33,6 +39,7 @@ QString newTargetFile()
         if (!QFile::exists(path))
             return path;
     }
+    *problem = QStringLiteral("No new file name was free in '%1'.").arg(folder);
     return {};
 }
 
@@ -93,9 +100,10 @@ void SitemapDownload::start(const QString &address, const Options &options)
         refuse(QStringLiteral("Only http and https addresses can be downloaded."));
         return;
     }
-    m_file = newTargetFile();
+    QString problem;
+    m_file = newTargetFile(&problem);
     if (m_file.isEmpty()) {
-        refuse(QStringLiteral("No temporary folder to download into."));
+        refuse(QStringLiteral("The sitemap cannot be downloaded: ") + problem);
         return;
     }
     Http::Request request;
@@ -105,6 +113,9 @@ void SitemapDownload::start(const QString &address, const Options &options)
     request.maxRedirects = kMaxRedirects;
     request.connectTimeoutMs = kConnectTimeoutMs;
     request.stallTimeoutSec = qMax(1, options.stallSeconds);
+    request.totalTimeoutSec = qMax(1, options.totalSeconds);
+    request.lowSpeedBytesPerSec = qMax(1, options.minBytesPerSecond);
+    request.lowSpeedSec = qMax(1, options.minSpeedSeconds);
     request.maxBodySize = qMax<qint64>(1, options.maxBytes);
     request.extraCaFile = options.extraCaFile;
     m_maxBytes = request.maxBodySize;
@@ -145,6 +156,8 @@ void SitemapDownload::onFinished(const Http::Result &result)
         text = QStringLiteral("Unable To Locate Sitemap File");
     else if (result.error == Http::Error::Timeout && result.httpStatus == 0)
         text = QStringLiteral("Connection Timed Out");
+    else if (result.error == Http::Error::Timeout)
+        text = QStringLiteral("The server sent the file too slowly; the download was given up.");
     else if (result.error == Http::Error::TooLarge)
         text = QStringLiteral("The file is larger than %1; it was not downloaded.")
                    .arg(FileCommands::FormatFileSize(double(m_maxBytes)));

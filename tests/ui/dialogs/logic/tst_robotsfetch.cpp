@@ -170,6 +170,34 @@ TEST_F(RobotsFetchTest, FailuresReachTheUser)
     EXPECT_EQ(answer->outcome, RobotsFetch::Outcome::Unreachable);
 }
 
+// A server that sends a byte now and then, directly or after a redirect, is
+// given up like a scan's fetch; so is one that takes too long in all.
+TEST_F(RobotsFetchTest, ASlowServerIsUnreachable)
+{
+    Reply drip = Reply::text(QByteArray("User-agent: *\n") + QByteArray(2000, '#'), "text/plain");
+    drip.dripMs = 100;
+    plain.route("/robots.txt", drip);
+    RobotsFetch::Options slow;
+    slow.minBytesPerSecond = 100;
+    slow.minSpeedSeconds = 1;
+    RobotsFetch::Options longer;
+    longer.minBytesPerSecond = 1;
+    longer.totalSeconds = 1;
+    for (const RobotsFetch::Options &options : {slow, longer}) {
+        const auto answer = fetch(plain.url(s("/")), options);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->outcome, RobotsFetch::Outcome::Unreachable);
+        EXPECT_FALSE(answer->message.isEmpty());
+    }
+    // After a redirect into it, from another site's root.
+    HttpFixture::Server other;
+    ASSERT_TRUE(other.listenPlain());
+    other.route("/robots.txt", Reply::redirect(301, plain.url(s("/robots.txt")).toUtf8()));
+    const auto answer = fetch(other.url(s("/")), slow);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->outcome, RobotsFetch::Outcome::Unreachable);
+}
+
 TEST_F(RobotsFetchTest, KeepsNoMoreThanTheLimit)
 {
     QByteArray big = "User-agent: *\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -108,6 +109,47 @@ TEST_F(SitemapDownloadTest, SaysWhyItFailed)
         EXPECT_FALSE(outcome.text.isEmpty()) << qPrintable(c.address);
         EXPECT_EQ(outcome.statuses.last(), outcome.text);
     }
+}
+
+// A server that sends a byte now and then, directly or after a redirect, is
+// given up like a scan's fetch; so is one that takes too long in all.
+TEST_F(SitemapDownloadTest, ASlowServerIsGivenUp)
+{
+    Reply drip = Reply::text(QByteArray(2000, 'x'), "application/xml");
+    drip.dripMs = 100;
+    server.route("/drip.xml", drip);
+    server.route("/to-drip", Reply::redirect(302, "/drip.xml"));
+    SitemapDownload::Options slow;
+    slow.minBytesPerSecond = 100;
+    slow.minSpeedSeconds = 1;
+    SitemapDownload::Options longer;
+    longer.minBytesPerSecond = 1;
+    longer.totalSeconds = 1;
+    for (const auto &[path, options] :
+        {std::pair {"/drip.xml", slow}, std::pair {"/to-drip", slow}, std::pair {"/drip.xml", longer}}) {
+        const Outcome outcome = download(server.url(s(path)), options);
+        ASSERT_TRUE(outcome.done) << path;
+        EXPECT_FALSE(outcome.ok) << path;
+        EXPECT_TRUE(outcome.text.contains(s("too slowly"))) << qPrintable(outcome.text);
+    }
+}
+
+TEST_F(SitemapDownloadTest, AFolderItCannotWriteInIsNamedWithTheReason)
+{
+    // A file where the download folder would be; the downloads of this run
+    // that went before it are not needed any more.
+    const QString blocked = QDir(SpecialFolders::temporary()).filePath(s("Velmora"));
+    QDir(blocked).removeRecursively();
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    server.route("/sitemap.xml", Reply::text("<urlset/>", "application/xml"));
+    const Outcome outcome = download(server.url(s("/sitemap.xml")));
+    ASSERT_TRUE(outcome.done);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.text.contains(blocked)) << qPrintable(outcome.text);
+    EXPECT_TRUE(outcome.text.contains(s("File exists"))) << qPrintable(outcome.text);
+    QFile::remove(blocked);
 }
 
 TEST(SitemapDownloadText, ProgressReadsAsTheStatusLine)
