@@ -5,6 +5,7 @@
 
 #include "net/ftp/FTPModule.h"
 #include "net/ftp/ManagementActions.h"
+#include "net/ftp/TransferActions.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 namespace
@@ -24,21 +25,21 @@ protected:
     }
     FTPCommandPtr SendCommand(FTPStatus &, QString &message) override
     {
-        setState(QStringLiteral("MKD"));
+        setStep(Step::Mkd);
         message = QStringLiteral("Creating ") + FTPModule::Quote(myPath);
         return std::make_shared<FTPCommand>(QStringLiteral("MKD"), myPath);
     }
     bool GotResponse(FTPStatus &status, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &next,
         QString &message) override
     {
-        if (isState("MKD")) {
+        if (step() == Step::Mkd) {
             if (reply->Code() == 257) {
                 const QString named = FTPModule::DirectoryFromResponse(reply->Message());
                 setResult(FTPModule::RelativeToAbsolute(status.CurrentDirectory(), named));
                 return false;
             }
             // Refused: perhaps it exists. Going into it tells.
-            setState(QStringLiteral("CWD"));
+            setStep(Step::Cwd);
             message = QStringLiteral("Changing Directories");
             next = std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
             return true;
@@ -73,12 +74,6 @@ void logSkipped(const FTPListItem &item)
 }
 } // namespace
 
-bool DirectoryOperations::IsSafeName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-        !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 // ---- Delete ----
 
 DeleteDirectory::DeleteDirectory(const QString &path) : FTPQueue(DeferInitialize {}), myPath(path)
@@ -109,7 +104,7 @@ void DeleteDirectory::ProcessList(const FTPListing &listing)
     const FTPListingPtr visible = listing.VisibleFiles();
     for (qint64 i = 0; i < visible->Count(); ++i) {
         const FTPListItemPtr item = visible->Item(i);
-        if (!DirectoryOperations::IsSafeName(item->Name())) {
+        if (!FTPModule::IsSendableName(item->Name(), listing.Encoding())) {
             logSkipped(*item);
             continue;
         }
@@ -166,7 +161,7 @@ void DownloadDirectory::ProcessList(const FTPListing &listing)
     const QDir folder(myFolder);
     for (qint64 i = 0; i < visible->Count(); ++i) {
         const FTPListItemPtr item = visible->Item(i);
-        if (!DirectoryOperations::IsSafeName(item->Name())) {
+        if (!FTPModule::IsSendableName(item->Name(), listing.Encoding())) {
             logSkipped(*item);
             continue;
         }
@@ -192,6 +187,43 @@ void DownloadDirectory::onProtocolError(const FTPResponsePtr &reply)
         return;
     failWith(*this, *this, reply);
     returnTo(*this, myInitial);
+}
+
+void DownloadDirectory::fileFailed(const QString &path, const FTPResponsePtr &reply)
+{
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("Recursive download: ") + path + QStringLiteral(" failed: ") +
+        (reply ? reply->Text() : QString()));
+    myFailedFiles.append({path, reply});
+}
+
+void DownloadDirectory::onActionFailed(const FTPActionPtr &action)
+{
+    // One file that cannot be fetched or written does not stop the others.
+    if (auto download = std::dynamic_pointer_cast<DownloadAction>(action)) {
+        fileFailed(download->Path(), action->LastResponse());
+        return;
+    }
+    FTPQueue::onActionFailed(action);
+}
+
+void DownloadDirectory::onFinished()
+{
+    if (Failed() || myFailedFiles.isEmpty())
+        return;
+    myFailedByFiles = true;
+    setFailed(true);
+    setResult(myFailedFiles.first().second);
+}
+
+void DownloadDirectory::onSequenceFailed(const FTPSequencePtr &sequence)
+{
+    // A folder below whose only failures were files: those join this list.
+    auto below = std::dynamic_pointer_cast<DownloadDirectory>(sequence);
+    if (below && !below->FailedFiles().isEmpty() && below->failedOnlyFiles()) {
+        myFailedFiles.append(below->FailedFiles());
+        return;
+    }
+    FTPQueue::onSequenceFailed(sequence);
 }
 
 // ---- Upload ----

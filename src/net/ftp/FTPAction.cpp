@@ -1,5 +1,9 @@
 #include "net/ftp/FTPAction.h"
 
+#include <iterator>
+
+#include "net/ftp/FTPLog.h"
+
 void FTPAction::ensureInitialized()
 {
     if (!myInitialized) {
@@ -36,9 +40,20 @@ bool FTPAction::ProcessResponse(FTPStatus &status, const FTPResponsePtr &reply, 
     return false;
 }
 
-bool FTPAction::isState(const char *state) const
+const char *FTPAction::stepName(Step step)
 {
-    return myState.compare(QLatin1String(state), Qt::CaseInsensitive) == 0;
+    static const char *const names[] = {"START", "AUTH", "PBSZ", "PROT", "USER", "PASS", "PWD", "CWD", "LIST", "REST",
+        "RETR", "STOR", "APPE", "SIZE", "BACK", "MKD", "RNFR", "RNTO"};
+    static_assert(std::size(names) == size_t(Step::Rnto) + 1);
+    return names[int(step)];
+}
+
+void FTPAction::setStep(Step step)
+{
+    if (step == myStep)
+        return;
+    qCDebug(lcFtp) << myName << stepName(myStep) << "->" << stepName(step);
+    myStep = step;
 }
 
 void FTPAction::failLocally(const QString &reason)

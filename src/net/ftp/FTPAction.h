@@ -21,6 +21,31 @@
 class FTPAction : public FTPObject
 {
 public:
+    // Where an action stands in its exchange: the command it has sent and
+    // waits on the reply to (Start: none yet, Back: the CWD that returns to
+    // the directory the action started in).
+    enum class Step {
+        Start,
+        Auth,
+        Pbsz,
+        Prot,
+        User,
+        Pass,
+        Pwd,
+        Cwd,
+        List,
+        Rest,
+        Retr,
+        Stor,
+        Appe,
+        Size,
+        Back,
+        Mkd,
+        Rnfr,
+        Rnto,
+    };
+    static const char *stepName(Step step);
+
     FTPAction() = default;
 
     FTPCommandPtr GetCommand(FTPStatus &status, QString &message);
@@ -30,8 +55,10 @@ public:
     void setName(const QString &name) { myName = name; }
     QString Task() const { return myTask; }
     void setTask(const QString &task) { myTask = task; }
-    QString State() const { return myState; }
-    void setState(const QString &state) { myState = state; }
+    Step step() const { return myStep; }
+    // Logs the change; the name of the step is the action's State().
+    void setStep(Step step);
+    QString State() const { return QString::fromLatin1(stepName(myStep)); }
     bool Failed() const { return myFailed; }
     void setFailed(bool failed) { myFailed = failed; }
     std::any Result() const { return myResult; }
@@ -39,7 +66,6 @@ public:
     bool HasResult() const { return myResult.has_value(); }
     FTPCommandPtr LastCommand() const { return myCommand; }
     FTPResponsePtr LastResponse() const { return myResponse; }
-    bool isState(const char *state) const;
 
     // Marks the action failed by a local cause, with a reply of code 0 that
     // names it.
@@ -55,7 +81,7 @@ protected:
 private:
     bool myFailed = false;
     FTPCommandPtr myCommand;
-    QString myState;
+    Step myStep = Step::Start;
     bool myInitialized = false;
     QString myName;
     FTPResponsePtr myResponse;

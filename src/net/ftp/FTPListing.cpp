@@ -12,7 +12,7 @@ FTPListing::FTPListing(const QString &path, const QString &text, const QDateTime
 }
 
 FTPListing::FTPListing(const FTPListing &source, bool visible)
-    : myPath(source.myPath), myText(source.myText), myValid(source.myValid)
+    : myPath(source.myPath), myText(source.myText), myValid(source.myValid), myEncoding(source.myEncoding)
 {
     for (const FTPListItemPtr &item : source.myItems) {
         if (item->Visible() == visible)
@@ -25,11 +25,13 @@ void FTPListing::Parse(const QString &text, const QDateTime &now)
     myItems.clear();
     myRejected.clear();
     myText = text;
-    QString unified = text;
-    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = unified.split(QLatin1Char('\n'));
+    // Lines end at LF or CR LF only: a lone CR belongs to the name it stands
+    // in, and must not split one entry into two.
+    const QStringList lines = text.split(QLatin1Char('\n'));
     const QString base = myPath.startsWith(QLatin1Char('/')) ? myPath : QString();
-    for (const QString &line : lines) {
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (line.isEmpty())
             continue;
         auto item = std::make_shared<FTPListItem>(line, base, now);

@@ -1,14 +1,14 @@
 #pragma once
 
 // A parsed directory listing: the items of the lines that could be read, in
-// order. Lines that fit no known layout are dropped and kept as text in
-// RejectedLines(), so that a caller can show a server's raw answer when it
-// lists in a format this reader does not know. Items are shared between a
-// listing and its filtered copies.
+// order. Lines end at LF or CR LF; a lone CR is part of a line. Lines that fit no known layout are dropped and kept as
+// text in RejectedLines(), so that a caller can show a server's raw answer when it lists in a format this reader does
+// not know. Items are shared between a listing and its filtered copies.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <memory>
@@ -35,6 +35,10 @@ public:
     std::shared_ptr<FTPListing> VisibleFiles() const;
     std::shared_ptr<FTPListing> InvisibleFiles() const;
     bool IsValid() const { return myValid; }
+    // The session's encoding the text was read in, which the names must go
+    // back to the server in.
+    QStringConverter::Encoding Encoding() const { return myEncoding; }
+    void setEncoding(QStringConverter::Encoding encoding) { myEncoding = encoding; }
     QStringList RejectedLines() const { return myRejected; }
 
 private:
@@ -43,6 +47,7 @@ private:
     QString myText;
     bool myValid = false;
     QStringList myRejected;
+    QStringConverter::Encoding myEncoding = QStringConverter::Latin1;
 };
 
 using FTPListingPtr = std::shared_ptr<FTPListing>;

@@ -1,6 +1,7 @@
 #include "net/ftp/FTPModule.h"
 
 #include <QLocale>
+#include <QStringEncoder>
 
 #include "net/ftp/FTPCommand.h"
 #include "platform/TextCompare.h"
@@ -128,6 +129,25 @@ QString GetFilePathFromFullURL(const QString &url)
     const QString rest = url.mid(scheme + 3);
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : rest.mid(slash + 1);
+}
+
+bool IsSendableName(const QString &name, QStringConverter::Encoding encoding)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.size() > kMaxNameBytes)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f ||
+            c == QChar::ReplacementCharacter)
+            return false;
+    }
+    QStringEncoder encoder(encoding);
+    const QByteArray bytes = encoder.encode(name);
+    return !encoder.hasError() && bytes.size() <= kMaxNameBytes && !bytes.contains(char(0xff));
+}
+
+bool EndsTransfer(qint64 code)
+{
+    return code == 226 || code == 250;
 }
 
 double LeadingNumber(const QString &text)

@@ -2,11 +2,7 @@
 
 #include <stdexcept>
 
-#include "net/ftp/DirectoryOperations.h"
-#include "net/ftp/FTPModule.h"
-#include "net/ftp/ManagementActions.h"
 #include "net/ftp/NavigationActions.h"
-#include "net/ftp/TransferActions.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 FTPQueue::FTPQueue()
@@ -74,8 +70,10 @@ FTPActionPtr FTPQueue::NextAction(FTPStatus &status, FTPActionPtr finished)
             finished = nullptr;
             HandleAction(done, false);
         }
-        if (myQueue.isEmpty())
+        if (myQueue.isEmpty()) {
+            onFinished();
             return nullptr;
+        }
         const FTPObjectPtr head = myQueue.first();
         const auto sequence = std::dynamic_pointer_cast<FTPSequence>(head);
         FTPActionPtr next;
@@ -112,90 +110,32 @@ FTPActionPtr FTPQueue::NextAction(FTPStatus &status, FTPActionPtr finished)
 void FTPQueue::HandleAction(const FTPActionPtr &action, bool inSequence)
 {
     if (action->Failed()) {
-        const FTPResponsePtr reply = action->LastResponse();
-        if (!reply) {
-            RuntimeExceptionPlus::DebugLog(
-                QStringLiteral("myAction.LastResponse FTPQueue.HandleAction is nil. name: ") + action->Name() +
-                QStringLiteral(" State: ") + action->State());
+        if (!action->LastResponse()) {
+            RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPQueue: a failed action without a reply: ") +
+                action->Name() + QStringLiteral(" at ") + action->State());
         }
-        myErrors.append(reply);
-        onProtocolError(reply);
+        onActionFailed(action);
         return;
     }
     if (inSequence)
         return;
-    const QString name = action->Name().toUpper();
-    if (name == QLatin1String("DOWNLOAD")) {
-        if (auto download = std::dynamic_pointer_cast<DownloadAction>(action))
-            Q_EMIT FileComplete(download->Path(), download->File(), download->Data(), download->CustomMode(),
-                download->IsText(), false, download->Resumed());
-    } else if (name == QLatin1String("UPLOAD")) {
-        if (auto upload = std::dynamic_pointer_cast<UploadAction>(action))
-            Q_EMIT FileComplete(upload->RemotePath(), upload->LocalFile(), upload->RawData(), upload->CustomMode(),
-                upload->IsText(), true, upload->ResumeTransfer());
-    } else if (name == QLatin1String("LIST")) {
-        if (auto list = std::dynamic_pointer_cast<ListAction>(action))
-            onListReceived(list->Listing(), list->AllFiles());
-    } else if (name == QLatin1String("DIRECTORY")) {
-        onChangedDirectory(CurrentDirectory(), false);
-    } else if (name == QLatin1String("PARENT")) {
-        onChangedDirectory(CurrentDirectory(), true);
-    } else if (name == QLatin1String("PATH")) {
-        onGotDirectory(CurrentDirectory());
-    } else if (name == QLatin1String("MAKE")) {
-        const std::any result = action->Result();
-        const QString *directory = std::any_cast<QString>(&result);
-        onDirectoryCreated(directory ? *directory : QString());
-    } else if (name == QLatin1String("RENAME")) {
-        if (auto rename = std::dynamic_pointer_cast<RenameAction>(action))
-            Q_EMIT RenameSuccess(rename->RenameFrom(), rename->RenameTo());
-    } else if (name == QLatin1String("RAW")) {
-        Q_EMIT CustomSuccess(action->LastCommand(), action->LastResponse());
-    } else if (name == QLatin1String("DELETE")) {
-        if (auto remove = std::dynamic_pointer_cast<DeleteAction>(action))
-            Q_EMIT DeleteSuccess(remove->RemotePath(), remove->IsDirectory());
-    } else if (name == QLatin1String("CHMOD")) {
-        if (auto chmod = std::dynamic_pointer_cast<PermissionsAction>(action))
-            Q_EMIT PermissionsChanged(chmod->RemotePath(), chmod->NewPermissions());
-    }
+    FTPEvents::actionSucceeded(action, CurrentDirectory(), *this);
     Q_EMIT OperationCompleted(action);
 }
 
 void FTPQueue::HandleSequence(const FTPSequencePtr &sequence)
 {
-    auto failure = [this, &sequence] {
-        const std::any result = sequence->Result();
-        const FTPResponsePtr *reply = std::any_cast<FTPResponsePtr>(&result);
-        const FTPResponsePtr error = reply ? *reply : nullptr;
-        myErrors.append(error);
-        onProtocolError(error);
-    };
-    const QString name = sequence->Name().toUpper();
-    if (auto remove = std::dynamic_pointer_cast<DeleteDirectory>(sequence); remove && name == QLatin1String("DELETE")) {
-        if (remove->Failed())
-            failure();
-        else
-            Q_EMIT DeleteSuccess(remove->RemotePath(), true);
-    } else if (auto download = std::dynamic_pointer_cast<::DownloadDirectory>(sequence);
-               download && name == QLatin1String("DOWNLOAD")) {
-        if (download->Failed())
-            failure();
-        else
-            Q_EMIT DirectoryComplete(
-                download->RemotePath(), download->LocalFolder(), download->CustomMode(), download->IsText(), false);
-    } else if (auto upload = std::dynamic_pointer_cast<UploadDirectory>(sequence);
-               upload && name == QLatin1String("UPLOAD")) {
-        if (upload->Failed())
-            failure();
-        else
-            Q_EMIT DirectoryComplete(
-                upload->RemotePath(), upload->LocalFolder(), upload->CustomMode(), upload->IsText(), true);
-    } else if (name != QLatin1String("DELETE") && name != QLatin1String("DOWNLOAD") &&
-        name != QLatin1String("UPLOAD")) {
-        if (auto queue = std::dynamic_pointer_cast<FTPQueue>(sequence))
-            Q_EMIT QueueCompleted(queue);
-    }
+    if (sequence->Failed())
+        onSequenceFailed(sequence);
+    else
+        FTPEvents::sequenceEnded(sequence, *this);
     Q_EMIT OperationCompleted(sequence);
+}
+
+void FTPQueue::protocolError(const FTPResponsePtr &reply)
+{
+    myErrors.append(reply);
+    onProtocolError(reply);
 }
 
 void FTPQueue::ChangeDirectory(const QString &path)

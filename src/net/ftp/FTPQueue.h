@@ -16,11 +16,12 @@
 #include <QList>
 #include <QObject>
 
+#include "net/ftp/FTPEvents.h"
 #include "net/ftp/FTPListing.h"
 #include "net/ftp/FTPOperations.h"
 #include "net/ftp/FTPSequence.h"
 
-class FTPQueue : public QObject, public FTPSequence, public FTPOperations<FTPQueue>
+class FTPQueue : public QObject, public FTPSequence, public FTPOperations<FTPQueue>, private FTPEventSink
 {
     Q_OBJECT
 public:
@@ -77,8 +78,42 @@ protected:
     }
     virtual void onDirectoryCreated(const QString &directory) { Q_EMIT DirectoryCreated(directory); }
     virtual void onProtocolError(const FTPResponsePtr &reply) { Q_EMIT ProtocolError(reply); }
+    // The queue has run out of work: the sequence ends after this.
+    virtual void onFinished() { }
+    // A queued action or sequence failed; by default its reply is listed in
+    // Errors() and goes to onProtocolError.
+    virtual void onActionFailed(const FTPActionPtr &action) { protocolError(action->LastResponse()); }
+    virtual void onSequenceFailed(const FTPSequencePtr &sequence) { FTPEvents::sequenceEnded(sequence, *this); }
 
 private:
+    // FTPEventSink
+    void fileComplete(const QString &remotePath, const QString &localFile, const QByteArray &data, bool customMode,
+        bool isText, bool upload, bool resumed) override
+    {
+        Q_EMIT FileComplete(remotePath, localFile, data, customMode, isText, upload, resumed);
+    }
+    void listReceived(const FTPListingPtr &listing, bool allFiles) override { onListReceived(listing, allFiles); }
+    void changedDirectory(const QString &directory, bool toParent) override { onChangedDirectory(directory, toParent); }
+    void gotDirectory(const QString &directory) override { onGotDirectory(directory); }
+    void directoryCreated(const QString &directory) override { onDirectoryCreated(directory); }
+    void renamed(const QString &oldPath, const QString &newPath) override { Q_EMIT RenameSuccess(oldPath, newPath); }
+    void customSuccess(const FTPCommandPtr &command, const FTPResponsePtr &reply) override
+    {
+        Q_EMIT CustomSuccess(command, reply);
+    }
+    void deleted(const QString &path, bool isDirectory) override { Q_EMIT DeleteSuccess(path, isDirectory); }
+    void permissionsChanged(const QString &path, const QString &permissions) override
+    {
+        Q_EMIT PermissionsChanged(path, permissions);
+    }
+    void directoryComplete(
+        const QString &remotePath, const QString &localFolder, bool customMode, bool isText, bool upload) override
+    {
+        Q_EMIT DirectoryComplete(remotePath, localFolder, customMode, isText, upload);
+    }
+    void queueCompleted(const std::shared_ptr<FTPQueue> &queue) override { Q_EMIT QueueCompleted(queue); }
+    void protocolError(const FTPResponsePtr &reply) override;
+
     FTPActionPtr NextAction(FTPStatus &status, FTPActionPtr finished);
     void HandleAction(const FTPActionPtr &action, bool inSequence);
     void HandleSequence(const FTPSequencePtr &sequence);

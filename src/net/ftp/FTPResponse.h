@@ -32,6 +32,7 @@ public:
     void setData(const QByteArray &data) { m_data = data; }
     // Data of a text-mode transfer carries the session's encoding.
     void setDataEncoding(QStringConverter::Encoding encoding) { m_encoding = encoding; }
+    QStringConverter::Encoding DataEncoding() const { return m_encoding; }
     QString DataText() const;
     QString Text() const;
 

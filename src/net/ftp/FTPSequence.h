@@ -20,8 +20,6 @@ public:
 
     QString Name() const { return myName; }
     void setName(const QString &name) { myName = name; }
-    QString State() const { return myState; }
-    void setState(const QString &state) { myState = state; }
     bool Failed() const { return myFailed; }
     void setFailed(bool failed) { myFailed = failed; }
     std::any Result() const { return myResult; }
@@ -42,7 +40,6 @@ private:
     std::any myResult;
     bool myFailed = false;
     QString myName;
-    QString myState;
     bool myStarted = false;
 };
 

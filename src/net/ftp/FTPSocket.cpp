@@ -1,8 +1,11 @@
 #include "net/ftp/FTPSocket.h"
 
-#include <QLoggingCategory>
+#include <iterator>
+
+#include <QStringEncoder>
 #include <QTimer>
 
+#include "net/ftp/FTPLog.h"
 #include "net/ftp/FTPModule.h"
 #include "net/ftp/FTPTimer.h"
 #include "net/ftp/LoginAction.h"
@@ -13,9 +16,31 @@ Q_LOGGING_CATEGORY(lcFtp, "velmora.ftp", QtWarningMsg)
 
 namespace
 {
-// A reply longer than this without a line end is not an FTP reply; the
-// buffer is bounded so a hostile server cannot make us hold it all.
-constexpr qsizetype kMaxLineBytes = 1 << 20;
+// The socket's own commands and the reply each waits for.
+struct AwaitedReply {
+    const char *verb;
+    FTPSocket::ReplyState state;
+};
+const AwaitedReply kAwaitedReplies[] = {
+    {"TYPE", FTPSocket::ReplyState::Type},
+    {"SIZE", FTPSocket::ReplyState::Size},
+    {"EPSV", FTPSocket::ReplyState::Epsv},
+    {"PASV", FTPSocket::ReplyState::Pasv},
+    {"PORT", FTPSocket::ReplyState::Port},
+    {"EPRT", FTPSocket::ReplyState::Port},
+    {"REST", FTPSocket::ReplyState::Rest},
+    {"PWD", FTPSocket::ReplyState::Pwd},
+    {"ABOR", FTPSocket::ReplyState::Abor},
+};
+
+FTPSocket::ReplyState awaitedReply(const FTPCommand &command)
+{
+    for (const AwaitedReply &entry : kAwaitedReplies) {
+        if (command.is(entry.verb))
+            return entry.state;
+    }
+    return FTPSocket::ReplyState::Action;
+}
 } // namespace
 
 FTPSocket::FTPSocket(QObject *parent) : QObject(parent)
@@ -39,13 +64,15 @@ const char *FTPSocket::stateName(ConnectionState state)
 const char *FTPSocket::stateName(ReplyState state)
 {
     static const char *const names[] = {
-        "None", "Action", "Transfer", "Type", "Size", "Pasv", "Port", "Rest", "Pwd", "Abor"};
+        "None", "Action", "Transfer", "Type", "Size", "Epsv", "Pasv", "Port", "Rest", "Pwd", "Abor"};
+    static_assert(std::size(names) == size_t(ReplyState::Abor) + 1);
     return names[int(state)];
 }
 
 const char *FTPSocket::stateName(TransferState state)
 {
-    static const char *const names[] = {"None", "Preparing", "Moving", "DataDone", "ReplyHeld"};
+    static const char *const names[] = {"None", "Preparing", "Connecting", "Moving", "DataDone", "ReplyHeld"};
+    static_assert(std::size(names) == size_t(TransferState::ReplyHeld) + 1);
     return names[int(state)];
 }
 
@@ -73,6 +100,12 @@ void FTPSocket::setTransferState(TransferState state)
     myTransferState = state;
 }
 
+void FTPSocket::setMinimumTransferSpeed(qint64 bytesPerSecond, int windowSeconds)
+{
+    myMinimumBytesPerSecond = qMax<qint64>(1, bytesPerSecond);
+    mySpeedWindowSeconds = qMax(1, windowSeconds);
+}
+
 bool FTPSocket::IsConnected() const
 {
     return myControl && myControl->state() == QAbstractSocket::ConnectedState;
@@ -88,6 +121,8 @@ void FTPSocket::Initialize()
     myTimer = new FTPTimer(this);
     if (myTimeout == 0)
         myTimeout = 60;
+    if (myConnectTimeout == 0)
+        myConnectTimeout = 15;
     if (myBufferSize == 0)
         myBufferSize = 102400;
 }
@@ -115,8 +150,10 @@ void FTPSocket::ClearProperties()
     }
     myLoggedIn = false;
     myLoggingIn = false;
+    myGreeted = false;
     myBusy = false;
     myAborted = false;
+    myEpsvRefused = false;
     triedSize = false;
     myOffset = 0;
     mySize = 0;
@@ -124,6 +161,8 @@ void FTPSocket::ClearProperties()
     myData.clear();
     myUser.clear();
     myPass.clear();
+    myAcceptedPin.clear();
+    myCertificateQuestion = ServerCertificate();
     setReplyState(ReplyState::None);
     setTransferState(TransferState::None);
 }
@@ -131,9 +170,8 @@ void FTPSocket::ClearProperties()
 void FTPSocket::makeControlSocket()
 {
     dropControlSocket(false);
-    myInput.clear();
-    myMessage.clear();
-    myReplyOpen = false;
+    myReader.clear();
+    myReader.setEncoding(myEncoding);
     ++mySession;
     myControl = new QSslSocket(this);
     QSslConfiguration configuration = mySslConfiguration;
@@ -146,14 +184,25 @@ void FTPSocket::makeControlSocket()
     connect(myControl, &QIODevice::readyRead, this, &FTPSocket::onReadyRead);
     connect(myControl, &QAbstractSocket::errorOccurred, this, &FTPSocket::onError);
     connect(myControl, &QSslSocket::encrypted, this, &FTPSocket::onEncrypted);
-    connect(myControl, &QIODevice::bytesWritten, this, [this] {
-        if (!WillBeDestroyed)
-            ResetTimer();
-    });
-    connect(myControl, &QSslSocket::sslErrors, this, [](const QList<QSslError> &errors) {
-        for (const QSslError &error : errors)
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPSocket TLS: ") + error.errorString());
-    });
+    connect(myControl, &QSslSocket::sslErrors, this, &FTPSocket::onSslErrors);
+}
+
+void FTPSocket::onSslErrors(const QList<QSslError> &errors)
+{
+    if (!myControl)
+        return;
+    const QSslCertificate certificate = myControl->peerCertificate();
+    if (CertificateTrust::isTrusted(myTrusted, certificate, myHost, myServerPort)) {
+        // Exactly the key the user trusts for this server.
+        myAcceptedPin = CertificateTrust::publicKeyPin(certificate);
+        myControl->ignoreSslErrors(errors);
+        return;
+    }
+    for (const QSslError &error : errors)
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPSocket TLS: ") + error.errorString());
+    // Not ignored: the handshake fails, and the question goes out with the
+    // failure (onError).
+    myCertificateQuestion = ServerCertificate::fromCertificate(certificate, myHost, myServerPort, errors);
 }
 
 void FTPSocket::dropControlSocket(bool polite)
@@ -216,9 +265,14 @@ void FTPSocket::startLogin()
         myUser = QStringLiteral("anonymous");
         myPass = myAnonymousPassword;
     }
-    myAction = std::make_shared<LoginAction>(myUser, myPass, myConnectionType >= 3);
+    const LoginAction::Tls tls = myConnectionType < 3 ? LoginAction::Tls::Off
+        : myConnectionType == 3                       ? LoginAction::Tls::Preferred
+                                                      : LoginAction::Tls::Required;
+    myAction = std::make_shared<LoginAction>(myUser, myPass, tls);
     myLoggingIn = true;
-    StartTiming();
+    // The connection and the greeting have the shorter time-out.
+    if (myTimer)
+        myTimer->Start(myConnectTimeout);
     Q_EMIT ProgressChange(QStringLiteral("Logging In..."), QStringLiteral("Opening Connection"));
     makeControlSocket();
     setConnectionState(ConnectionState::Connecting);
@@ -251,7 +305,6 @@ void FTPSocket::onConnected()
     if (WillBeDestroyed)
         return;
     setConnectionState(ConnectionState::Plain);
-    ResetTimer();
 }
 
 void FTPSocket::onEncrypted()
@@ -266,7 +319,10 @@ void FTPSocket::onError(QAbstractSocket::SocketError error)
         return;
     myErrorString = myControl->errorString();
     RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPSocket error: ") + myErrorString);
+    const ServerCertificate question = myCertificateQuestion;
     Disconnect();
+    if (error == QAbstractSocket::SslHandshakeFailedError && question.isValid())
+        Q_EMIT CertificateQuestion(question);
     Q_EMIT TCPError(int(error));
 }
 
@@ -274,22 +330,21 @@ void FTPSocket::onReadyRead()
 {
     if (WillBeDestroyed || !myControl)
         return;
-    ResetTimer();
-    myInput.append(myControl->readAll());
+    myReader.append(myControl->readAll());
     readReplies();
 }
 
 void FTPSocket::readReplies()
 {
     const quint64 session = mySession;
-    // Every complete line in the buffer is handled now; none waits for the
+    // Every complete reply in the buffer is handled now; none waits for the
     // next readyRead.
     for (;;) {
         if (WillBeDestroyed || session != mySession)
             return;
-        const qsizetype end = myInput.indexOf("\r\n");
-        if (end < 0) {
-            if (myInput.size() > kMaxLineBytes) {
+        const FTPResponsePtr reply = myReader.next();
+        if (!reply) {
+            if (myReader.overflowed()) {
                 RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPSocket: reply line too long; closing"));
                 myErrorString = QStringLiteral("The server sent a reply line that never ends.");
                 Disconnect();
@@ -297,37 +352,17 @@ void FTPSocket::readReplies()
             }
             return;
         }
-        QStringDecoder decoder(myEncoding);
-        const QString line = decoder.decode(myInput.left(end));
-        myInput.remove(0, end + 2);
-        auto parsed = std::make_shared<FTPResponse>(line);
-
-        // RFC 959: a multi-line reply opens with "NNN-" and ends only at a
-        // line that starts with the same code and a blank.
-        const bool closes = !parsed->Partial() && parsed->Code() != 0 && (!myReplyOpen || parsed->Code() == myOpenCode);
-        if (!closes) {
-            if (!myReplyOpen && parsed->Code() != 0) {
-                myReplyOpen = true;
-                myOpenCode = parsed->Code();
-            }
-            const bool ownCode = parsed->Code() == myOpenCode && line.size() > 3 && line.at(3) == QLatin1Char('-');
-            if (!myMessage.isEmpty())
-                myMessage += QLatin1Char('\r');
-            myMessage += (ownCode || parsed->Code() == 0) ? parsed->Message() : line;
-            continue;
-        }
-        if (!myMessage.isEmpty()) {
-            parsed->setMessage(myMessage + QLatin1Char('\r') + parsed->Message());
-            myMessage.clear();
-        }
-        myReplyOpen = false;
-        myOpenCode = 0;
-        dispatchReply(parsed);
+        dispatchReply(reply);
     }
 }
 
 void FTPSocket::dispatchReply(const FTPResponsePtr &reply)
 {
+    myGreeted = true;
+    // While data moves its connection keeps watch; the reply that ends the
+    // transfer is waited for once the data has ended.
+    if (myTransferState != TransferState::Moving && myTransferState != TransferState::ReplyHeld)
+        ResetTimer();
     // Data that the data connection handed over goes to the final reply of
     // the transfer command, never to a preliminary 1xx.
     if (myTransferState == TransferState::DataDone && reply->Code() >= 200) {
@@ -357,7 +392,7 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr &reply)
     if (myCommand->is("AUTH") && code == 234 && myControl) {
         // Anything that came in clear after the 234 could be an injected
         // reply; only what arrives over TLS counts.
-        myInput.clear();
+        myReader.clear();
         setConnectionState(ConnectionState::Securing);
         myControl->setPeerVerifyName(myHost);
         myControl->startClientEncryption();
@@ -367,6 +402,8 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr &reply)
         return onTypeReply(reply);
     case ReplyState::Size:
         return onSizeReply(reply);
+    case ReplyState::Epsv:
+        return onEpsvReply(reply);
     case ReplyState::Pasv:
         return onPasvReply(reply);
     case ReplyState::Port:
@@ -399,8 +436,9 @@ bool FTPSocket::onActionReply(const FTPResponsePtr &reply)
     }
     if ((myCommand->is("PWD") || myCommand->is("XPWD")) && code == 257)
         UpdateDirectory(FTPModule::DirectoryFromResponse(reply->Message()));
-    if (myReplyState == ReplyState::Transfer && myTransfer && code == 226 &&
+    if (myReplyState == ReplyState::Transfer && myTransfer && FTPModule::EndsTransfer(code) &&
         myTransferState != TransferState::DataDone) {
+        // The server is done before the data has all arrived here.
         setTransferState(TransferState::ReplyHeld);
         return true;
     }
@@ -435,29 +473,53 @@ void FTPSocket::ProcessResponse(const FTPResponsePtr &reply)
     NextAction(nullptr);
 }
 
+QByteArray FTPSocket::encodeCommand(const QString &text, QString &refusal) const
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0))) {
+        // A line break would let the argument smuggle in a second command.
+        refusal = QStringLiteral("Refused to send a command that holds CR, LF or NUL");
+        return {};
+    }
+    QStringEncoder encoder(myEncoding);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        refusal = QStringLiteral("Refused to send a command the session's encoding cannot hold");
+        return {};
+    }
+    if (bytes.contains(char(0xff))) {
+        // Telnet's IAC on the control connection (RFC 959): it would be read
+        // as a command of its own.
+        refusal = QStringLiteral("Refused to send a command that holds the byte 0xFF");
+        return {};
+    }
+    bytes.append("\r\n");
+    return bytes;
+}
+
 bool FTPSocket::writeLine(const QString &text)
 {
     if (!myControl)
         return false;
-    QStringEncoder encoder(myEncoding);
-    QByteArray bytes = encoder.encode(text);
-    bytes.append("\r\n");
+    QString refusal;
+    const QByteArray bytes = encodeCommand(text, refusal);
+    if (bytes.isEmpty())
+        return false;
     myControl->write(bytes);
     return true;
 }
 
 void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
 {
-    ResetTimer();
     if (!command) {
         RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPSocket.Send: NewCommand is nil"));
         return;
     }
     const QString text = command->Text();
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0))) {
-        // A line break would let the argument smuggle in a second command.
+    QString refusal;
+    const QByteArray bytes = encodeCommand(text, refusal);
+    if (bytes.isEmpty()) {
         if (myAction) {
-            myAction->failLocally(QStringLiteral("Refused to send a command that holds CR, LF or NUL"));
+            myAction->failLocally(refusal);
             endFailedActionLater(myAction);
         }
         return;
@@ -467,8 +529,8 @@ void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
         myOffset = double(command->Numeric());
     if (!command->Internal() && command->is("REST") && command->HasParameter()) {
         // REST must come right before the transfer command, after TYPE (some
-        // servers refuse it in ASCII mode) and PASV (RFC 3659). The socket
-        // sends it there itself and tells the action it was accepted.
+        // servers refuse it in ASCII mode) and EPSV or PASV (RFC 3659). The
+        // socket sends it there itself and tells the action it was accepted.
         const FTPActionPtr action = myAction;
         const quint64 session = mySession;
         auto accepted = std::make_shared<FTPResponse>(350, QStringLiteral("Restart position accepted"), false);
@@ -485,32 +547,21 @@ void FTPSocket::Send(const FTPCommandPtr &command, bool direct)
         PrepareTransfer();
         return;
     }
-    ResetTimer();
-    if (command->Internal()) {
-        if (command->is("TYPE"))
-            setReplyState(ReplyState::Type);
-        else if (command->is("SIZE"))
-            setReplyState(ReplyState::Size);
-        else if (command->is("PASV"))
-            setReplyState(ReplyState::Pasv);
-        else if (command->is("PORT"))
-            setReplyState(ReplyState::Port);
-        else if (command->is("REST"))
-            setReplyState(ReplyState::Rest);
-        else if (command->is("PWD"))
-            setReplyState(ReplyState::Pwd);
-        else if (command->is("ABOR"))
-            setReplyState(ReplyState::Abor);
-        else
-            setReplyState(ReplyState::Action);
-    } else {
+    if (command->Internal())
+        setReplyState(awaitedReply(*command));
+    else
         setReplyState(transfer ? ReplyState::Transfer : ReplyState::Action);
-    }
     // The password stays out of every log.
     qCDebug(lcFtp) << "command" << (command->is("PASS") ? command->Command() : text);
-    writeLine(text);
-    if (transfer && direct && mySocket)
+    if (myControl)
+        myControl->write(bytes);
+    if (transfer && direct && mySocket) {
+        // From here the data connection keeps watch, until the data has ended.
+        StopTiming();
         mySocket->CommandSent();
+        return;
+    }
+    ResetTimer();
 }
 
 // ---- Running operations ----
@@ -577,6 +628,13 @@ void FTPSocket::failAction(const FTPResponsePtr &reply)
     NextAction(reply);
 }
 
+void FTPSocket::failActionLocally(const QString &reason)
+{
+    if (myAction)
+        myAction->failLocally(reason);
+    NextAction(myAction ? myAction->LastResponse() : nullptr);
+}
+
 void FTPSocket::NextAction(const FTPResponsePtr &reply)
 {
     ForgetTransfer();
@@ -603,7 +661,7 @@ void FTPSocket::NextAction(const FTPResponsePtr &reply)
             return;
         myBusy = false;
         mySequence.reset();
-        reportSequence(sequence);
+        FTPEvents::sequenceEnded(sequence, *this);
         Q_EMIT OperationCompleted(sequence);
         return;
     }
@@ -617,7 +675,7 @@ void FTPSocket::NextAction(const FTPResponsePtr &reply)
 
 void FTPSocket::reportAction(const FTPActionPtr &action, const FTPResponsePtr &reply)
 {
-    const bool login = action->Name().compare(QLatin1String("LOGIN"), Qt::CaseInsensitive) == 0;
+    const bool login = std::dynamic_pointer_cast<LoginAction>(action) != nullptr;
     if (login)
         myLoggingIn = false;
     if (action->Failed()) {
@@ -635,5 +693,5 @@ void FTPSocket::reportAction(const FTPActionPtr &action, const FTPResponsePtr &r
         Q_EMIT LoggedIn();
         return;
     }
-    raiseActionEvent(action);
+    FTPEvents::actionSucceeded(action, CurrentDirectory(), *this);
 }

@@ -1,83 +1,70 @@
-// FTPSocket: the operations it handles itself, the events of finished
-// operations and the current-directory bookkeeping.
+// FTPSocket: the events of finished operations (its FTPEventSink) and the
+// current-directory bookkeeping.
 
-#include "net/ftp/DirectoryOperations.h"
 #include "net/ftp/FTPModule.h"
 #include "net/ftp/FTPSocket.h"
-#include "net/ftp/ManagementActions.h"
 #include "net/ftp/NavigationActions.h"
-#include "net/ftp/TransferActions.h"
 
-void FTPSocket::raiseActionEvent(const FTPActionPtr &action)
+void FTPSocket::fileComplete(const QString &remotePath, const QString &localFile, const QByteArray &data,
+    bool customMode, bool isText, bool upload, bool resumed)
 {
-    const QString name = action->Name().toUpper();
-    if (name == QLatin1String("DOWNLOAD")) {
-        if (auto download = std::dynamic_pointer_cast<DownloadAction>(action))
-            Q_EMIT FileComplete(download->Path(), download->File(), download->Data(), download->CustomMode(),
-                download->IsText(), false, download->Resumed());
-    } else if (name == QLatin1String("UPLOAD")) {
-        if (auto upload = std::dynamic_pointer_cast<UploadAction>(action))
-            Q_EMIT FileComplete(upload->RemotePath(), upload->LocalFile(), upload->RawData(), upload->CustomMode(),
-                upload->IsText(), true, upload->ResumeTransfer());
-    } else if (name == QLatin1String("LIST")) {
-        if (auto list = std::dynamic_pointer_cast<ListAction>(action))
-            Q_EMIT ListReceived(list->Listing(), list->AllFiles());
-    } else if (name == QLatin1String("DIRECTORY")) {
-        Q_EMIT ChangedDirectory(CurrentDirectory(), false);
-    } else if (name == QLatin1String("PARENT")) {
-        Q_EMIT ChangedDirectory(CurrentDirectory(), true);
-    } else if (name == QLatin1String("PATH")) {
-        Q_EMIT GotDirectory(CurrentDirectory());
-    } else if (name == QLatin1String("MAKE")) {
-        const std::any result = action->Result();
-        const QString *directory = std::any_cast<QString>(&result);
-        Q_EMIT DirectoryCreated(directory ? *directory : QString());
-    } else if (name == QLatin1String("RENAME")) {
-        if (auto rename = std::dynamic_pointer_cast<RenameAction>(action))
-            Q_EMIT RenameSuccess(rename->RenameFrom(), rename->RenameTo());
-    } else if (name == QLatin1String("RAW")) {
-        Q_EMIT CustomSuccess(action->LastCommand(), action->LastResponse());
-    } else if (name == QLatin1String("DELETE")) {
-        if (auto remove = std::dynamic_pointer_cast<DeleteAction>(action))
-            Q_EMIT DeleteSuccess(remove->RemotePath(), remove->IsDirectory());
-    } else if (name == QLatin1String("CHMOD")) {
-        if (auto chmod = std::dynamic_pointer_cast<PermissionsAction>(action))
-            Q_EMIT PermissionsChanged(chmod->RemotePath(), chmod->NewPermissions());
-    }
+    Q_EMIT FileComplete(remotePath, localFile, data, customMode, isText, upload, resumed);
 }
 
-void FTPSocket::reportSequence(const FTPSequencePtr &sequence)
+void FTPSocket::listReceived(const FTPListingPtr &listing, bool allFiles)
 {
-    auto failure = [this, &sequence] {
-        const std::any result = sequence->Result();
-        const FTPResponsePtr *reply = std::any_cast<FTPResponsePtr>(&result);
-        Q_EMIT ProtocolError(reply ? *reply : nullptr);
-    };
-    const QString name = sequence->Name().toUpper();
-    if (auto remove = std::dynamic_pointer_cast<DeleteDirectory>(sequence); remove && name == QLatin1String("DELETE")) {
-        if (remove->Failed())
-            failure();
-        else
-            Q_EMIT DeleteSuccess(remove->RemotePath(), true);
-    } else if (auto download = std::dynamic_pointer_cast<::DownloadDirectory>(sequence);
-               download && name == QLatin1String("DOWNLOAD")) {
-        if (download->Failed())
-            failure();
-        else
-            Q_EMIT DirectoryComplete(
-                download->RemotePath(), download->LocalFolder(), download->CustomMode(), download->IsText(), false);
-    } else if (auto upload = std::dynamic_pointer_cast<UploadDirectory>(sequence);
-               upload && name == QLatin1String("UPLOAD")) {
-        if (upload->Failed())
-            failure();
-        else
-            Q_EMIT DirectoryComplete(
-                upload->RemotePath(), upload->LocalFolder(), upload->CustomMode(), upload->IsText(), true);
-    } else if (name != QLatin1String("DELETE") && name != QLatin1String("DOWNLOAD") &&
-        name != QLatin1String("UPLOAD")) {
-        if (auto queue = std::dynamic_pointer_cast<FTPQueue>(sequence))
-            Q_EMIT QueueCompleted(queue);
-    }
+    Q_EMIT ListReceived(listing, allFiles);
+}
+
+void FTPSocket::changedDirectory(const QString &directory, bool toParent)
+{
+    Q_EMIT ChangedDirectory(directory, toParent);
+}
+
+void FTPSocket::gotDirectory(const QString &directory)
+{
+    Q_EMIT GotDirectory(directory);
+}
+
+void FTPSocket::directoryCreated(const QString &directory)
+{
+    Q_EMIT DirectoryCreated(directory);
+}
+
+void FTPSocket::renamed(const QString &oldPath, const QString &newPath)
+{
+    Q_EMIT RenameSuccess(oldPath, newPath);
+}
+
+void FTPSocket::customSuccess(const FTPCommandPtr &command, const FTPResponsePtr &reply)
+{
+    Q_EMIT CustomSuccess(command, reply);
+}
+
+void FTPSocket::deleted(const QString &path, bool isDirectory)
+{
+    Q_EMIT DeleteSuccess(path, isDirectory);
+}
+
+void FTPSocket::permissionsChanged(const QString &path, const QString &permissions)
+{
+    Q_EMIT PermissionsChanged(path, permissions);
+}
+
+void FTPSocket::directoryComplete(
+    const QString &remotePath, const QString &localFolder, bool customMode, bool isText, bool upload)
+{
+    Q_EMIT DirectoryComplete(remotePath, localFolder, customMode, isText, upload);
+}
+
+void FTPSocket::queueCompleted(const std::shared_ptr<FTPQueue> &queue)
+{
+    Q_EMIT QueueCompleted(queue);
+}
+
+void FTPSocket::protocolError(const FTPResponsePtr &reply)
+{
+    Q_EMIT ProtocolError(reply);
 }
 
 QString FTPSocket::CurrentDirectory() const

@@ -1,6 +1,6 @@
-// FTPSocket: data-connection set-up (TYPE, SIZE, PASV or PORT), progress and
-// the meeting of the data connection's end with the server's final reply;
-// time-outs and abort.
+// FTPSocket: data-connection set-up (TYPE, SIZE, EPSV or PASV, PORT or EPRT),
+// progress and the meeting of the data connection's end with the server's
+// final reply; time-outs and abort.
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,9 +16,11 @@ TransferSocket *FTPSocket::newDataConnection()
 {
     auto *data = new TransferSocket(myTransfer, this, myBufferSize);
     data->setParent(this);
+    data->setConnectTimeout(myConnectTimeout);
+    data->setMinimumSpeed(myMinimumBytesPerSecond, mySpeedWindowSeconds);
     connect(data, &TransferSocket::PublishingError, this, &FTPSocket::PublishingError);
     if (myControl && myControl->isEncrypted())
-        data->setTls(myControl->sslConfiguration(), myHost);
+        data->setTls(myControl->sslConfiguration(), myHost, myAcceptedPin);
     mySocket = data;
     return data;
 }
@@ -46,24 +48,38 @@ void FTPSocket::PrepareTransfer()
     }
     if (myTransfer->is("APPE") && myTransfer->Offset() == 0)
         myTransfer->setOffset(mySize);
+    if (myTransfer->is("RETR") && mySize > myOffset)
+        myTransfer->setExpectedSize(qint64(mySize - myOffset));
     if (myTransfer->Upload())
         mySize =
             myTransfer->UsingFile() ? double(QFileInfo(myTransfer->File()).size()) : double(myTransfer->Data().size());
-    if (!myPort) {
-        Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
+    if (myPort) {
+        prepareActive();
         return;
     }
+    if (myEpsvRefused)
+        Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
+    else
+        Send(std::make_shared<FTPCommand>(QStringLiteral("EPSV"), true), false);
+}
+
+void FTPSocket::prepareActive()
+{
     const QHostAddress local = myControl ? myControl->localAddress() : QHostAddress();
-    bool ipv4 = false;
-    const quint32 address = local.toIPv4Address(&ipv4);
     TransferSocket *data = newDataConnection();
-    if (!ipv4 || !data->Listen(local, myControl->peerAddress())) {
-        // PORT can only name an IPv4 address.
-        failAction(std::make_shared<FTPResponse>(
-            0, QStringLiteral("Cannot open an active data connection on ") + local.toString(), false));
+    if (!myControl || !data->Listen(local, myControl->peerAddress())) {
+        failActionLocally(QStringLiteral("Cannot open an active data connection on ") + local.toString());
         return;
     }
     const quint16 port = data->Port();
+    bool ipv4 = false;
+    const quint32 address = local.toIPv4Address(&ipv4);
+    if (!ipv4) {
+        // EPRT names IPv6 addresses (RFC 2428); PORT cannot.
+        const QString parameter = QStringLiteral("|2|%1|%2|").arg(local.toString()).arg(port);
+        Send(std::make_shared<FTPCommand>(QStringLiteral("EPRT"), parameter, true), false);
+        return;
+    }
     const QString parameter = QStringLiteral("%1,%2,%3,%4,%5,%6")
                                   .arg((address >> 24) & 0xff)
                                   .arg((address >> 16) & 0xff)
@@ -94,14 +110,76 @@ bool FTPSocket::onSizeReply(const FTPResponsePtr &reply)
     return true;
 }
 
-bool FTPSocket::onPasvReply(const FTPResponsePtr &reply)
+bool FTPSocket::onEpsvReply(const FTPResponsePtr &reply)
 {
-    if (reply->Code() != 227 || !PassiveConnect(reply)) {
+    const qint64 code = reply->Code();
+    if (code >= 500 && code <= 599) {
+        // A server without EPSV: PASV, now and for the rest of the session.
+        myEpsvRefused = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
+        return true;
+    }
+    // "(|||port|)": any delimiter, repeated (RFC 2428, 3).
+    static const QRegularExpression kPort(QStringLiteral("\\(([!-~])\\1\\1(\\d{1,5})\\1\\)"));
+    const QRegularExpressionMatch match = kPort.match(reply->Message());
+    const int port = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (code != 229 || port <= 0 || port > 65535) {
         failAction(reply);
         return true;
     }
-    sendTransferCommand();
+    connectPassive(quint16(port));
     return true;
+}
+
+bool FTPSocket::onPasvReply(const FTPResponsePtr &reply)
+{
+    // (h1,h2,h3,h4,p1,p2): only the port is used. The data connection goes
+    // to the server we are talking to, whatever host the reply names, so a
+    // server cannot send our data elsewhere (RFC 2577).
+    static const QRegularExpression kNumbers(
+        QStringLiteral("\\((\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3})\\)"));
+    const QRegularExpressionMatch match = kNumbers.match(reply->Message());
+    const int p1 = match.hasMatch() ? match.captured(5).toInt() : 0;
+    const int p2 = match.hasMatch() ? match.captured(6).toInt() : 0;
+    if (reply->Code() != 227 || p1 > 255 || p2 > 255 || p1 * 256 + p2 == 0) {
+        failAction(reply);
+        return true;
+    }
+    connectPassive(quint16(p1 * 256 + p2));
+    return true;
+}
+
+void FTPSocket::connectPassive(quint16 port)
+{
+    if (!myControl || !myTransfer)
+        return;
+    // The transfer command goes out once the connection is made
+    // (DataConnected), so a port that cannot be reached costs only this
+    // operation.
+    setTransferState(TransferState::Connecting);
+    StopTiming();
+    newDataConnection()->Connect(myControl->peerAddress(), port);
+}
+
+void FTPSocket::DataConnected()
+{
+    if (myTransferState == TransferState::Connecting)
+        sendTransferCommand();
+}
+
+void FTPSocket::DataFailed(const QString &reason)
+{
+    if (!myTransfer)
+        return;
+    if (myTransferState == TransferState::Connecting) {
+        // The server has no command pending: the session goes on.
+        failActionLocally(reason);
+        return;
+    }
+    // The command is out: its final reply ends the operation, which fails
+    // with this reason whatever the server says.
+    myTransfer->setErrorText(reason);
+    TransferCompleted(QByteArray());
 }
 
 bool FTPSocket::onPortReply(const FTPResponsePtr &reply)
@@ -135,25 +213,6 @@ bool FTPSocket::onRestReply(const FTPResponsePtr &reply)
     return true;
 }
 
-bool FTPSocket::PassiveConnect(const FTPResponsePtr &reply)
-{
-    // (h1,h2,h3,h4,p1,p2): only the port is used. The data connection goes
-    // to the server we are talking to, whatever host the reply names, so a
-    // server cannot send our data elsewhere (RFC 2577).
-    static const QRegularExpression kNumbers(
-        QStringLiteral("\\((\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3})\\)"));
-    const QRegularExpressionMatch match = kNumbers.match(reply->Message());
-    if (!match.hasMatch() || !myControl || !myTransfer)
-        return false;
-    const int p1 = match.captured(5).toInt();
-    const int p2 = match.captured(6).toInt();
-    if (p1 > 255 || p2 > 255 || p1 * 256 + p2 == 0)
-        return false;
-    TransferSocket *data = newDataConnection();
-    data->Connect(myControl->peerAddress(), quint16(p1 * 256 + p2));
-    return true;
-}
-
 void FTPSocket::ForgetTransfer()
 {
     myOffset = 0;
@@ -172,7 +231,6 @@ void FTPSocket::ForgetTransfer()
 
 void FTPSocket::UpdateTransfer(double done, double chunk)
 {
-    ResetTimer();
     if (myAborted && mySocket) {
         const bool replyHeld = myTransferState == TransferState::ReplyHeld;
         ForgetTransfer();
@@ -205,6 +263,8 @@ void FTPSocket::TransferCompleted(const QByteArray &data)
     myData = data;
     myDataText = text;
     setTransferState(TransferState::DataDone);
+    // Now the server's final reply is due.
+    StartTiming();
 }
 
 void FTPSocket::UpdateFile()
@@ -219,7 +279,7 @@ void FTPSocket::UpdateFile()
 void FTPSocket::StartTiming()
 {
     if (myTimer && myTimeout > 0)
-        myTimer->Start(myTimeout);
+        myTimer->Start(myGreeted ? myTimeout : qMin(myTimeout, myConnectTimeout));
 }
 
 void FTPSocket::StopTiming()
@@ -265,8 +325,12 @@ void FTPSocket::Abort(bool clearSequence)
         return;
     }
     const bool replyHeld = myTransferState == TransferState::ReplyHeld;
+    const bool commandSent = myTransferState != TransferState::Connecting;
     ForgetTransfer();
-    if (replyHeld)
+    // The server answers the transfer command once its data connection has
+    // gone; one that was never sent has no answer to wait for.
+    ResetTimer();
+    if (replyHeld || !commandSent)
         AbortCompleted();
 }
 

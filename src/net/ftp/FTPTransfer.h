@@ -32,6 +32,10 @@ public:
     void setIsText(bool text);
     double Offset() const { return m_offset; }
     void setOffset(double offset) { m_offset = offset; }
+    // The bytes a download should bring, as the server announced them; -1
+    // when unknown.
+    qint64 ExpectedSize() const { return m_expected; }
+    void setExpectedSize(qint64 bytes) { m_expected = bytes; }
     // Download into the existing file rather than a replacement.
     bool Appending() const { return m_appending; }
     void setAppending(bool appending) { m_appending = appending; }
@@ -53,6 +57,7 @@ private:
     bool m_modeSet = false;
     bool m_appending = false;
     double m_offset = 0;
+    qint64 m_expected = -1;
     std::unique_ptr<QSaveFile> m_replacement;
     std::unique_ptr<QFile> m_append;
     QString m_error;

@@ -4,16 +4,20 @@
 // secures the connection with AUTH TLS when asked, sends USER and PASS, and
 // asks PWD so that the status record knows the working directory.
 //
-// Departure: a secure login asks PROT P, not PROT C, so that data
-// connections are encrypted too, as servers that enforce FTPS require. A
-// refused AUTH TLS fails the login; it never falls back to clear text.
+// Departures: a secure login asks PROT P, not PROT C, so that data
+// connections are encrypted too, as servers that enforce FTPS require.
+// TLS is Required (any refusal of AUTH TLS fails the login) or Preferred:
+// then only a 5xx answer to AUTH TLS, a server without TLS, lets the login go
+// on in clear text; a 4xx answer or a failed handshake still fails it.
 
 #include "net/ftp/FTPAction.h"
 
 class LoginAction final : public FTPAction
 {
 public:
-    LoginAction(const QString &user, const QString &password, bool secure);
+    enum class Tls { Off, Preferred, Required };
+
+    LoginAction(const QString &user, const QString &password, Tls tls);
 
 protected:
     void Initialize() override;
@@ -22,7 +26,10 @@ protected:
         QString &message) override;
 
 private:
+    // Moves to `step`, sending its command.
+    bool go(Step step, FTPCommandPtr &next, QString &message);
+
     QString myUser;
     QString myPass;
-    bool mySecure = false;
+    Tls myTls = Tls::Off;
 };

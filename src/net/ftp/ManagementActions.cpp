@@ -22,7 +22,7 @@ QString MakeAction::Directory() const
 FTPCommandPtr MakeAction::SendCommand(FTPStatus &, QString &message)
 {
     message = QStringLiteral("Creating ") + FTPModule::Quote(myDirectory);
-    setState(QStringLiteral("MKD"));
+    setStep(Step::Mkd);
     return std::make_shared<FTPCommand>(QStringLiteral("MKD"), myDirectory);
 }
 
@@ -79,7 +79,7 @@ void RenameAction::Initialize()
 
 FTPCommandPtr RenameAction::SendCommand(FTPStatus &, QString &message)
 {
-    setState(QStringLiteral("RNFR"));
+    setStep(Step::Rnfr);
     message = QStringLiteral("Renaming From ") + FTPModule::Quote(OldPath);
     return std::make_shared<FTPCommand>(QStringLiteral("RNFR"), OldPath);
 }
@@ -87,17 +87,17 @@ FTPCommandPtr RenameAction::SendCommand(FTPStatus &, QString &message)
 bool RenameAction::GotResponse(
     FTPStatus &, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &next, QString &message)
 {
-    if (isState("RNFR")) {
+    if (step() == Step::Rnfr) {
         if (reply->Code() != 350) {
             setFailed(true);
             return false;
         }
-        setState(QStringLiteral("RNTO"));
+        setStep(Step::Rnto);
         message = QStringLiteral("Renaming To ") + FTPModule::Quote(NewPath);
         next = std::make_shared<FTPCommand>(QStringLiteral("RNTO"), NewPath);
         return true;
     }
-    if (isState("RNTO"))
+    if (step() == Step::Rnto)
         setFailed(reply->Code() != 250);
     return false;
 }

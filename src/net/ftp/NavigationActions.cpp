@@ -35,10 +35,11 @@ FTPListingPtr ListAction::Listing() const
     return std::any_cast<FTPListingPtr>(Result());
 }
 
-FTPTransferPtr ListAction::listTransfer() const
+FTPTransferPtr ListAction::listTransfer()
 {
-    return myAll ? std::make_shared<FTPTransfer>(QStringLiteral("LIST"), QStringLiteral("-a"))
-                 : std::make_shared<FTPTransfer>(QStringLiteral("LIST"), false);
+    myTransfer = myAll ? std::make_shared<FTPTransfer>(QStringLiteral("LIST"), QStringLiteral("-a"))
+                       : std::make_shared<FTPTransfer>(QStringLiteral("LIST"), false);
+    return myTransfer;
 }
 
 QString ListAction::transferMessage() const
@@ -51,10 +52,10 @@ FTPCommandPtr ListAction::SendCommand(FTPStatus &status, QString &message)
 {
     message = transferMessage();
     if (myPath.isEmpty() || myPath == status.CurrentDirectory()) {
-        setState(QStringLiteral("LIST"));
+        setStep(Step::List);
         return listTransfer();
     }
-    setState(QStringLiteral("CWD"));
+    setStep(Step::Cwd);
     message = QStringLiteral("Changing Directories");
     return std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
 }
@@ -64,10 +65,10 @@ bool ListAction::GotResponse(
 {
     RuntimeExceptionPlus::DebugLog(QStringLiteral("ListAction.GotResponse: State: ") + State() +
         QStringLiteral(" commandResponse.Code: ") + QString::number(reply->Code()));
-    if (isState("CWD")) {
+    if (step() == Step::Cwd) {
         if (reply->Code() == 250) {
             message = transferMessage();
-            setState(QStringLiteral("LIST"));
+            setStep(Step::List);
             next = listTransfer();
             return true;
         }
@@ -76,9 +77,16 @@ bool ListAction::GotResponse(
         setFailed(true);
         return false;
     }
-    if (isState("LIST")) {
-        if (reply->Code() == 226) {
-            setResult(std::make_shared<FTPListing>(status.CurrentDirectory(), reply->DataText()));
+    if (step() == Step::List) {
+        // A listing whose data connection failed is not the whole listing.
+        if (myTransfer && !myTransfer->errorText().isEmpty()) {
+            failLocally(myTransfer->errorText());
+            return false;
+        }
+        if (FTPModule::EndsTransfer(reply->Code())) {
+            auto listing = std::make_shared<FTPListing>(status.CurrentDirectory(), reply->DataText());
+            listing->setEncoding(reply->DataEncoding());
+            setResult(listing);
             return false;
         }
         RuntimeExceptionPlus::DebugLog(QStringLiteral("Failed to LIST in ListAction.GotResponse"));

@@ -28,12 +28,13 @@ protected:
         QString &message) override;
 
 private:
-    FTPTransferPtr listTransfer() const;
+    FTPTransferPtr listTransfer();
     QString transferMessage() const;
 
     QString myPath;
     bool myAll = false;
     QString myName;
+    FTPTransferPtr myTransfer;
 };
 
 class DirectoryAction final : public FTPAction

@@ -17,7 +17,7 @@ FTPCommandPtr placement(FTPAction &action, const QString &path, FTPStatus &statu
     if (FTPModule::MatchDirectory(directory, status.CurrentDirectory()))
         return nullptr;
     initial = status.CurrentDirectory();
-    action.setState(QStringLiteral("CWD"));
+    action.setStep(FTPAction::Step::Cwd);
     message = QStringLiteral("Changing Directories");
     return std::make_shared<FTPCommand>(QStringLiteral("CWD"), directory);
 }
@@ -51,7 +51,7 @@ FTPCommandPtr DownloadAction::SendCommand(FTPStatus &status, QString &message)
 FTPCommandPtr DownloadAction::transferStep(QString &message)
 {
     if (myResume) {
-        setState(QStringLiteral("REST"));
+        setStep(Step::Rest);
         message = QStringLiteral("Resuming Transfer");
         return std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset);
     }
@@ -60,7 +60,7 @@ FTPCommandPtr DownloadAction::transferStep(QString &message)
 
 FTPCommandPtr DownloadAction::retrieve(QString &message)
 {
-    setState(QStringLiteral("RETR"));
+    setStep(Step::Retr);
     message = QStringLiteral("Transferring ") + FTPModule::Quote(myName);
     myTransfer = std::make_shared<FTPTransfer>(QStringLiteral("RETR"), myName);
     myTransfer->setIsText(myText);
@@ -71,7 +71,7 @@ FTPCommandPtr DownloadAction::retrieve(QString &message)
 
 bool DownloadAction::changeBack(FTPStatus &status, FTPCommandPtr &next)
 {
-    setState(QStringLiteral("INIT"));
+    setStep(Step::Back);
     return FTPModule::ChangeDirectories(myInitial, status.CurrentDirectory(), next);
 }
 
@@ -79,7 +79,7 @@ bool DownloadAction::GotResponse(
     FTPStatus &status, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &next, QString &message)
 {
     const qint64 code = reply->Code();
-    if (isState("CWD")) {
+    if (step() == Step::Cwd) {
         if (code != 250) {
             setFailed(true);
             return false;
@@ -87,7 +87,7 @@ bool DownloadAction::GotResponse(
         next = transferStep(message);
         return true;
     }
-    if (isState("REST")) {
+    if (step() == Step::Rest) {
         if (code != 350) {
             setFailed(true);
             return changeBack(status, next);
@@ -95,9 +95,9 @@ bool DownloadAction::GotResponse(
         next = retrieve(message);
         return true;
     }
-    if (isState("RETR")) {
+    if (step() == Step::Retr) {
         myData = reply->Data();
-        setFailed(code != 226);
+        setFailed(!FTPModule::EndsTransfer(code));
         if (!Failed() && myTransfer && !myTransfer->commitFile())
             failLocally(myTransfer->errorText());
         // Dropping the transfer discards an unfinished replacement file.
@@ -160,16 +160,16 @@ FTPCommandPtr UploadAction::transferStep(const QString &name, QString &message)
     message =
         QStringLiteral("Transferring ") + FTPModule::Quote(myFile.isEmpty() ? myName : QFileInfo(myFile).fileName());
     if (myResume) {
-        setState(QStringLiteral("APPE"));
+        setStep(Step::Appe);
         return makeTransfer(QStringLiteral("APPE"), name);
     }
-    setState(QStringLiteral("STOR"));
+    setStep(Step::Stor);
     return makeTransfer(QStringLiteral("STOR"), name);
 }
 
 bool UploadAction::changeBack(FTPStatus &status, FTPCommandPtr &next)
 {
-    setState(QStringLiteral("INIT"));
+    setStep(Step::Back);
     return FTPModule::ChangeDirectories(myInitial, status.CurrentDirectory(), next);
 }
 
@@ -187,7 +187,7 @@ bool UploadAction::GotResponse(
     FTPStatus &status, const FTPCommandPtr &, const FTPResponsePtr &reply, FTPCommandPtr &next, QString &message)
 {
     const qint64 code = reply->Code();
-    if (isState("CWD")) {
+    if (step() == Step::Cwd) {
         QString name = myName;
         if (code == 250) {
             if (myName.startsWith(QLatin1Char(' '))) {
@@ -209,36 +209,36 @@ bool UploadAction::GotResponse(
         next = transferStep(name, message);
         return true;
     }
-    if (isState("APPE")) {
-        if (code == 226)
+    if (step() == Step::Appe) {
+        if (FTPModule::EndsTransfer(code))
             return finishTransfer(status, next);
-        setState(QStringLiteral("SIZE"));
+        setStep(Step::Size);
         next = std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myName);
         return true;
     }
-    if (isState("SIZE")) {
+    if (step() == Step::Size) {
         if (code != 213 || !FTPModule::IsNumber(reply->Message())) {
             setFailed(true);
             return changeBack(status, next);
         }
         myOffset = qint64(FTPModule::LeadingNumber(reply->Message()));
-        setState(QStringLiteral("REST"));
+        setStep(Step::Rest);
         next = std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset);
         return true;
     }
-    if (isState("REST")) {
+    if (step() == Step::Rest) {
         if (code != 350) {
             setFailed(true);
             return changeBack(status, next);
         }
-        setState(QStringLiteral("STOR"));
+        setStep(Step::Stor);
         FTPTransferPtr stor = makeTransfer(QStringLiteral("STOR"), myName);
         stor->setOffset(double(myOffset));
         next = stor;
         return true;
     }
-    if (isState("STOR")) {
-        setFailed(code != 226);
+    if (step() == Step::Stor) {
+        setFailed(!FTPModule::EndsTransfer(code));
         return finishTransfer(status, next);
     }
     return false;

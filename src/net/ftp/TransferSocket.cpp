@@ -1,15 +1,17 @@
 #include "net/ftp/TransferSocket.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QFile>
-#include <QLoggingCategory>
-#include <QTimer>
 
+#include "net/ftp/FTPLog.h"
 #include "net/ftp/FTPSocket.h"
+#include "net/ftp/ServerCertificate.h"
 #include "platform/RuntimeExceptionPlus.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcFtp)
 
 namespace
 {
@@ -25,6 +27,9 @@ protected:
 
 // The host's own line end for text-mode downloads.
 const QByteArray kNativeLineEnd("\n");
+// Read at most this much per wake-up, so one turn of the event loop stays short
+// however fast the server sends.
+constexpr qint64 kReadChunk = 256 * 1024;
 } // namespace
 
 TransferSocket::TransferSocket(const FTPTransferPtr &transfer, FTPSocket *owner, double bufferSize)
@@ -32,29 +37,45 @@ TransferSocket::TransferSocket(const FTPTransferPtr &transfer, FTPSocket *owner,
 {
     if (myTransfer && myTransfer->Offset() != 0)
         currentOffset = myTransfer->Offset();
+    myConnectTimeout.setSingleShot(true);
+    myConnectTimeout.setInterval(15000);
+    connect(&myConnectTimeout, &QTimer::timeout, this,
+        [this] { connectionFailed(QStringLiteral("The server's data port %1 did not answer in time").arg(myPort)); });
+    connect(&mySpeedCheck, &QTimer::timeout, this, &TransferSocket::checkSpeed);
 }
 
 TransferSocket::~TransferSocket()
 {
     if (myConnection)
         myConnection->disconnect(this);
+    closeWatch();
 }
 
-void TransferSocket::setTls(const QSslConfiguration &configuration, const QString &peerName)
+void TransferSocket::setTls(const QSslConfiguration &configuration, const QString &peerName, const QString &pinnedKey)
 {
     myTls = true;
     myTlsConfiguration = configuration;
     myPeerName = peerName;
+    myPinnedKey = pinnedKey;
+}
+
+void TransferSocket::setMinimumSpeed(qint64 bytesPerSecond, int windowSeconds)
+{
+    myWindowSeconds = qMax(1, windowSeconds);
+    myMinimumBytes = qMax<qint64>(1, bytesPerSecond) * myWindowSeconds;
+    mySpeedCheck.setInterval(myWindowSeconds * 1000);
 }
 
 void TransferSocket::adopt(QSslSocket *socket)
 {
     myConnection = socket;
     socket->setParent(this);
+    socket->setReadBufferSize(kReadChunk);
     if (myTls) {
         socket->setSslConfiguration(myTlsConfiguration);
         socket->setPeerVerifyName(myPeerName);
         connect(socket, &QSslSocket::encrypted, this, &TransferSocket::onReady);
+        connect(socket, &QSslSocket::sslErrors, this, &TransferSocket::onSslErrors);
         connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] {
             if (myClosing)
                 closeWhenSent();
@@ -65,6 +86,13 @@ void TransferSocket::adopt(QSslSocket *socket)
     connect(socket, &QIODevice::bytesWritten, this, &TransferSocket::onBytesWritten);
     connect(socket, &QAbstractSocket::errorOccurred, this, &TransferSocket::onError);
     connect(socket, &QAbstractSocket::disconnected, this, &TransferSocket::onDisconnected);
+}
+
+void TransferSocket::onSslErrors(const QList<QSslError> &errors)
+{
+    // The key the user trusted for this server is accepted, and no other.
+    if (!myPinnedKey.isEmpty() && CertificateTrust::publicKeyPin(myConnection->peerCertificate()) == myPinnedKey)
+        myConnection->ignoreSslErrors(errors);
 }
 
 bool TransferSocket::Listen(const QHostAddress &local, const QHostAddress &peer)
@@ -99,17 +127,21 @@ void TransferSocket::Connect(const QHostAddress &address, quint16 port)
 {
     myPort = port;
     adopt(new QSslSocket);
+    myConnectTimeout.start();
     myConnection->connectToHost(address, port);
 }
 
 void TransferSocket::Close()
 {
+    myConnectTimeout.stop();
+    mySpeedCheck.stop();
     if (myServer)
         myServer->close();
     if (myConnection) {
         myConnection->disconnect(this);
         myConnection->abort();
     }
+    closeWatch();
 }
 
 void TransferSocket::Abort()
@@ -121,16 +153,24 @@ void TransferSocket::Abort()
 
 void TransferSocket::onConnected()
 {
+    myConnectTimeout.stop();
     // Twice the chunk, so that a whole chunk fits into the send buffer.
     const int size = int(2 * myBufferSize);
     ::setsockopt(int(myConnection->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    watchDescriptor();
     myConnected = true;
+    // Passive mode: now the transfer command may go out.
+    if (!myCommandSent && mySocket)
+        mySocket->DataConnected();
     begin();
 }
 
 void TransferSocket::CommandSent()
 {
     myCommandSent = true;
+    // Active mode: the server connects once it has the command.
+    if (!myConnected && myServer)
+        myConnectTimeout.start();
     begin();
 }
 
@@ -141,10 +181,25 @@ void TransferSocket::begin()
     if (!myConnected || !myCommandSent || myBegun)
         return;
     myBegun = true;
+    if (myMinimumBytes > 0)
+        mySpeedCheck.start();
     if (myTls)
         myConnection->startClientEncryption();
     else
         onReady();
+}
+
+void TransferSocket::checkSpeed()
+{
+    if (myEnded)
+        return;
+    const double moved = currentProgress - myBytesAtCheck;
+    myBytesAtCheck = currentProgress;
+    if (moved >= double(myMinimumBytes))
+        return;
+    failTransfer(QStringLiteral("The transfer stalled: the server moved %1 bytes in %2 seconds")
+                     .arg(qint64(moved))
+                     .arg(myWindowSeconds));
 }
 
 void TransferSocket::onReady()
@@ -161,9 +216,13 @@ void TransferSocket::onReadyRead()
         return;
     if (myTls && !myConnection->isEncrypted())
         return;
-    const QByteArray bytes = myConnection->readAll();
+    const QByteArray bytes = myConnection->read(kReadChunk);
     if (!bytes.isEmpty())
         Process(bytes);
+    // More may wait decrypted, with no new readyRead to come for it: it is
+    // read on the next turn of the event loop.
+    if (!myEnded && myConnection && myConnection->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &TransferSocket::onReadyRead, Qt::QueuedConnection);
 }
 
 void TransferSocket::closeWhenSent()
@@ -174,7 +233,9 @@ void TransferSocket::closeWhenSent()
         return;
     qCDebug(lcFtp) << "data: upload of" << currentProgress << "bytes sent; closing";
     myEnded = true;
+    mySpeedCheck.stop();
     myConnection->disconnectFromHost();
+    closeWatch();
     if (mySocket)
         mySocket->TransferCompleted(myBuffer);
 }
@@ -308,22 +369,61 @@ void TransferSocket::finishDownload()
     if (myEnded)
         return;
     if (myConnection && (!myTls || myConnection->isEncrypted())) {
-        const QByteArray rest = myConnection->readAll();
-        if (!rest.isEmpty())
-            Process(rest);
+        // The rest of what arrived, in bounded pieces.
+        while (myConnection->bytesAvailable() > 0 && !myEnded)
+            Process(myConnection->read(kReadChunk));
     }
     if (myEnded)
         return;
+    const qint64 expected = myTransfer->ExpectedSize();
+    if (myResetSeen) {
+        myTransfer->setErrorText(
+            QStringLiteral("The server reset the data connection after %1 bytes").arg(qint64(currentProgress)));
+    } else if (expected > 0 && qint64(currentProgress) < expected) {
+        myTransfer->setErrorText(
+            QStringLiteral("The server sent %1 of %2 bytes").arg(qint64(currentProgress)).arg(expected));
+    }
     Commit(true);
     if (myEnded)
         return;
     myEnded = true;
+    mySpeedCheck.stop();
     // Our side closes too (with close_notify on TLS); servers wait for it
     // before they confirm the transfer.
     if (myConnection)
         myConnection->disconnectFromHost();
+    closeWatch();
     if (mySocket)
         mySocket->TransferCompleted(myBuffer);
+}
+
+void TransferSocket::failTransfer(const QString &reason)
+{
+    if (myEnded)
+        return;
+    qCDebug(lcFtp) << "data: transfer fails:" << reason;
+    myTransfer->setErrorText(reason);
+    myEnded = true;
+    Close();
+    if (mySocket)
+        mySocket->TransferCompleted(myBuffer);
+}
+
+void TransferSocket::connectionFailed(const QString &reason)
+{
+    if (myEnded)
+        return;
+    myEnded = true;
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("TransferSocket: ") + reason);
+    Close();
+    const QString advice =
+        QStringLiteral("To solve this issue, open the preferences and turn off 'Secure publishing' under the Accounts "
+                       "tab. Then, turn off 'Use passive FTP connections' under the General tab and try publishing "
+                       "again.");
+    Q_EMIT PublishingError(QStringLiteral("Publishing error\n\nPagloom could not connect to port ") +
+        QString::number(myPort) + QStringLiteral("\n\n") + advice);
+    if (mySocket)
+        mySocket->DataFailed(reason);
 }
 
 void TransferSocket::onDisconnected()
@@ -339,41 +439,47 @@ void TransferSocket::onError(QAbstractSocket::SocketError error)
         return;
     const int code = int(error);
     qCDebug(lcFtp) << "data: error" << code << "after" << currentProgress << "bytes";
-    RuntimeExceptionPlus::DebugLog(QStringLiteral("TransferSocket Error:") + QString::number(code) +
-        QStringLiteral(" on port: ") + QString::number(myPort));
     const bool upload = myTransfer && myTransfer->Upload();
-    if (!upload && myBegun && error == QAbstractSocket::RemoteHostClosedError) {
-        // The server ends a download by closing. Close our side too (some
-        // servers wait for it) and take the end at disconnected(), when a TLS
-        // socket has decrypted everything it received.
+    if (!myBegun || error == QAbstractSocket::SslHandshakeFailedError) {
+        // Never made, or refused by TLS: no data has moved.
+        connectionFailed(myConnection->errorString());
+        return;
+    }
+    if (!upload && error == QAbstractSocket::RemoteHostClosedError) {
+        // The server ends a download by closing; a reset ends it too, but
+        // what came before it may be short. Close our side too (some
+        // servers wait for it) and take the end at disconnected(), when a
+        // TLS socket has decrypted everything it received.
+        myResetSeen = endedByReset();
         myConnection->disconnectFromHost();
         return;
     }
-    if (!upload && myBegun && error != QAbstractSocket::SslHandshakeFailedError) {
-        QTimer::singleShot(0, this, &TransferSocket::finishDownload);
-        return;
-    }
-    reportFailure(code);
+    failTransfer(QStringLiteral("The data connection failed: ") + myConnection->errorString());
 }
 
-void TransferSocket::reportFailure(int code)
+void TransferSocket::watchDescriptor()
 {
-    const bool upload = myTransfer && myTransfer->Upload();
-    RuntimeExceptionPlus::DebugLog((upload ? QStringLiteral("TransferSocket Error (upload):")
-                                           : QStringLiteral("TransferSocket Error (not upload):")) +
-        QString::number(code) + QStringLiteral(" on port: ") + QString::number(myPort));
-    RuntimeExceptionPlus::DebugLog(
-        QStringLiteral("Toggle the Secure Publishing option in the Preferences and try again"));
-    RuntimeExceptionPlus::DebugLog(QStringLiteral("Check that FTP connections work on this connection"));
-    RuntimeExceptionPlus::DebugLog(QStringLiteral("Check that the server accepts Passive FTP connections"));
-    const QString advice = upload
-        ? QStringLiteral(
-              "To solve this issue, open the preferences and turn off 'Secure publishing' under the Accounts "
-              "tab. Then, turn off 'Use passive FTP connections' under the General tab and try publishing "
-              "again.")
-        : QStringLiteral("To solve this issue, open the preferences and turn off Secure publishing under the Accounts "
-                         "tab. Then, turn off 'Use passive FTP connections' under the General tab and try publishing "
-                         "again.");
-    Q_EMIT PublishingError(QStringLiteral("Publishing error\n\nPagloom could not connect to port ") +
-        QString::number(myPort) + QStringLiteral("\n\n") + advice);
+    closeWatch();
+    if (myConnection && myConnection->socketDescriptor() >= 0)
+        myWatch = ::fcntl(int(myConnection->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+}
+
+bool TransferSocket::endedByReset() const
+{
+    if (myWatch < 0)
+        return false;
+    // After an orderly close the socket waits for our own (CLOSE_WAIT); a
+    // reset has closed it already.
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    if (::getsockopt(myWatch, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+}
+
+void TransferSocket::closeWatch()
+{
+    if (myWatch >= 0)
+        ::close(myWatch);
+    myWatch = -1;
 }

@@ -64,5 +64,9 @@ EventLog::EventLog(FTPSocket &socket)
         events << QStringLiteral("PermissionsChanged %1 %2").arg(path, mode);
     });
     connect(&socket, &FTPSocket::Disconnected, this, [this] { events << QStringLiteral("Disconnected"); });
+    connect(&socket, &FTPSocket::CertificateQuestion, this, [this](const ServerCertificate &certificate) {
+        lastCertificate = certificate;
+        events << QStringLiteral("CertificateQuestion ") + certificate.serverKey();
+    });
     connect(&socket, &FTPSocket::PublishingError, this, [this] { events << QStringLiteral("PublishingError"); });
 }

@@ -35,6 +35,7 @@ public:
     FTPListingPtr lastListing;
     QByteArray lastData;
     QList<double> progress;
+    ServerCertificate lastCertificate;
     bool has(const QString &event) const { return events.contains(event); }
     void clear() { events.clear(); }
 };

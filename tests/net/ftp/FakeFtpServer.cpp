@@ -1,10 +1,13 @@
 #include "FakeFtpServer.h"
 
+#include <sys/socket.h>
+
+#include <QRegularExpression>
 #include <QTimer>
 
-FakeFtpServer::FakeFtpServer()
+FakeFtpServer::FakeFtpServer(const QHostAddress &address)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
     connect(&m_server, &QTcpServer::newConnection, this, &FakeFtpServer::onConnection);
     connect(&m_dataServer, &QTcpServer::newConnection, this, [this] {
         QTcpSocket *socket = m_dataServer.nextPendingConnection();
@@ -55,6 +58,27 @@ void FakeFtpServer::replyRaw(const QByteArray &bytes)
     m_transcript.append(QStringLiteral("S: ") + QString::fromUtf8(bytes));
     if (m_client)
         m_client->write(bytes);
+}
+
+void FakeFtpServer::resetConnection(QTcpSocket *socket)
+{
+    const linger abortive {1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    socket->abort();
+}
+
+void FakeFtpServer::connectActive()
+{
+    if (m_activePort == 0)
+        return;
+    auto *socket = new QTcpSocket(this);
+    m_activePort = 0;
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        m_data = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [this] { m_upload.append(m_data->readAll()); });
+        runPendingData();
+    });
+    socket->connectToHost(m_activeAddress, m_activeTarget);
 }
 
 void FakeFtpServer::closeControl()
@@ -115,18 +139,23 @@ void FakeFtpServer::sendDataAndClose(const QByteArray &bytes, const QString &fin
     });
 }
 
-void FakeFtpServer::openPassive()
+void FakeFtpServer::openPassive(bool extended)
 {
     m_dataServer.close();
     m_data = nullptr;
     m_upload.clear();
-    m_dataServer.listen(QHostAddress::LocalHost, 0);
+    m_dataServer.listen(m_server.serverAddress(), 0);
     const quint16 p = m_dataServer.serverPort();
-    reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).").arg(passiveHost).arg(p / 256).arg(p % 256));
+    if (extended)
+        reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(p));
+    else
+        reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).").arg(passiveHost).arg(p / 256).arg(p % 256));
 }
 
 void FakeFtpServer::handle(const QString &verb, const QString &argument)
 {
+    if (verb == QLatin1String("LIST") || verb == QLatin1String("RETR") || verb == QLatin1String("STOR"))
+        connectActive();
     if (m_handlers.contains(verb)) {
         m_handlers.value(verb)(*this, argument);
         return;
@@ -152,7 +181,30 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
         else
             reply(QStringLiteral("550 No such file"));
     } else if (verb == QLatin1String("PASV")) {
-        openPassive();
+        openPassive(false);
+    } else if (verb == QLatin1String("EPSV")) {
+        openPassive(true);
+    } else if (verb == QLatin1String("PORT")) {
+        const QStringList n = argument.split(QLatin1Char(','));
+        if (n.size() != 6) {
+            reply(QStringLiteral("501 Bad PORT"));
+            return;
+        }
+        m_activeAddress = QHostAddress(n.mid(0, 4).join(QLatin1Char('.')));
+        m_activeTarget = quint16(n.at(4).toInt() * 256 + n.at(5).toInt());
+        m_activePort = m_activeTarget;
+        reply(QStringLiteral("200 PORT ok"));
+    } else if (verb == QLatin1String("EPRT")) {
+        // |2|::1|port|
+        const QStringList f = argument.split(argument.left(1));
+        if (f.size() < 4) {
+            reply(QStringLiteral("501 Bad EPRT"));
+            return;
+        }
+        m_activeAddress = QHostAddress(f.at(2));
+        m_activeTarget = quint16(f.at(3).toInt());
+        m_activePort = m_activeTarget;
+        reply(QStringLiteral("200 EPRT ok"));
     } else if (verb == QLatin1String("LIST")) {
         reply(QStringLiteral("150 Here comes the listing"));
         sendDataAndClose(listings.value(cwd, listing), QStringLiteral("226 Done"));

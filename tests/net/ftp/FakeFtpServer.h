@@ -22,7 +22,8 @@ class FakeFtpServer final : public QObject
 public:
     using Handler = std::function<void(FakeFtpServer &server, const QString &argument)>;
 
-    FakeFtpServer();
+    explicit FakeFtpServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    bool isListening() const { return m_server.isListening(); }
     ~FakeFtpServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
@@ -34,10 +35,12 @@ public:
     // What LIST sends on the data connection, by directory; `listing` elsewhere.
     QHash<QString, QByteArray> listings;
     QByteArray listing;
-    // The host part of 227 replies.
+    // The host part of 227 replies (PASV; EPSV names no host).
     QString passiveHost = QStringLiteral("127,0,0,1");
 
     void on(const QString &verb, Handler handler) { m_handlers.insert(verb.toUpper(), std::move(handler)); }
+    // Back to the server's own answer to the verb.
+    void off(const QString &verb) { m_handlers.remove(verb.toUpper()); }
     QStringList transcript() const { return m_transcript; }
     // The client's lines only, without the "C: " prefix.
     QStringList commands() const;
@@ -50,17 +53,25 @@ public:
     // Writes the data, closes the data connection and then sends finalReply.
     void sendDataAndClose(const QByteArray &bytes, const QString &finalReply = QString());
     void closeControl();
+    // Ends the data connection with a reset (SO_LINGER 0) instead of a close.
+    static void resetConnection(QTcpSocket *socket);
     QString absolute(const QString &path) const;
 
 private:
     void onConnection();
     void onLine();
     void handle(const QString &verb, const QString &argument);
-    void openPassive();
+    void openPassive(bool extended);
     void runPendingData();
+
+    void connectActive();
 
     QTcpServer m_server;
     QTcpServer m_dataServer;
+    // Active mode: where PORT or EPRT asked the data to go.
+    QHostAddress m_activeAddress;
+    quint16 m_activeTarget = 0;
+    quint16 m_activePort = 0;
     QPointer<QTcpSocket> m_client;
     QPointer<QTcpSocket> m_data;
     QByteArray m_input;

@@ -36,6 +36,8 @@ public:
     // The remote path of root() once logged in.
     QString remoteRoot() const { return m_remoteRoot; }
     QList<QSslCertificate> certificates() const { return m_certificates; }
+    // The server's own certificate (PEM), with TLS.
+    QString serverCertificateFile() const { return m_vsftpd ? m_vsftpd->certificates().certFile : QString(); }
     QString kind() const { return m_kind; }
     QString log() const;
 

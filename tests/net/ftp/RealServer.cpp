@@ -50,7 +50,7 @@ bool login(FTPSocket &socket, EventLog &log, LoopbackFtpServer &server, bool tls
 {
     socket.setEncoding(QStringConverter::Utf8);
     if (tls) {
-        socket.setConnectionType(3);
+        socket.setConnectionType(5);
         socket.setSslConfiguration(trust(server));
     }
     log.clear();

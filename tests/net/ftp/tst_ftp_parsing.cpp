@@ -222,10 +222,11 @@ TEST(FTPListingParse, DropsUnreadableLinesAndKeepsThem)
                                         "+ a server's own format\n");
     const FTPListing listing(QStringLiteral("/"), text, kNow);
     ASSERT_EQ(listing.Count(), 2);
-    EXPECT_EQ(listing.Item(0)->Path(), QStringLiteral("/a"));
+    // Lines end at LF or CR LF: a lone CR stays in the name.
+    EXPECT_EQ(listing.Item(0)->Path(), QStringLiteral("/a\r   "));
     EXPECT_TRUE(listing.IsValid());
     EXPECT_EQ(listing.RejectedLines(),
-        QStringList({QStringLiteral("total 12"), QStringLiteral("   "), QStringLiteral("Jan 1 starts with a month"),
+        QStringList({QStringLiteral("total 12"), QStringLiteral("Jan 1 starts with a month"),
             QStringLiteral("+ a server's own format")}));
     EXPECT_EQ(listing.VisibleFiles()->Count(), 1);
     EXPECT_EQ(listing.InvisibleFiles()->Item(0)->Name(), QStringLiteral(".hidden"));

@@ -14,6 +14,7 @@
 #include "FakeFtpServer.h"
 #include "TestSupport.h"
 #include "net/ftp/DirectoryOperations.h"
+#include "net/ftp/FTPModule.h"
 #include "net/ftp/FTPQueue.h"
 #include "net/ftp/FTPSocket.h"
 
@@ -93,7 +94,7 @@ TEST_F(QueueSession, HandlersMayAddToOrClearTheRunningQueue)
     });
     socket.Perform(FTPSequencePtr(queue));
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin(), lines({"TYPE A", "PASV", "LIST", "MKD dropped", "MKD added"}));
+    EXPECT_EQ(afterLogin(), lines({"TYPE A", "EPSV", "LIST", "MKD dropped", "MKD added"}));
     EXPECT_TRUE(log.has(QStringLiteral("QueueCompleted")));
     EXPECT_TRUE(socket.IsIdle());
 }
@@ -129,7 +130,11 @@ TEST_F(QueueSession, HostileListingNamesNeverLeaveTheTree)
         "drwxr-xr-x 2 u g 0 Jan 1 00:00 ..\r\n"
         "drwxr-xr-x 2 u g 0 Jan 1 00:00 .\r\n"
         "-rw-r--r-- 1 u g 2 Jan 1 00:00 12-25-23  01:30PM 3 /etc/passwd\r\n"
-        "lrwxrwxrwx 1 u g 4 Jan 1 00:00 link -> /etc\r\n");
+        "lrwxrwxrwx 1 u g 4 Jan 1 00:00 link -> /etc\r\n"
+        // A lone CR stays in its name, which never goes back to the server.
+        "-rw-r--r-- 1 u g 2 Jan 1 00:00 cr\rok.txt\r\n"
+        "-rw-r--r-- 1 u g 2 Jan 1 00:00 \xff\xfe.txt\r\n" +
+            QByteArray("-rw-r--r-- 1 u g 2 Jan 1 00:00 ") + QByteArray(2000, 'n') + "\r\n");
     for (const char *name : {"ok.txt", "escape.txt", "sub/inner.txt", "back\\slash.txt"})
         server.files.insert(QStringLiteral("/home/evil/") + QString::fromUtf8(name), "hi");
     server.files.insert(QStringLiteral("/home/escape.txt"), "hi");
@@ -138,7 +143,7 @@ TEST_F(QueueSession, HostileListingNamesNeverLeaveTheTree)
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(log.events, lines({"DirectoryComplete /home/evil down", "OperationCompleted"}));
     EXPECT_EQ(afterLogin(),
-        lines({"PWD", "CWD /home/evil", "PWD", "TYPE A", "PASV", "LIST", "SIZE ok.txt", "PASV", "RETR ok.txt",
+        lines({"PWD", "CWD /home/evil", "PWD", "TYPE A", "EPSV", "LIST", "SIZE ok.txt", "EPSV", "RETR ok.txt",
             "CWD /home", "PWD"}));
     QStringList written;
     QDirIterator it(local.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -152,8 +157,33 @@ TEST_F(QueueSession, HostileListingNamesNeverLeaveTheTree)
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(log.events, lines({"DeleteSuccess /home/evil dir", "OperationCompleted"}));
     EXPECT_EQ(afterLogin().mid(11),
-        lines({"PWD", "CWD /home/evil", "PWD", "PASV", "LIST", "DELE /home/evil/ok.txt", "DELE /home/evil/link",
+        lines({"PWD", "CWD /home/evil", "PWD", "EPSV", "LIST", "DELE /home/evil/ok.txt", "DELE /home/evil/link",
             "RMD /home/evil", "CWD /home", "PWD"}));
+}
+
+// A file whose name cannot be written here fails alone: the rest of the tree
+// is fetched, and the sequence then reports that file's failure.
+TEST_F(QueueSession, UnwritableLocalNameFailsOnlyThatFile)
+{
+    const QString longName = QString(300, QLatin1Char('w'));
+    server.listings.insert(QStringLiteral("/home/tree"),
+        "-rw-r--r-- 1 u g 2 Jan 1 00:00 " + longName.toLatin1() +
+            "\r\n-rw-r--r-- 1 u g 2 Jan 1 00:00 ok.txt\r\ndrwxr-xr-x 2 u g 0 Jan 1 00:00 sub\r\n");
+    server.listings.insert(QStringLiteral("/home/tree/sub"), "-rw-r--r-- 1 u g 2 Jan 1 00:00 deep.txt\r\n");
+    for (const QString &name : {longName, QStringLiteral("ok.txt"), QStringLiteral("sub/deep.txt")})
+        server.files.insert(QStringLiteral("/home/tree/") + name, "hi");
+    socket.DownloadDirectory(QStringLiteral("/home/tree"), local.filePath(QStringLiteral("copy")), false, false);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(log.events.size(), 2) << log.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.events.at(0).startsWith(QStringLiteral("ProtocolError Cannot write the file")))
+        << log.events.at(0).toStdString();
+    QStringList written;
+    QDirIterator it(local.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QDir(local.path()).relativeFilePath(it.next());
+    written.sort();
+    EXPECT_EQ(written, lines({"copy/ok.txt", "copy/sub/deep.txt"}));
+    EXPECT_EQ(socket.CurrentDirectory(), QStringLiteral("/home"));
 }
 
 TEST_F(QueueSession, FailureDeepInATreeReturnsToTheStartAndReportsTheFirstReply)
@@ -169,17 +199,46 @@ TEST_F(QueueSession, FailureDeepInATreeReturnsToTheStartAndReportsTheFirstReply)
     EXPECT_EQ(log.events, lines({"ProtocolError 550 Locked", "OperationCompleted"}));
     // The step already taken (DELE g.bin) still runs; then straight back to /home.
     EXPECT_EQ(afterLogin(),
-        lines({"PWD", "CWD /home/top", "PWD", "TYPE A", "PASV", "LIST", "PWD", "CWD /home/top/mid", "PWD", "PASV",
+        lines({"PWD", "CWD /home/top", "PWD", "TYPE A", "EPSV", "LIST", "PWD", "CWD /home/top/mid", "PWD", "EPSV",
             "LIST", "DELE /home/top/mid/f.bin", "DELE /home/top/mid/g.bin", "CWD /home", "PWD"}));
     EXPECT_EQ(socket.CurrentDirectory(), QStringLiteral("/home"));
 }
 
-TEST(DirectoryOperationNames, OnlyPlainNamesAreSafe)
+TEST(DirectoryOperationNames, OnlyPlainSendableNamesAreSafe)
 {
-    for (const char *name : {"a.txt", "with blank", "Grüße", "..a", "a.."})
-        EXPECT_TRUE(DirectoryOperations::IsSafeName(QString::fromUtf8(name))) << name;
-    for (const char *name : {"", ".", "..", "a/b", "../x", "a\\b"})
-        EXPECT_FALSE(DirectoryOperations::IsSafeName(QString::fromUtf8(name))) << name;
-    EXPECT_FALSE(DirectoryOperations::IsSafeName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+    const auto latin1 = QStringConverter::Latin1;
+    const auto utf8 = QStringConverter::Utf8;
+    struct Case {
+        QString name;
+        QStringConverter::Encoding encoding;
+        bool sendable;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a.txt"), latin1, true},
+        {QStringLiteral("with blank"), latin1, true},
+        {QStringLiteral("Grüße"), utf8, true},
+        {QStringLiteral("..a"), latin1, true},
+        {QString(1024, QLatin1Char('x')), latin1, true},
+        {QString(1025, QLatin1Char('x')), latin1, false},
+        // 600 characters, 1,200 bytes in UTF-8.
+        {QString(600, QChar(0xfc)), utf8, false},
+        {QString(), latin1, false},
+        {QStringLiteral("."), latin1, false},
+        {QStringLiteral(".."), latin1, false},
+        {QStringLiteral("a/b"), latin1, false},
+        {QStringLiteral("a\\b"), latin1, false},
+        {QStringLiteral("a\rb"), latin1, false},
+        {QStringLiteral("a\tb"), latin1, false},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), latin1, false},
+        // Bytes the server sent that were not UTF-8.
+        {QStringLiteral("a") + QChar(QChar::ReplacementCharacter), utf8, false},
+        // 0xFF 0xFE read as Latin-1: IAC would go back on the wire.
+        {QString::fromLatin1("\xff\xfe.txt"), latin1, false},
+        {QString::fromLatin1("\xff\xfe.txt"), utf8, true},
+        // Not Latin-1 at all.
+        {QStringLiteral("日本"), latin1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FTPModule::IsSendableName(c.name, c.encoding), c.sendable) << c.name.left(40).toStdString();
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -210,7 +211,7 @@ TEST_P(RealSession, RecursiveUploadDownloadAndDelete)
 INSTANTIATE_TEST_SUITE_P(Peers, RealSession, testing::Values(false, true),
     [](const testing::TestParamInfo<bool> &param) { return param.param ? "Tls" : "Plain"; });
 
-class TlsRefusal : public testing::Test
+class TlsTrust : public testing::Test
 {
 protected:
     void SetUp() override
@@ -220,28 +221,88 @@ protected:
         if (!server)
             GTEST_SKIP() << "No FTP server for these tests: " << why.toStdString();
     }
+    QStringList login(FTPSocket &socket, EventLog &log, const QString &host)
+    {
+        log.clear();
+        socket.setConnectionType(5);
+        socket.Login(host, server->port(), server->user(), server->password());
+        TestSupport::waitFor(
+            [&] { return log.has(QStringLiteral("Disconnected")) || log.has(QStringLiteral("OperationCompleted")); });
+        return log.events;
+    }
+    // The pin as OpenSSL computes it: the SHA-256 of the DER public key.
+    QString opensslPin()
+    {
+        const QString der = local.filePath(QStringLiteral("key.der"));
+        const QString pem = local.filePath(QStringLiteral("key.pem"));
+        if (!FtpTestServers::run(QStringLiteral("openssl"),
+                {QStringLiteral("x509"), QStringLiteral("-in"), server->serverCertificateFile(),
+                    QStringLiteral("-pubkey"), QStringLiteral("-noout"), QStringLiteral("-out"), pem}) ||
+            !FtpTestServers::run(QStringLiteral("openssl"),
+                {QStringLiteral("pkey"), QStringLiteral("-pubin"), QStringLiteral("-in"), pem,
+                    QStringLiteral("-outform"), QStringLiteral("der"), QStringLiteral("-out"), der}))
+            return QStringLiteral("(openssl failed)");
+        return QString::fromLatin1(QCryptographicHash::hash(readFile(der), QCryptographicHash::Sha256).toBase64());
+    }
     LoopbackFtpServer *server = nullptr;
+    QTemporaryDir local;
 };
 
-TEST_F(TlsRefusal, UntrustedCertificateAndWrongHostNameEndTheLogin)
+// A certificate that fails verification (an authority nobody trusts here, a
+// name that does not match) ends the login before the user name is sent and
+// is put to the user. Trusting its key for that server lets the session in,
+// data connections included; another key asks again.
+TEST_F(TlsTrust, UntrustedCertificateIsAskedAboutAndItsKeyCanBeTrusted)
 {
-    struct Case {
-        const char *host;
-        bool trusted;
-    };
-    for (const Case c : {Case {"localhost", false}, Case {"127.0.0.1", true}}) {
-        FTPSocket socket;
-        EventLog log(socket);
-        socket.setConnectionType(3);
-        if (c.trusted)
-            socket.setSslConfiguration(RealServer::trust(*server));
-        socket.Login(QString::fromUtf8(c.host), server->port(), server->user(), server->password());
-        ASSERT_TRUE(TestSupport::waitFor([&] { return log.has(QStringLiteral("Disconnected")); })) << c.host;
-        EXPECT_EQ(log.events,
-            QStringList({QStringLiteral("Disconnected"),
-                QStringLiteral("TCPError %1").arg(int(QAbstractSocket::SslHandshakeFailedError))}))
-            << c.host;
-        EXPECT_FALSE(socket.IsLoggedIn());
-    }
+    FTPSocket socket;
+    EventLog log(socket);
+    const QString key = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    const int handshake = int(QAbstractSocket::SslHandshakeFailedError);
+    EXPECT_EQ(login(socket, log, QStringLiteral("127.0.0.1")),
+        QStringList({QStringLiteral("Disconnected"), QStringLiteral("CertificateQuestion ") + key,
+            QStringLiteral("TCPError %1").arg(handshake)}));
+    const ServerCertificate asked = log.lastCertificate;
+    EXPECT_FALSE(socket.IsLoggedIn());
+    EXPECT_TRUE(asked.subject.contains(QStringLiteral("CN=localhost"))) << asked.subject.toStdString();
+    EXPECT_TRUE(asked.issuer.contains(QStringLiteral("CN=Velmora test CA"))) << asked.issuer.toStdString();
+    EXPECT_TRUE(asked.validFrom.isValid() && asked.validUntil > asked.validFrom);
+    EXPECT_FALSE(asked.problems.isEmpty());
+    const QList<QSslCertificate> served = QSslCertificate::fromPath(server->serverCertificateFile());
+    ASSERT_EQ(served.size(), 1);
+    EXPECT_EQ(asked.sha256Fingerprint,
+        QString::fromLatin1(served.first().digest(QCryptographicHash::Sha256).toHex(':').toUpper()));
+    EXPECT_EQ(asked.publicKeyPin, opensslPin());
+
+    socket.setTrustedCertificates({{asked.serverKey(), asked.publicKeyPin}});
+    EXPECT_EQ(login(socket, log, QStringLiteral("127.0.0.1")),
+        QStringList({QStringLiteral("LoggedIn"), QStringLiteral("OperationCompleted")}));
+    EXPECT_TRUE(socket.Secure());
+    const QString folder = server->remoteRoot() + QStringLiteral("/pinned");
+    RealServer::run(socket, log, [&] { socket.CreateDirectory(folder); });
+    EXPECT_EQ(lastOf(RealServer::run(
+                  socket, log, [&] { socket.UploadData("pinned\n", folder, QStringLiteral("p.txt"), false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(lastOf(RealServer::run(socket, log,
+                  [&] { socket.DownloadFile(folder + QStringLiteral("/p.txt"), QString(), false, false); })),
+        QStringLiteral("OperationCompleted"));
+    EXPECT_EQ(log.lastData, QByteArray("pinned\n"));
+    socket.Disconnect();
+
+    // Another key stored for the server: the question comes again.
+    socket.setTrustedCertificates(
+        {{asked.serverKey(), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")}});
+    EXPECT_EQ(login(socket, log, QStringLiteral("127.0.0.1")).value(1), QStringLiteral("CertificateQuestion ") + key);
+}
+
+// With the authority trusted, a name that does not match still fails.
+TEST_F(TlsTrust, WrongHostNameIsAskedAboutToo)
+{
+    FTPSocket socket;
+    EventLog log(socket);
+    socket.setSslConfiguration(RealServer::trust(*server));
+    const QStringList events = login(socket, log, QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(events.size(), 3) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(events.at(1).startsWith(QStringLiteral("CertificateQuestion ")));
+    EXPECT_FALSE(socket.IsLoggedIn());
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "EventLog.h"
@@ -99,25 +100,64 @@ TEST_F(FakeSession, RefusedLoginReportsTheReplyAfterDisconnecting)
     EXPECT_TRUE(socket.IsIdle());
 }
 
-TEST_F(FakeSession, RefusedAuthTlsNeverFallsBackToClearText)
+// Type 3 prefers TLS: only a server without it (a 5xx answer to AUTH TLS)
+// lets the login go on in clear text. Type 5 requires TLS.
+TEST_F(FakeSession, RefusedAuthTlsFallsBackOnlyWhenTlsIsMerelyPreferred)
 {
-    server.on(QStringLiteral("AUTH"), [](FakeFtpServer &s, const QString &) { s.reply(QStringLiteral("500 No TLS")); });
-    socket.setConnectionType(3);
-    socket.Login(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("bob"), QStringLiteral("secret"));
-    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("OperationCompleted")); }));
-    EXPECT_EQ(log.events, lines({"Disconnected", "LoginFailed 500 No TLS", "OperationCompleted"}));
-    ASSERT_TRUE(waitFor([this] { return server.commands().size() == 2; }));
-    EXPECT_EQ(server.commands(), lines({"AUTH TLS", "QUIT"}));
+    struct Case {
+        int type;
+        const char *answer;
+        QStringList commands;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {3, "500 No TLS", lines({"AUTH TLS", "USER bob", "PASS secret", "PWD"}),
+            lines({"LoggedIn", "OperationCompleted"})},
+        {3, "431 Not now", lines({"AUTH TLS", "QUIT"}),
+            lines({"Disconnected", "LoginFailed 431 Not now", "OperationCompleted"})},
+        {5, "500 No TLS", lines({"AUTH TLS", "QUIT"}),
+            lines({"Disconnected", "LoginFailed 500 No TLS", "OperationCompleted"})},
+    };
+    for (const Case &c : cases) {
+        FakeFtpServer fake;
+        FTPSocket client;
+        EventLog events(client);
+        const QString answer = QString::fromUtf8(c.answer);
+        fake.on(QStringLiteral("AUTH"), [answer](FakeFtpServer &s, const QString &) { s.reply(answer); });
+        client.setConnectionType(c.type);
+        client.Login(QStringLiteral("127.0.0.1"), fake.port(), QStringLiteral("bob"), QStringLiteral("secret"));
+        ASSERT_TRUE(waitFor([&] { return events.has(QStringLiteral("OperationCompleted")); })) << c.answer;
+        EXPECT_EQ(events.events, c.events) << c.type << c.answer;
+        ASSERT_TRUE(waitFor([&] { return fake.commands().size() == c.commands.size(); })) << c.answer;
+        EXPECT_EQ(fake.commands(), c.commands) << c.type << c.answer;
+    }
 }
 
-TEST_F(FakeSession, SilentServerDuringLoginTimesOut)
+TEST_F(FakeSession, ServerThatNeverGreetsEndsWithinTheConnectTimeout)
 {
     server.greeting.clear();
-    socket.setTimeout(1);
+    // The reply time-out stays long: the greeting has its own, shorter one.
+    socket.setConnectTimeout(1);
     socket.Login(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("bob"), QStringLiteral("secret"));
-    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("TimedOut (none)")); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("TimedOut (none)")); }, std::chrono::seconds(10)));
     EXPECT_EQ(log.events, lines({"Disconnected", "TimedOut (none)"}));
     EXPECT_FALSE(socket.IsConnected());
+}
+
+// A reply that trickles in a byte at a time does not hold the session: the
+// time-out runs from the command to the whole reply.
+TEST_F(FakeSession, ReplyThatTricklesTimesOut)
+{
+    login();
+    socket.setTimeout(1);
+    server.on(QStringLiteral("MKD"), [](FakeFtpServer &s, const QString &) {
+        auto *drip = new QTimer(&s);
+        QObject::connect(drip, &QTimer::timeout, &s, [&s] { s.replyRaw("x"); });
+        drip->start(100);
+    });
+    socket.CreateDirectory(QStringLiteral("slow"));
+    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("TimedOut MKD slow")); }, std::chrono::seconds(20)));
+    EXPECT_EQ(log.events, lines({"Disconnected", "TimedOut MKD slow"}));
 }
 
 TEST_F(FakeSession, SilentServerDuringAnOperationTimesOut)
@@ -139,7 +179,7 @@ TEST_F(FakeSession, ListingOverPassiveConnectionAndTheOperationChain)
     // A second operation while the first runs is dropped.
     socket.CreateDirectory(QStringLiteral("ignored"));
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin(), lines({"CWD /www", "PWD", "TYPE A", "PASV", "LIST"}));
+    EXPECT_EQ(afterLogin(), lines({"CWD /www", "PWD", "TYPE A", "EPSV", "LIST"}));
     EXPECT_EQ(log.events, lines({"ListReceived /www 2", "OperationCompleted"}));
     EXPECT_EQ(log.lastListing->Item(0)->Path(), QStringLiteral("/www/sub dir"));
 
@@ -147,35 +187,69 @@ TEST_F(FakeSession, ListingOverPassiveConnectionAndTheOperationChain)
     log.clear();
     socket.ListFiles(QStringLiteral("/www"), true);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin().mid(5), lines({"PASV", "LIST -a"}));
+    EXPECT_EQ(afterLogin().mid(5), lines({"EPSV", "LIST -a"}));
 }
 
-TEST_F(FakeSession, PassiveAddressOfAnotherHostIsIgnored)
+TEST_F(FakeSession, PassiveModeFallsBackToPasvAndIgnoresItsAddress)
 {
     login();
     server.listing = "-rw-r--r-- 1 u g 12 Jan 1 00:00 a.txt\r\n";
+    server.on(QStringLiteral("EPSV"), [](FakeFtpServer &s, const QString &) { s.reply(QStringLiteral("502 No")); });
     // The data goes to the server we talk to, never to the host a 227 names.
     server.passiveHost = QStringLiteral("10,0,0,5");
     socket.ListFiles(false);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(log.events, lines({"ListReceived /home 1", "OperationCompleted"}));
+    // The refusal is remembered for the session.
+    log.clear();
+    socket.ListFiles(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(afterLogin(), lines({"TYPE A", "EPSV", "PASV", "LIST", "PASV", "LIST"}));
 }
 
-TEST_F(FakeSession, DataConnectionThatCannotBeMadeIsShownToTheUser)
+// A port that refuses connections: bound, never listening, so nothing else
+// can take it while the test runs.
+class RefusingPort
+{
+public:
+    explicit RefusingPort(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    {
+        m_socket.bind(address, 0);
+    }
+    quint16 port() const { return m_socket.localPort(); }
+
+private:
+    QTcpSocket m_socket;
+};
+
+// The data connection is made before the transfer command goes out: one
+// that cannot be made fails that operation only, and the session goes on.
+TEST_F(FakeSession, DataConnectionThatCannotBeMadeFailsOnlyThatOperation)
 {
     login();
-    socket.setTimeout(1);
-    const quint16 closed = TestSupport::freePort();
-    server.on(QStringLiteral("PASV"), [closed](FakeFtpServer &s, const QString &) {
-        s.reply(QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).").arg(closed / 256).arg(closed % 256));
+    RefusingPort refusing;
+    const quint16 closed = refusing.port();
+    server.on(QStringLiteral("EPSV"), [closed](FakeFtpServer &s, const QString &) {
+        s.reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(closed));
     });
-    server.on(QStringLiteral("LIST"), [](FakeFtpServer &, const QString &) {});
     QString shown;
     QObject::connect(&socket, &FTPSocket::PublishingError, &socket, [&shown](const QString &text) { shown = text; });
     socket.ListFiles(false);
-    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("TimedOut LIST")); }, std::chrono::seconds(5)));
-    EXPECT_EQ(log.events, lines({"PublishingError", "Disconnected", "TimedOut LIST"}));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(log.events.size(), 3) << log.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.events.at(0), QStringLiteral("PublishingError"));
+    EXPECT_TRUE(log.events.at(1).startsWith(QStringLiteral("ProtocolError "))) << log.events.at(1).toStdString();
+    EXPECT_EQ(log.lastError->Code(), 0);
     EXPECT_TRUE(shown.contains(QStringLiteral("could not connect to port %1").arg(closed))) << shown.toStdString();
+    EXPECT_EQ(afterLogin(), lines({"TYPE A", "EPSV"}));
+    EXPECT_TRUE(socket.IsLoggedIn());
+
+    log.clear();
+    server.off(QStringLiteral("EPSV"));
+    server.listing = "-rw-r--r-- 1 u g 12 Jan 1 00:00 a.txt\r\n";
+    socket.ListFiles(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(log.events, lines({"ListReceived /home 1", "OperationCompleted"}));
 }
 
 TEST_F(FakeSession, RefusedTypeFailsTheTransferWithThatReply)
@@ -189,15 +263,39 @@ TEST_F(FakeSession, RefusedTypeFailsTheTransferWithThatReply)
     EXPECT_EQ(log.events, lines({"ProtocolError 504 Not here", "OperationCompleted"}));
 }
 
-TEST_F(FakeSession, MalformedPassiveReplyFailsTheTransferWithThatReply)
+TEST_F(FakeSession, MalformedPassiveRepliesFailTheTransferWithThatReply)
 {
-    login();
-    server.on(QStringLiteral("PASV"),
-        [](FakeFtpServer &s, const QString &) { s.reply(QStringLiteral("227 Entering Passive Mode (127,0,0,1,300")); });
-    socket.ListFiles(false);
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin(), lines({"TYPE A", "PASV"}));
-    EXPECT_EQ(log.events, lines({"ProtocolError 227 Entering Passive Mode (127,0,0,1,300", "OperationCompleted"}));
+    struct Case {
+        const char *epsv;
+        const char *pasv;
+        QStringList commands;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"229 Entering Extended Passive Mode (|||70000|)", nullptr, lines({"TYPE A", "EPSV"}),
+            "ProtocolError 229 Entering Extended Passive Mode (|||70000|)"},
+        {"229 Entering Extended Passive Mode (|1|2|)", nullptr, lines({"TYPE A", "EPSV"}),
+            "ProtocolError 229 Entering Extended Passive Mode (|1|2|)"},
+        {"500 No EPSV", "227 Entering Passive Mode (127,0,0,1,300", lines({"TYPE A", "EPSV", "PASV"}),
+            "ProtocolError 227 Entering Passive Mode (127,0,0,1,300"},
+    };
+    for (const Case &c : cases) {
+        FakeFtpServer fake;
+        FTPSocket client;
+        EventLog events(client);
+        client.Login(QStringLiteral("127.0.0.1"), fake.port(), QStringLiteral("bob"), QStringLiteral("secret"));
+        ASSERT_TRUE(waitFor([&] { return client.IsLoggedIn(); }));
+        events.clear();
+        const QString epsv = QString::fromUtf8(c.epsv);
+        const QString pasv = QString::fromUtf8(c.pasv ? c.pasv : "");
+        fake.on(QStringLiteral("EPSV"), [epsv](FakeFtpServer &s, const QString &) { s.reply(epsv); });
+        fake.on(QStringLiteral("PASV"), [pasv](FakeFtpServer &s, const QString &) { s.reply(pasv); });
+        client.ListFiles(false);
+        ASSERT_TRUE(waitFor([&] { return events.has(QStringLiteral("OperationCompleted")) && client.IsIdle(); }));
+        EXPECT_EQ(fake.commands().mid(3), c.commands) << c.epsv;
+        EXPECT_EQ(events.events, lines({c.error, "OperationCompleted"})) << c.epsv;
+        EXPECT_TRUE(client.IsLoggedIn()) << c.epsv;
+    }
 }
 
 TEST_F(FakeSession, FinalReplyBeforeTheDataEndsIsProcessedOnceWithAllData)
@@ -213,7 +311,7 @@ TEST_F(FakeSession, FinalReplyBeforeTheDataEndsIsProcessedOnceWithAllData)
     const QString target = local.filePath(QStringLiteral("big.bin"));
     socket.DownloadFile(QStringLiteral("big.bin"), target, false, false);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin(), lines({"TYPE I", "SIZE big.bin", "PASV", "RETR big.bin"}));
+    EXPECT_EQ(afterLogin(), lines({"TYPE I", "SIZE big.bin", "EPSV", "RETR big.bin"}));
     EXPECT_EQ(log.events, lines({"FileComplete big.bin down binary", "OperationCompleted"}));
     EXPECT_EQ(readFile(target), content);
     ASSERT_FALSE(log.progress.isEmpty());
@@ -240,6 +338,119 @@ TEST_F(FakeSession, DroppedDataConnectionKeepsTheOldFile)
     EXPECT_EQ(log.events, lines({"ProtocolError 426 Connection closed; transfer aborted", "OperationCompleted"}));
     EXPECT_EQ(readFile(target), QByteArray("old page"));
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), lines({"page.html"}));
+}
+
+// A download whose data connection ends by a reset, or short of the size the
+// server gave, fails even when the server then answers 226, and the local
+// file stays as it was.
+TEST_F(FakeSession, TruncatedDownloadFailsAndKeepsTheOldFile)
+{
+    login();
+    struct Case {
+        const char *name;
+        bool sizeKnown;
+        bool reset;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"reset, size known", true, true, "ProtocolError The server reset the data connection after 14 bytes"},
+        {"reset, no SIZE", false, true, "ProtocolError The server reset the data connection after 14 bytes"},
+        {"closed short of SIZE", true, false, "ProtocolError The server sent 14 of 29 bytes"},
+    };
+    const QByteArray whole("29 bytes that never all come.");
+    for (const Case &c : cases) {
+        log.clear();
+        server.files.insert(QStringLiteral("/home/page.bin"), whole);
+        const bool reset = c.reset;
+        server.on(QStringLiteral("SIZE"), [&c, &whole](FakeFtpServer &s, const QString &) {
+            s.reply(c.sizeKnown ? QStringLiteral("213 %1").arg(whole.size()) : QStringLiteral("550 Not here"));
+        });
+        server.on(QStringLiteral("RETR"), [reset, whole](FakeFtpServer &s, const QString &) {
+            s.reply(QStringLiteral("150 Sending"));
+            s.withData([&s, reset, whole](QTcpSocket *data) {
+                data->write(whole.left(14));
+                data->flush();
+                if (reset)
+                    FakeFtpServer::resetConnection(data);
+                else
+                    data->disconnectFromHost();
+                QTimer::singleShot(30, &s, [&s] { s.reply(QStringLiteral("226 Transfer complete")); });
+            });
+        });
+        const QString target = local.filePath(QStringLiteral("page.bin"));
+        writeFile(target, "old page");
+        socket.DownloadFile(QStringLiteral("/home/page.bin"), target, false, false);
+        ASSERT_TRUE(waitIdle()) << c.name;
+        EXPECT_EQ(log.events, lines({c.error, "OperationCompleted"})) << c.name;
+        EXPECT_EQ(readFile(target), QByteArray("old page")) << c.name;
+        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), lines({"page.bin"})) << c.name;
+        EXPECT_TRUE(socket.IsLoggedIn()) << c.name;
+    }
+}
+
+// A server that sends a listing a byte at a time does not hold the session:
+// the transfer fails once it moves less than the minimum over the window.
+TEST_F(FakeSession, TricklingDataConnectionFailsTheTransfer)
+{
+    login();
+    socket.setMinimumTransferSpeed(1000, 1);
+    server.on(QStringLiteral("LIST"), [](FakeFtpServer &s, const QString &) {
+        s.reply(QStringLiteral("150 Here it comes, slowly"));
+        s.withData([&s](QTcpSocket *data) {
+            auto *drip = new QTimer(data);
+            QObject::connect(drip, &QTimer::timeout, data, [data] { data->write("-"); });
+            drip->start(50);
+            QObject::connect(data, &QTcpSocket::disconnected, &s,
+                [&s] { s.reply(QStringLiteral("426 Connection closed; transfer aborted")); });
+        });
+    });
+    socket.ListFiles(false);
+    ASSERT_TRUE(waitFor([this] { return log.has(QStringLiteral("OperationCompleted")); }, std::chrono::seconds(20)));
+    ASSERT_EQ(log.events.size(), 2) << log.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.events.at(0).startsWith(QStringLiteral("ProtocolError The transfer stalled")))
+        << log.events.at(0).toStdString();
+    EXPECT_TRUE(socket.IsLoggedIn());
+}
+
+// RFC 959 lets a server end a transfer with 250 as well as 226.
+TEST_F(FakeSession, ReplyTwoFiftyEndsATransfer)
+{
+    login();
+    server.on(QStringLiteral("STOR"), [](FakeFtpServer &s, const QString &) {
+        s.reply(QStringLiteral("150 Go ahead"));
+        s.withData([&s](QTcpSocket *data) {
+            QObject::connect(
+                data, &QTcpSocket::disconnected, &s, [&s] { s.reply(QStringLiteral("250 Transfer complete")); });
+        });
+    });
+    socket.UploadData("data", QStringLiteral("/home"), QStringLiteral("d.bin"), true, false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(log.events, lines({"FileComplete /home/d.bin up binary", "OperationCompleted"}));
+}
+
+// IPv6: EPSV for passive mode, EPRT for active mode, on ::1.
+TEST(FakeSessionIPv6, ExtendedPassiveAndActiveModes)
+{
+    FakeFtpServer server(QHostAddress(QHostAddress::LocalHostIPv6));
+    if (!server.isListening())
+        GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
+    server.listing = "-rw-r--r-- 1 u g 12 Jan 1 00:00 a.txt\r\n";
+    FTPSocket socket;
+    EventLog log(socket);
+    socket.Login(QStringLiteral("::1"), server.port(), QStringLiteral("bob"), QStringLiteral("secret"));
+    ASSERT_TRUE(waitFor([&] { return socket.IsLoggedIn(); }));
+    for (const bool passive : {true, false}) {
+        log.clear();
+        socket.setUsePassive(passive);
+        socket.ListFiles(false);
+        ASSERT_TRUE(waitFor([&] { return log.has(QStringLiteral("OperationCompleted")) && socket.IsIdle(); }));
+        EXPECT_EQ(log.events, lines({"ListReceived /home 1", "OperationCompleted"})) << passive;
+    }
+    const QStringList commands = server.commands();
+    EXPECT_EQ(commands.mid(3, 3), lines({"TYPE A", "EPSV", "LIST"}));
+    ASSERT_EQ(commands.size(), 8);
+    EXPECT_TRUE(commands.at(6).startsWith(QStringLiteral("EPRT |2|::1|"))) << commands.at(6).toStdString();
+    EXPECT_EQ(commands.at(7), QStringLiteral("LIST"));
 }
 
 TEST_F(FakeSession, TextDownloadJoinsACRLFSplitBetweenReads)
@@ -279,6 +490,14 @@ TEST_F(FakeSession, LineBreakInAnArgumentIsRefusedAndNothingIsSent)
     socket.Rename(QStringLiteral("a"), QStringLiteral("b") + QChar(0));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(afterLogin(), lines({"RNFR a"}));
+
+    // In Latin-1, "\u00ff" is the byte 0xFF: Telnet's IAC on the control connection.
+    log.clear();
+    socket.CreateDirectory(QStringLiteral("a\u00ffb"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(afterLogin(), lines({"RNFR a"}));
+    EXPECT_TRUE(log.events.value(0).startsWith(QStringLiteral("ProtocolError Refused")))
+        << log.events.value(0).toStdString();
 }
 
 TEST_F(FakeSession, UnreadableUploadSourceFailsAtOnce)
@@ -296,7 +515,7 @@ TEST_F(FakeSession, UploadFromMemoryInTextModeSendsCRLF)
     login();
     socket.UploadData("a\nb\rc\r\n", QStringLiteral("/home"), QStringLiteral("n.txt"), true, true);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(afterLogin(), lines({"TYPE A", "PASV", "STOR n.txt"}));
+    EXPECT_EQ(afterLogin(), lines({"TYPE A", "EPSV", "STOR n.txt"}));
     EXPECT_EQ(log.events, lines({"FileComplete /home/n.txt up text", "OperationCompleted"}));
     EXPECT_EQ(server.files.value(QStringLiteral("/home/n.txt")), QByteArray("a\r\nb\r\nc\r\n"));
 }
