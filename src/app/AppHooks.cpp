@@ -41,7 +41,10 @@ AppHooks::Hooks defaults()
         // The downloaded file becomes a new site with its own row.
         WNDEnterUrl::instance([](const QString &file) { WNDMain::instance()->OpenFIle(file, true); })->show();
     };
-    h.message = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("Velmora"), text); };
+    h.message = [](const QString &text) {
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("message shown: ") + text);
+        QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);
+    };
     h.askYesNo = [](const QString &text) {
         return QMessageBox::question(nullptr, QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes;

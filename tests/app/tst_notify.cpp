@@ -11,6 +11,20 @@
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
 
+namespace
+{
+// Runs the event loop until the code under test ends it; 99 when it has not
+// after ten seconds.
+int execWithinTenSeconds()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return QCoreApplication::exec();
+}
+} // namespace
+
 TEST(UnhandledException, AnExceptionFromASlotReachesTheHandlerWithItsTrace)
 {
     QString seen;
@@ -18,11 +32,11 @@ TEST(UnhandledException, AnExceptionFromASlotReachesTheHandlerWithItsTrace)
     UnhandledException::setHandler([&](std::exception_ptr error) {
         seen = UnhandledException::describe(error);
         ++calls;
+        QCoreApplication::quit();
         return true;
     });
     TestSupport::throwFromSlot(IOException(QStringLiteral("boom"), 7), QStringLiteral("Timer.Action"));
-    QTimer::singleShot(50, [] { QCoreApplication::quit(); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(execWithinTenSeconds(), 0);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(seen.contains(QStringLiteral("IOException: boom (7)\r\nTimer.Action"))) << seen.toStdString();
     UnhandledException::setHandler({});
@@ -44,7 +58,7 @@ TEST(UnhandledException, AWorkerThreadsExceptionIsPostedToTheMainThread)
         }
     });
     worker.join();
-    QCoreApplication::exec();
+    EXPECT_EQ(execWithinTenSeconds(), 0);
     EXPECT_EQ(handledOn, QThread::currentThreadId());
     UnhandledException::setHandler({});
 }
@@ -53,8 +67,6 @@ TEST(UnhandledException, AHandlerThatAnswersFalseEndsTheEventLoopWithAnError)
 {
     UnhandledException::setHandler([](std::exception_ptr) { return false; });
     QTimer::singleShot(0, [] { throw RuntimeException(QStringLiteral("fatal")); });
-    QTimer watchdog;
-    watchdog.singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 1);
+    EXPECT_EQ(execWithinTenSeconds(), 1);
     UnhandledException::setHandler({});
 }

@@ -50,21 +50,30 @@ TEST(Smoke, EndsOnSigtermWhileAStartUpMessageIsUp)
     QProcessEnvironment env = home.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELMORA_DOCUMENTS_DIR"), home.root() + QStringLiteral("/no-documents"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
 
     QProcess velmora;
     velmora.setProcessEnvironment(env);
     velmora.setProcessChannelMode(QProcess::MergedChannels);
     velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {});
     ASSERT_TRUE(velmora.waitForStarted(10000));
-    // Give it the time to reach the message box; an earlier signal is fine too.
-    velmora.waitForFinished(1500);
-    ASSERT_EQ(velmora.state(), QProcess::Running) << velmora.readAll().constData();
+    // The program logs the message just before the box opens.
+    QByteArray output;
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            velmora.waitForReadyRead(50);
+            output += velmora.readAll();
+            return output.contains("message shown:") || velmora.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30)));
+    ASSERT_EQ(velmora.state(), QProcess::Running) << output.constData();
 
     ::kill(pid_t(velmora.processId()), SIGTERM);
     const bool ended = velmora.waitForFinished(15000);
     if (!ended)
         velmora.kill();
-    ASSERT_TRUE(ended) << velmora.readAll().constData();
+    output += velmora.readAll();
+    ASSERT_TRUE(ended) << output.constData();
     EXPECT_EQ(velmora.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(velmora.exitCode(), 0);
 }

@@ -179,7 +179,10 @@ TEST_F(WNDEnterUrlTest, EscapeAbandonsARunningDownload)
     ASSERT_TRUE(TestSupport::waitFor([&] { return !server.requests().isEmpty(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(deleted(window));
-    QTest::qWait(50);
+    // The download's connection is closed: nothing can arrive to hand over.
+    const int connection = server.requests().first().connection;
+    EXPECT_TRUE(TestSupport::waitFor([&] { return !server.isOpen(connection); }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(handed.isEmpty());
 }
 

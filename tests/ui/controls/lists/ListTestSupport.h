@@ -1,12 +1,18 @@
 #pragma once
 
 // Helpers of the list tests: a shown list of a known size, clicks on cells in
-// the list's own coordinates, and a fixed clock and light mode.
+// the list's own coordinates, a fixed clock and light mode, and acting on a
+// menu once it is up.
+
+#include <functional>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/controls/MegaListbox.h"
 
@@ -66,6 +72,24 @@ inline QString joined(const Listbox &list, int column)
     for (int row = 0; row < list.ListCount(); ++row)
         texts.append(list.Cell(row, column));
     return texts.join(u',');
+}
+
+// Runs act on the pop-up menu as soon as one is up (from the menu's own event
+// loop), or gives up after ten seconds.
+inline void onceMenuIsUp(std::function<void(QMenu *)> act)
+{
+    auto *poll = new QTimer(qApp);
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act), deadline] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (menu)
+            act(menu);
+    });
+    poll->start(10);
 }
 
 inline QImage grab(QWidget &list)

@@ -280,12 +280,10 @@ TEST_F(MegaListboxTest, OptionCellsOpenTheirMenuAndReportTheChoice)
         return false;
     };
     // Picks the second item of the menu once it is up.
-    QTimer::singleShot(100, [] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
+    onceMenuIsUp([](QMenu *menu) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellPoint(*list, 2, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.isEmpty(); }, 5000));
@@ -309,16 +307,17 @@ TEST_F(MegaListboxTest, ListDeletedWhileItsMenuIsOpen)
     show(*list);
     QPointer<MegaListbox> watched(list.get());
     MegaListbox *raw = list.release();
-    QTimer::singleShot(100, [raw] {
+    bool menuWasUp = false;
+    onceMenuIsUp([raw, &menuWasUp](QMenu *menu) {
+        menuWasUp = true;
         delete raw;
         // A choice made after the list is gone goes nowhere.
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     QTest::mouseClick(raw->viewport(), Qt::LeftButton, {}, cellPoint(*raw, 0, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && !QApplication::activePopupWidget(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && !QApplication::activePopupWidget(); }, 10000));
+    EXPECT_TRUE(menuWasUp);
 }
 
 TEST_F(MegaListboxTest, RowButtonsAreHitWhereTheyAreDrawn)
