@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <QByteArray>
+#include <QString>
 
 namespace
 {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QList>
+#include <QStringView>
+
 #include "NumberText.h"
 #include "TransportManager.h"
 

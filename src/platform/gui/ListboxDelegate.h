@@ -4,10 +4,10 @@
 // cell editors, passing every key typed in an editor to the list first.
 
 #include <QPointer>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 class Listbox;
-class QLineEdit;
 
 class ListboxDelegate final : public QStyledItemDelegate
 {

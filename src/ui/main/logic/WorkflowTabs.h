@@ -5,6 +5,7 @@
 // is done; the tab bar only goes back and forth between enabled steps.
 
 #include <array>
+#include <cstddef>
 
 class WorkflowTabs
 {
