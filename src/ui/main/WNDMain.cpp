@@ -273,8 +273,10 @@ void WNDMain::openControls()
     connect(m_LSTWebSites, &MegaListbox::Change, this, &WNDMain::LSTWebSites_Change);
     connect(m_LSTWebSites, &MegaListbox::CellAction, this, &WNDMain::LSTWebSites_CellAction);
     // Deferred: the editor's own commit runs after closeEditor.
-    connect(m_LSTWebSites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-        [this] { QMetaObject::invokeMethod(this, &WNDMain::newSiteEditorClosed, Qt::QueuedConnection); });
+    connect(m_LSTWebSites->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { siteRowEdited(); }, Qt::QueuedConnection);
+    });
     connect(m_LSTWebSites, &cLSTLibraryList::ItemDoubleClicked, this, &WNDMain::LSTWebSites_ItemDoubleClicked);
     m_LSTWebSites->handlers.LastSelectedRow = [this](int row) { return LSTWebSites_LastSelectedRow(row); };
     m_LSTWebSites->handlers.KeyDown = [](const QString &) { return false; };

@@ -248,7 +248,10 @@ private:
     void LSTWebSites_Change();
     bool LSTWebSites_LastSelectedRow(int row);
     void LSTWebSites_CellAction(int row, int column);
-    void newSiteEditorClosed();
+    // The website row typed into: selected when it holds a new site's
+    // address, else dropped or typed again with the reason; true when it is
+    // the selected row now.
+    bool siteRowEdited();
     void TBMain1_Action(QAction *item);
     bool txtURLToCheck1_KeyDown(const QString &key);
     void AquaButton2_Action();
@@ -287,7 +290,8 @@ private:
     double m_scale = 1.0;
     qint64 m_progressValue = 0;
     qint64 m_progressMaximum = 0;
-    int m_newRow = -1; // the row a new site's address is typed into
+    int m_editedRow = -1; // the row a site's address is typed into
+    int m_rowBeforeEdit = -1; // the row shown before it
     int m_siteRow = -1; // the website row whose state the window shows
     QSize m_chrome;
 

@@ -28,6 +28,7 @@
 #include "filters/FilterSet.h"
 #include "filters/FilterSql.h"
 #include "logic/KeptPages.h"
+#include "logic/SiteAddress.h"
 #include "logic/SiteProfile.h"
 #include "core/FileCommands.h"
 #include "platform/RuntimeException.h"
@@ -48,6 +49,7 @@
 namespace
 {
 const QString kWebsites = QStringLiteral("Websites");
+const QString kSelectWebsite = QStringLiteral("Select a website from the left hand list");
 const QString kEol = QStringLiteral("\n");
 // The list's scroll position for "its newest row".
 constexpr int kScrollToEnd = 9999999;
@@ -179,13 +181,19 @@ void WNDMain::AddnewWebsite(const QString &url)
 {
     if (CheckOpenSitemap())
         return;
+    // The site shown is left: the window shows none until a row is chosen.
+    const int before = m_siteRow;
+    Init();
     m_LSTWebSites->setNoChange(true);
+    m_LSTWebSites->setListIndex(-1);
+    m_siteRow = -1;
+    m_txtURLToCheck->setText(kSelectWebsite);
     m_LSTWebSites->AddToHeader(kWebsites, QStringLiteral("http://") + url, QVariant());
-    if (m_siteRow >= 1)
-        ++m_siteRow;
     if (url.isEmpty()) {
         const int row = m_LSTWebSites->LastIndex();
-        m_newRow = row;
+        m_editedRow = row;
+        // The row shown before, now one further down.
+        m_rowBeforeEdit = before >= row ? before + 1 : before;
         m_LSTWebSites->EditCell(row, 0);
         if (QLineEdit *editor = m_LSTWebSites->ActiveCell())
             editor->end(false);
@@ -243,27 +251,58 @@ void WNDMain::LSTWebSites_Change()
 
 void WNDMain::LSTWebSites_CellAction(int, int)
 {
-    // After the editor has closed: the edit is still being committed here.
-    QMetaObject::invokeMethod(
-        this, [this] { m_LSTWebSites->setListIndex(-1); }, Qt::QueuedConnection);
+    // The typed address is looked at once the editor has closed (siteRowEdited).
 }
 
-void WNDMain::newSiteEditorClosed()
+bool WNDMain::siteRowEdited()
 {
-    // A new row left without an address (Esc, or Enter on "http://") is not a site.
-    const int row = std::exchange(m_newRow, -1);
+    const int row = std::exchange(m_editedRow, -1);
+    const int before = std::exchange(m_rowBeforeEdit, -1);
     if (row <= 0 || row >= m_LSTWebSites->ListCount() || m_LSTWebSites->IsHeader(row) ||
         !m_LSTWebSites->GetFolderitem(row).isEmpty())
-        return;
+        return false;
     const QString text = m_LSTWebSites->Cell(row, 0).trimmed();
-    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
-        text.compare(u"https://", Qt::CaseInsensitive) == 0) {
+    const auto dropRow = [this, row, before](int select) {
         m_LSTWebSites->setNoChange(true);
         m_LSTWebSites->RemoveRow(row);
+        m_LSTWebSites->setListIndex(-1);
         m_LSTWebSites->setNoChange(false);
-        if (m_siteRow > row)
-            --m_siteRow;
+        // Back to the row shown before, or to the one named.
+        const int target = select >= 0 ? select : before;
+        if (target >= 0)
+            m_LSTWebSites->setListIndex(target > row ? target - 1 : target);
+    };
+    // Left without an address (Esc, or Enter on "http://"): no site.
+    if (text.isEmpty() || text.compare(u"http://", Qt::CaseInsensitive) == 0 ||
+        text.compare(u"https://", Qt::CaseInsensitive) == 0) {
+        dropRow(-1);
+        return false;
     }
+    if (const QString why = SiteAddress::whyNotAnAddress(text); !why.isEmpty()) {
+        // Typed again from what was there; Esc then drops the row.
+        beep();
+        message(twoParts(QStringLiteral("\u201C%1\u201D is not a web address.").arg(text), why));
+        m_LSTWebSites->setCell(row, 0, QStringLiteral("http://"));
+        m_editedRow = row;
+        m_rowBeforeEdit = before;
+        m_LSTWebSites->EditCell(row, 0);
+        if (QLineEdit *editor = m_LSTWebSites->ActiveCell()) {
+            editor->setText(text);
+            editor->end(false);
+        }
+        return false;
+    }
+    for (int other = 0; other < m_LSTWebSites->ListCount(); ++other) {
+        if (other != row && !m_LSTWebSites->IsHeader(other) &&
+            SiteAddress::sameSite(m_LSTWebSites->Cell(other, 0), text)) {
+            message(twoParts(QStringLiteral("\u201C%1\u201D is already in the website list.").arg(text),
+                QStringLiteral("Its row is selected.")));
+            dropRow(other);
+            return false;
+        }
+    }
+    m_LSTWebSites->setListIndex(row);
+    return m_LSTWebSites->ListIndex() == row;
 }
 
 void WNDMain::LSTWebSites_ItemDoubleClicked(int)
@@ -276,6 +315,8 @@ void WNDMain::LSTWebSites_ItemDoubleClicked(int)
             QStringLiteral("You must create a new sitemap profile by adding a new URL to this list.")));
         return;
     }
+    m_editedRow = row;
+    m_rowBeforeEdit = row;
     m_LSTWebSites->EditCell(row, 0);
 }
 
@@ -368,12 +409,11 @@ void WNDMain::LSTErrorUrls_DoubleClick(int)
 
 void WNDMain::btnScanWebSite_Action()
 {
-    if (QLineEdit *editor = m_LSTWebSites->ActiveCell()) {
-        Q_UNUSED(editor);
+    if (m_LSTWebSites->ActiveCell()) {
+        // The address being typed is the site to scan.
         m_LSTWebSites->EndEdit(true);
-        const int row = m_LSTWebSites->ListIndex();
-        if (row >= 0)
-            m_txtURLToCheck->setText(m_LSTWebSites->Cell(row, 0));
+        if (!siteRowEdited())
+            return;
     }
     if (!CreateNewSiteMap())
         return;

@@ -37,3 +37,8 @@ void cWebSiteList::SetFolderitem(int row, const QString &file)
     item->SetFolderItem(file);
     setCellTag(row, 0, QVariant::fromValue(item));
 }
+
+bool cWebSiteList::onMouseDown(int x, int y)
+{
+    return RowFromXY(x, y) < 0 || cLSTLibraryList::onMouseDown(x, y);
+}

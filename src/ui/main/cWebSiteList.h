@@ -17,4 +17,8 @@ public:
     QString GetSelectedURL() const;
     // Attaches the file to the row; row -1 and header rows are ignored.
     void SetFolderitem(int row, const QString &file);
+
+protected:
+    // A click below the rows keeps the site chosen.
+    bool onMouseDown(int x, int y) override;
 };

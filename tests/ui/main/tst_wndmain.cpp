@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,8 @@
 #include "ui/main/WNDMain.h"
 #include "ui/main/logic/SiteProfile.h"
 #include "ui/main/cWebSiteList.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/ActionButton.h"
 #include "ui/controls/EnhancedComboBox.h"
 #include "ui/controls/MegaListbox.h"
 #include "ui/controls/Tabs.h"
@@ -135,7 +140,8 @@ TEST_F(MainWindow, ANewSiteRowLeftEmptyGoesAway)
         EXPECT_EQ(main->siteRowCount(), rows + (c.stays ? 1 : 0));
     }
     EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://example.com"_qs);
-    EXPECT_EQ(main->LSTWebSites()->ListIndex(), -1) << "finishing the edit clears the selection";
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1) << "finishing the edit picks the new site";
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://example.com"_qs);
 }
 
 TEST_F(MainWindow, OpensWhereItWasAndRemembersItsPlaceWhenClosed)
@@ -415,4 +421,137 @@ TEST_F(MainWindow, TheHiddenURLBoxStartsTheScanOnReturn)
     main->LSTWebSites()->setFocus();
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(box->hasFocus());
+}
+
+namespace
+{
+// Clicks the action bar's button as a user does.
+void clickActionButton(WNDMain *main, const QString &identifier)
+{
+    const auto button = main->ActionBar1()->GetButtonByIdentifier(identifier);
+    ASSERT_TRUE(button);
+    const QPoint at(int(button->Left() + button->GetWidth() / 2), main->ActionBar1()->height() / 2);
+    QTest::mouseClick(main->ActionBar1(), Qt::LeftButton, {}, at);
+}
+
+// A site database for `url` in the sites folder.
+QString siteFile(const QString &host, const QString &url)
+{
+    const QString folder = QDir(SiteProfile::sitesFolder()).filePath(host);
+    QDir().mkpath(folder);
+    SiteURLS db;
+    db.NewDB(host, folder);
+    db.SQLExecute(u"INSERT INTO linksinfo (link, checked, resultcode, typeid, modified, frequency, priority) "
+                  "VALUES (?, 2, 200, 1, '2020-01-01', 'daily', '0.5')"_qs,
+        {url});
+    db.AddOption(u"CurrentURL"_qs, url);
+    const QString file = db.DataBaseFile;
+    db.SaveDB();
+    return file;
+}
+
+// Types into the new row's editor and ends it with `key`, as a user does.
+void typeSiteRow(WNDMain *main, const QString &typed, Qt::Key key)
+{
+    QLineEdit *field = main->LSTWebSites()->ActiveCell();
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(main);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, key);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+// A new site row ("+", the toolbar's New Sitemap) leaves the open site
+// whole: its pages go with it, and dropping the new row opens it again, so
+// page commands and Generate keep working.
+TEST_F(MainWindow, ANewSiteRowLeavesTheOpenSiteAndDroppingItReturns)
+{
+    const struct {
+        const char *name;
+        std::function<void(WNDMain *)> add;
+    } cases[] = {
+        {"the + button", [](WNDMain *main) { clickActionButton(main, u"Add Web Site"_qs); }},
+        {"New Sitemap on the toolbar", [](WNDMain *main) { main->TBMain1()->ToolItem1()->trigger(); }},
+    };
+    const QString file = siteFile(u"open.example"_qs, u"http://open.example/"_qs);
+    WNDMain *main = WNDMain::instance();
+    main->OpenFIle(file, true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->GoToPanel(2);
+        ASSERT_EQ(main->LBData()->ListCount(), 1);
+        c.add(main);
+        EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+        EXPECT_EQ(main->LBData()->ListCount(), 0) << "no pages of a closed site";
+        EXPECT_FALSE(main->TabBar()->GetTab(2)->Enabled());
+        EXPECT_EQ(main->LSTWebSites()->ListIndex(), -1) << "no row looks chosen while the address is typed";
+        typeSiteRow(main, QString(), Qt::Key_Escape);
+        EXPECT_EQ(main->siteRowCount(), 2);
+        EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
+        EXPECT_EQ(main->TabPanel1()->currentIndex(), 2) << "the site shown before is open again";
+        EXPECT_EQ(main->LBData()->ListCount(), 1);
+        ASSERT_TRUE(main->profile().isConnected());
+        messages.clear();
+        main->btnGenerateSitemap()->click();
+        EXPECT_EQ(main->TabPanel1()->currentIndex(), 3) << messages.join(u'|').toStdString();
+    }
+}
+
+// Typed addresses: a site is picked when its address is typed; what cannot
+// be scanned is refused with the reason and can be typed again; a site
+// already in the list is picked instead of a second row.
+TEST_F(MainWindow, TypedSiteAddressesAreCheckedBeforeTheyBecomeRows)
+{
+    WNDMain *main = WNDMain::instance();
+    main->AddnewWebsite(u"first.example/"_qs);
+    ASSERT_EQ(main->siteRowCount(), 2);
+
+    main->AddnewWebsite(QString());
+    QLineEdit *field = main->LSTWebSites()->ActiveCell();
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    typeSiteRow(main, u"htp://bad.example/"_qs, Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(u"http:// or https://"_qs)) << messages.first().toStdString();
+    ASSERT_NE(main->LSTWebSites()->ActiveCell(), nullptr) << "typed again";
+    EXPECT_EQ(main->LSTWebSites()->ActiveCell()->text(), u"htp://bad.example/"_qs);
+    main->LSTWebSites()->ActiveCell()->clear();
+    typeSiteRow(main, u"http://second.example/"_qs, Qt::Key_Return);
+    EXPECT_EQ(main->siteRowCount(), 3);
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://second.example/"_qs);
+
+    messages.clear();
+    main->AddnewWebsite(QString());
+    typeSiteRow(main, u"FIRST.example"_qs, Qt::Key_Return);
+    EXPECT_EQ(main->siteRowCount(), 3) << "no second row for the same site";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(u"already in the website list"_qs));
+    EXPECT_EQ(main->LSTWebSites()->Cell(main->LSTWebSites()->ListIndex(), 0), u"http://first.example/"_qs);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://first.example/"_qs);
+
+    // Dropped: the site picked before is picked again, and Create Sitemap starts from its address.
+    main->AddnewWebsite(QString());
+    typeSiteRow(main, QString(), Qt::Key_Return);
+    EXPECT_EQ(main->siteRowCount(), 3);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://first.example/"_qs);
+}
+
+// A click on the empty part of the website list keeps the site open.
+TEST_F(MainWindow, AClickBelowTheRowsKeepsTheSiteOpen)
+{
+    const QString file = siteFile(u"open.example"_qs, u"http://open.example/"_qs);
+    WNDMain *main = WNDMain::instance();
+    main->OpenFIle(file, true);
+    ASSERT_EQ(main->TabPanel1()->currentIndex(), 2);
+    QWidget *viewport = main->LSTWebSites()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 2);
+    EXPECT_TRUE(main->profile().isConnected());
 }

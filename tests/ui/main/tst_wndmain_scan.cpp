@@ -121,11 +121,9 @@ protected:
         QTest::keyClicks(field, server.url().mid(int(qstrlen("http://"))));
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(TestSupport::waitFor([&] { return !main->LSTWebSites()->ActiveCell(); }));
-        // Finishing the edit clears the selection from a queued call; the row
-        // is picked after it.
+        // Finishing the edit picks the new row from a queued call.
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(main->LSTWebSites()->ListIndex(), -1);
-        main->selectSiteRow(1);
+        EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
         EXPECT_EQ(main->txtURLToCheck()->text(), server.url());
         return main;
     }
@@ -352,4 +350,79 @@ TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
         EXPECT_EQ(main->LBData()->ListCount(), 301);
         delete main;
     }
+}
+
+// Leaving the site while its lists fill at the end of a scan (a new site
+// row, from the program rather than a click) lets the fill go: the window is
+// back on its first step with no pages of the old site, and the scan's
+// pages are all there when the site is opened again.
+TEST_F(MainWindowScan, LeavingTheSiteWhileTheListsFillKeepsTheScan)
+{
+    QList<QByteArray> links;
+    for (int i = 0; i < 300; ++i)
+        links << "p" + QByteArray::number(i) + ".html";
+    server.route("/", Reply::text(page(links)));
+    for (const QByteArray &link : links)
+        server.route("/" + link, Reply::text(page({})));
+    Preferences::SetIntegerValue(u"Delay"_qs, 0);
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    bool left = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (left || main->TabPanel1()->currentIndex() != 1 || !main->engine() || main->engine()->isFetching())
+            return;
+        left = true;
+        watch.stop();
+        main->TBMain1()->ToolItem1()->trigger();
+        EXPECT_EQ(main->TabPanel1()->currentIndex(), 0);
+        EXPECT_EQ(main->LBData()->ListCount(), 0);
+        EXPECT_FALSE(main->profile().isConnected());
+    });
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 1));
+    watch.start(0);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return left; }, std::chrono::seconds(30)));
+    QTest::qWait(100);
+    EXPECT_EQ(main->TabPanel1()->currentIndex(), 0) << "the abandoned fill does not move on";
+    EXPECT_EQ(main->LBData()->ListCount(), 0);
+    // The new row is dropped; the scanned site (now the second row) opens with every page.
+    if (QLineEdit *field = main->LSTWebSites()->ActiveCell())
+        QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return main->siteRowCount() == 2; }));
+    main->selectSiteRow(1);
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_EQ(main->LBData()->ListCount(), 301);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// "+", a new address typed, and Create Sitemap pressed without Return: the
+// new site is scanned, never the one chosen before.
+TEST_F(MainWindowScan, CreateSitemapWhileTypingScansTheTypedSite)
+{
+    HttpFixture::Server other;
+    ASSERT_TRUE(other.listenPlain());
+    other.route("/", Reply::text(page({"x.html"})));
+    other.route("/x.html", Reply::text(page({})));
+    smallSite();
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    ASSERT_EQ(main->txtURLToCheck()->text(), server.url());
+
+    main->AddnewWebsite(QString());
+    QLineEdit *field = main->LSTWebSites()->ActiveCell();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, other.url().mid(int(qstrlen("http://"))));
+    QTest::mouseClick(main->btnScanWebSite(), Qt::LeftButton);
+    ASSERT_TRUE(landsOn(main, 2)) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(server.requests().isEmpty()) << "the site chosen before got no request";
+    EXPECT_FALSE(other.requests().isEmpty());
+    EXPECT_EQ(main->profile().CurrentURL(), other.url());
+    EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), other.url());
+    EXPECT_EQ(main->GetFolderitem(1), main->profile().databaseFile());
+    EXPECT_TRUE(main->GetFolderitem(2).isEmpty()) << "the site chosen before keeps no database";
+    EXPECT_EQ(main->LBData()->ListCount(), 2);
 }
