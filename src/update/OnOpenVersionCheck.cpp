@@ -100,7 +100,6 @@ void OnOpenVersionCheck::Event_Finished(qint64 code)
             CheckVersionStrings::kErrorCheckingForUpdateMsg());
     }
     stamp();
-    Q_EMIT handled(code);
     deleteLater();
 }
 

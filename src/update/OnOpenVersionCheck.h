@@ -37,10 +37,6 @@ public:
     // The handler of Finished.
     void Event_Finished(qint64 code);
 
-Q_SIGNALS:
-    // The result was handled (the stamp is written); the object goes next.
-    void handled(qint64 code);
-
 private:
     static OnOpenVersionCheck *start(const QString &feedUrl, const QString &version, bool quiet);
     void stamp();
