@@ -131,6 +131,13 @@ TEST_F(FeedClient, EveryCheckAgainstTheServerEnds)
     server.server.route("/stall", stall);
     server.server.route("/dropped", dropped);
     server.server.route("/big", Reply::text(QByteArray(2 * 1024 * 1024, 'x'), "application/xml"));
+    Reply missing = Reply::text(UpdateTestServer::feed("4.0"), "application/xml");
+    missing.status = 404;
+    server.server.route("/missing", missing);
+    Reply failing = Reply::text(UpdateTestServer::feed("4.0"), "application/xml");
+    failing.status = 500;
+    server.server.route("/failing", failing);
+    server.server.route("/page", Reply::text("<!DOCTYPE html><html><body>productVersion 9</body></html>"));
     // A privileged port: no test server takes it, so nothing listens there.
     constexpr quint16 closedPort = 1;
     const struct {
@@ -141,6 +148,9 @@ TEST_F(FeedClient, EveryCheckAgainstTheServerEnds)
         const char *message;
     } cases[] = {
         {"a feed", server.server.url(QStringLiteral("/feed")), true, 5, "New version found"},
+        {"404 with a feed", server.server.url(QStringLiteral("/missing")), true, 3, "404 error returned from server"},
+        {"500 with a feed", server.server.url(QStringLiteral("/failing")), true, 5, "New version found"},
+        {"an HTML page", server.server.url(QStringLiteral("/page")), true, 3, "File was not valid XML"},
         {"a stall", server.server.url(QStringLiteral("/stall")), true, 2, "Socket error 2"},
         {"a dropped connection", server.server.url(QStringLiteral("/dropped")), true, 2, "Socket error 102"},
         {"2 MiB", server.server.url(QStringLiteral("/big")), true, 2, "Socket error 3"},
