@@ -1,22 +1,15 @@
 #include "RecentItems.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDataStream>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "AppHooks.h"
 #include "RecentItem.h"
+#include "core/StoredFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/SpecialFolders.h"
@@ -45,9 +38,10 @@ bool resolves(const QString &path)
     return !path.isEmpty() && QDir::isAbsolutePath(path);
 }
 
-// The largest file kMaxItems entries can make; more is read no further.
-constexpr qint64 kMaxFileBytes =
-    qint64(RecentItems::kMaxItems) * (1 + kMaxNameBytes + 4 + RecentItems::kMaxReferenceBytes);
+// The largest entry and the largest file kMaxItems entries can make; more is
+// read no further.
+constexpr qsizetype kMaxEntryBytes = 1 + kMaxNameBytes + 4 + RecentItems::kMaxReferenceBytes;
+constexpr qint64 kMaxFileBytes = qint64(RecentItems::kMaxItems) * kMaxEntryBytes;
 
 bool saveBlocked = false; // an unreadable file could not be moved aside
 
@@ -78,16 +72,6 @@ bool entryAt(const QByteArray &data, qsizetype pos, QByteArray &reference, qsize
     return true;
 }
 
-// A name beside path that nothing uses yet.
-QString besideName(const QString &path, const QString &what)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = path + u'.' + what + u'-' + stamp;
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = path + u'.' + what + u'-' + stamp + u'-' + QString::number(n);
-    return candidate;
-}
-
 void tell(const QString &text)
 {
     RuntimeExceptionPlus::DebugLog(u"RecentItems: " + text);
@@ -95,40 +79,10 @@ void tell(const QString &text)
         AppHooks::hooks().message(text);
 }
 
-// The file's bytes, up to kMaxFileBytes (tooLarge is set when there were
-// more); an empty problem means they were read. Only a regular file is read,
-// without blocking, so that a FIFO at the path cannot hang start-up.
-QByteArray readBytes(const QString &path, QString &problem, bool &tooLarge)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = qt_error_string(errno);
-        return {};
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        problem = file.errorString();
-        return {};
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = QStringLiteral("it is not a regular file");
-        return {};
-    }
-    const QByteArray data = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        problem = file.errorString();
-        return {};
-    }
-    tooLarge = data.size() > kMaxFileBytes;
-    return tooLarge ? data.left(kMaxFileBytes) : data;
-}
-
 void moveAside(const QString &path, const QString &problem)
 {
-    const QString aside = besideName(path, QStringLiteral("unreadable"));
-    if (QFile::rename(path, aside)) {
+    QString aside;
+    if (StoredFiles::moveAside(path, QStringLiteral("unreadable"), &aside)) {
         tell(QStringLiteral("The list of recent sites could not be read from \"%1\" (%2). The file has been moved to "
                             "\"%3\", and Velmora starts with an empty list.")
                  .arg(QDir::toNativeSeparators(path), problem, QDir::toNativeSeparators(aside)));
@@ -142,8 +96,8 @@ void moveAside(const QString &path, const QString &problem)
 
 void keepDamagedCopy(const QString &path, qsizetype kept)
 {
-    const QString copy = besideName(path, QStringLiteral("damaged"));
-    if (QFile::copy(path, copy)) {
+    QString copy;
+    if (StoredFiles::keepCopy(path, QStringLiteral("damaged"), &copy)) {
         tell(QStringLiteral("The list of recent sites in \"%1\" was damaged. Velmora kept the %2 sites it could read, "
                             "and a copy of the file as \"%3\".")
                  .arg(QDir::toNativeSeparators(path))
@@ -245,13 +199,17 @@ QByteArray encode(const QStringList &files)
     return data;
 }
 
-Decoded decode(const QByteArray &data)
+Decoded decode(const QByteArray &data, bool cut)
 {
     Decoded result;
     QByteArray reference;
     qsizetype next = 0;
     for (qsizetype pos = 0; pos < data.size() && result.files.size() < kMaxItems;) {
         if (!entryAt(data, pos, reference, next)) {
+            // Where the reading stopped, an entry may be cut by the limit,
+            // not damaged: the rest of a longer list goes quietly.
+            if (cut && data.size() - pos < kMaxEntryBytes)
+                break;
             // Cut short or changed: look for the next whole entry.
             result.damaged = true;
             ++pos;
@@ -273,15 +231,13 @@ void LoadItems()
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             return;
-        QString problem;
-        bool tooLarge = false;
-        const QByteArray data = readBytes(path, problem, tooLarge);
-        if (!problem.isEmpty()) {
-            moveAside(path, problem);
+        const StoredFiles::Contents contents = StoredFiles::read(path, kMaxFileBytes);
+        if (!contents.problem.isEmpty()) {
+            moveAside(path, contents.problem);
             return;
         }
-        const Decoded decoded = decode(data);
-        if (decoded.damaged || tooLarge)
+        const Decoded decoded = decode(contents.bytes, contents.tooLarge);
+        if (decoded.damaged)
             keepDamagedCopy(path, decoded.files.size());
         MenuItem *submenu = MenuDispatcher::findItem(QStringLiteral("FileOpenRecent"));
         for (const QString &file : decoded.files) {
@@ -304,10 +260,11 @@ void SaveItems()
             return;
         }
         // A first run may find no preferences folder yet.
-        QDir().mkpath(SpecialFolders::preferences());
-        QSaveFile file(FilePath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(encode(Files())) < 0 || !file.commit())
-            RuntimeExceptionPlus::DebugLog(u"RecentItems: can't save '" + FilePath() + u"': " + file.errorString());
+        QString problem;
+        if (!StoredFiles::makePrivateFolder(SpecialFolders::preferences(), &problem) ||
+            !StoredFiles::writePrivate(FilePath(), encode(Files()), &problem))
+            tell(QStringLiteral("The list of recent sites could not be saved to \"%1\": %2.")
+                     .arg(QDir::toNativeSeparators(FilePath()), problem));
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("RecentItems.SaveItems"));
     }

@@ -14,9 +14,11 @@
 // a changed byte) keeps every entry that can still be read: the reader takes
 // an entry only when its name matches its path's last part, and after a bad
 // one looks for the next entry that does. A copy of a damaged file is kept
-// beside it and the user is told once. A file that cannot be read at all (or
-// is no regular file) is moved aside with a message naming it, and start-up
-// goes on with an empty list; a failed save is logged, never raised.
+// beside it and the user is told once; a longer list of whole entries is no
+// damage (only the newest kMaxItems are read, the rest go quietly). A file
+// that cannot be read at all (or is no regular file) is moved aside with a
+// message naming it, and start-up goes on with an empty list. The file is
+// saved with mode 0600; a failed save is shown to the user, never raised.
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +56,8 @@ struct Decoded {
     // Some bytes were not whole entries: cut short or changed.
     bool damaged = false;
 };
-// Entries whose path is not absolute do not resolve and are left out.
-Decoded decode(const QByteArray &data);
+// Entries whose path is not absolute do not resolve and are left out. `cut`:
+// the data is the start of a longer file, so an entry cut at its end is no
+// damage.
+Decoded decode(const QByteArray &data, bool cut = false);
 } // namespace RecentItems

@@ -1,19 +1,12 @@
 #include "Preferences.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include "FileCommands.h"
+#include "StoredFiles.h"
 #include "TransportManager.h"
 #include "TransportableBoolean.h"
 #include "TransportableDictionary.h"
@@ -29,8 +22,6 @@ namespace
 {
 const QString kApplicationIdentifier = QStringLiteral("com.quenbysoft.velmorix");
 const QString kDataFolderName = QStringLiteral("Velmora");
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder = kPrivateFile | QFileDevice::ExeOwner;
 
 struct Store {
     std::shared_ptr<TransportableDictionary> dict;
@@ -38,6 +29,7 @@ struct Store {
     Preferences::Reporter reporter;
     bool told = false; // the user heard about a moved file this run
     bool saveBlocked = false; // an unreadable file could not be moved aside
+    QString folderProblem; // why the settings folder made this run is not usable
 };
 
 Store &store()
@@ -55,58 +47,43 @@ constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
 // Each level of values is two elements deep (an "item" and its value).
 constexpr int kMaxSettingsElementDepth = 2 * TransportManager::kMaxNestingDepth + 8;
 
-// The file's bytes. Only a regular file is read, so that a FIFO or a device
-// at the path cannot block start-up, and only up to the size limit.
-QByteArray readBytes(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw IOException(QStringLiteral("Can't open '%1': %2").arg(path, qt_error_string(errno)), errno);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw IOException(QStringLiteral("Can't open '%1': %2").arg(path, file.errorString()), file.error());
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw UnreadableSettingsException(QStringLiteral("it is not a regular file"));
-    if (st.st_size > kMaxSettingsFileBytes)
-        throw UnreadableSettingsException(
-            QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsFileBytes / (1024 * 1024)));
-    const QByteArray bytes = file.read(kMaxSettingsFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw IOException(QStringLiteral("Can't read '%1': %2").arg(path, file.errorString()), file.error());
-    if (bytes.size() > kMaxSettingsFileBytes)
-        throw UnreadableSettingsException(
-            QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsFileBytes / (1024 * 1024)));
-    return bytes;
-}
+struct ReadSettings {
+    std::shared_ptr<TransportableDictionary> dict;
+    // What was read past: values that could not be read, bytes that were not
+    // UTF-8. The file keeps them; the store does not.
+    QStringList leftOut;
+};
 
-std::shared_ptr<TransportableDictionary> readFile(const QString &path)
+// The file's settings. Only a regular file is read, so that a FIFO or a
+// device at the path cannot block start-up, and only up to the size limit.
+ReadSettings readFile(const QString &path)
 {
-    const QByteArray bytes = readBytes(path);
+    const StoredFiles::Contents contents = StoredFiles::read(path, kMaxSettingsFileBytes);
+    if (!contents.problem.isEmpty())
+        throw UnreadableSettingsException(contents.problem);
+    if (contents.tooLarge)
+        throw UnreadableSettingsException(
+            QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsFileBytes / (1024 * 1024)));
+    ReadSettings read;
+    // The file is UTF-8 whatever its declaration says.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(contents.bytes);
+    if (decoder.hasError())
+        read.leftOut.append(QStringLiteral("text that is not UTF-8 (it reads as \uFFFD)"));
     QDomDocument document;
     QString message;
-    // The file is UTF-8 whatever its declaration says.
-    if (!XMLTools::ParseDocument(QString::fromUtf8(bytes), kMaxSettingsElementDepth, document, &message))
+    if (!XMLTools::ParseDocument(text, kMaxSettingsElementDepth, document, &message))
         throw XmlException(message);
+    const TransportManager::LenientReading lenient;
     const TransportableItemPtr item = TransportManager::DecodeTransportableItem(document);
     // A value nobody knows at the top would leave nothing of the file.
     if (!item)
         throw UnreadableSettingsException(QStringLiteral("it holds no settings Velmora knows"));
     if (item->Type() != 6)
         throw UnreadableSettingsException(QStringLiteral("it holds no dictionary"));
-    return std::static_pointer_cast<TransportableDictionary>(item);
-}
-
-// A name beside the file that nothing uses yet.
-QString asideName(const QString &path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    return candidate;
+    read.dict = std::static_pointer_cast<TransportableDictionary>(item);
+    read.leftOut += lenient.leftOut();
+    return read;
 }
 
 void tell(const QString &title, const QString &text)
@@ -122,13 +99,11 @@ void tell(const QString &title, const QString &text)
 
 void moveAside(const QString &path, const RuntimeException &ex)
 {
-    const QString aside = asideName(path);
     const QString title = QStringLiteral("Your settings could not be read");
     // The parser's detail is for the debug log; the user gets a plain sentence.
     RuntimeExceptionPlus::DebugLog(QStringLiteral("Preferences.Load: ") + path + QStringLiteral(": ") + ex.message());
-    if (QFile::rename(path, aside) || QFile::copy(path, aside)) {
-        if (QFileInfo::exists(path))
-            QFile::remove(path); // copied, so the original is kept under the new name
+    QString aside;
+    if (StoredFiles::moveAside(path, QStringLiteral("unreadable"), &aside)) {
         tell(title,
             QStringLiteral("The settings file \"%1\" could not be read. It has been kept as \"%2\", and Velmora "
                            "goes on with its default settings.")
@@ -141,6 +116,29 @@ void moveAside(const QString &path, const RuntimeException &ex)
         QStringLiteral("The settings file \"%1\" could not be read and could not be moved aside to \"%2\". "
                        "Velmora goes on with its default settings and will not change that file.")
             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+}
+
+// Some of the file was read past: the next save would lose it, so the file as
+// it was is kept beside it first.
+void keepWhatWasLeftOut(const QString &path, const QStringList &leftOut)
+{
+    const QString title = QStringLiteral("Some of your settings could not be read");
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("Preferences.Load: ") + path + QStringLiteral(": left out ") +
+        leftOut.join(QStringLiteral("; ")));
+    QString copy;
+    if (StoredFiles::keepCopy(path, QStringLiteral("damaged"), &copy)) {
+        tell(title,
+            QStringLiteral("Velmora left out what it could not read in the settings file \"%1\" (%2) and goes on "
+                           "with the rest. The file as it was is kept as \"%3\".")
+                .arg(QDir::toNativeSeparators(path), leftOut.join(QStringLiteral("; ")),
+                    QDir::toNativeSeparators(copy)));
+        return;
+    }
+    store().saveBlocked = true;
+    tell(title,
+        QStringLiteral("Velmora left out what it could not read in the settings file \"%1\" (%2). No copy of the "
+                       "file could be made, so Velmora will not change it.")
+            .arg(QDir::toNativeSeparators(path), leftOut.join(QStringLiteral("; "))));
 }
 
 template<typename T>
@@ -177,12 +175,17 @@ void Load()
             s.lastError = -1;
             return;
         }
+        ReadSettings read;
         try {
-            s.dict = readFile(path);
+            read = readFile(path);
         } catch (RuntimeException &ex) {
             s.lastError = -1;
             moveAside(path, ex);
+            return;
         }
+        s.dict = read.dict;
+        if (!read.leftOut.isEmpty())
+            keepWhatWasLeftOut(path, read.leftOut);
     } catch (RuntimeException &ex) {
         RuntimeExceptionPlus::Cascade(ex, QStringLiteral("Preferences.Load"));
     }
@@ -211,23 +214,19 @@ void Save()
         RuntimeExceptionPlus::DebugLog(u"Preferences.Save: not written: " + ex.message());
         return;
     }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        s.lastError = -1;
+    QString problem = s.folderProblem;
+    if (problem.isEmpty() && StoredFiles::writePrivate(path, text.toUtf8(), &problem)) {
+        s.lastError = 0;
         return;
     }
-    file.setPermissions(kPrivateFile);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        s.lastError = -1;
-        RuntimeExceptionPlus::DebugLog(
-            QStringLiteral("Preferences.Save: can't write '%1': %2").arg(path, file.errorString()));
-        return;
-    }
-    QFile::setPermissions(path, kPrivateFile);
-    s.lastError = 0;
+    s.lastError = -1;
+    const QString explanation =
+        QStringLiteral("Velmora could not save your settings to \"%1\": %2. The changes made since they were last "
+                       "saved are lost when Velmora quits.")
+            .arg(QDir::toNativeSeparators(path), problem);
+    RuntimeExceptionPlus::DebugLog(QStringLiteral("Preferences.Save: ") + explanation);
+    if (s.reporter)
+        s.reporter(QStringLiteral("Your settings could not be saved"), explanation);
 }
 
 QString StringValue(const QString &key, const QString &defaultValue)
@@ -310,9 +309,12 @@ QString GetPreferencesFile()
     if (data.isEmpty())
         throw NilObjectException(QStringLiteral("The system gives no application-data folder."));
     const QString folder = QDir(data).filePath(kDataFolderName);
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, kPrivateFolder);
+    QString problem;
+    if (!QFileInfo::exists(folder) && !StoredFiles::makePrivateFolder(folder, &problem)) {
+        // A save into it fails with the reason; reading goes on as before.
+        store().folderProblem = QStringLiteral("the folder \"%1\" could not be made private (%2)")
+                                    .arg(QDir::toNativeSeparators(folder), problem);
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("Preferences: ") + store().folderProblem);
     }
     return QDir(folder).filePath(FileName());
 }
@@ -334,5 +336,6 @@ void ResetForTesting()
     s.lastError = 0;
     s.told = false;
     s.saveBlocked = false;
+    s.folderProblem.clear();
 }
 } // namespace Preferences

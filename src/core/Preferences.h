@@ -8,16 +8,21 @@
 // the whole store when a file exists; Save writes only when asked.
 //
 // Departures, for safety: Save writes through QSaveFile (a failed write never
-// leaves a truncated file), with mode 0600 in a folder of mode 0700. A file
-// that cannot be read or parsed is not raised to the caller: it is moved aside
-// under a new name (never deleted), the user is told once through the
-// installed reporter, and the store goes on with what it held (defaults at
-// start-up). That covers a file whose one value is an element nobody knows,
-// one nested too deep, and anything at the path that is not a regular file of
-// at most a few megabytes (a FIFO would block start-up). A value too deeply
-// nested to read back is not written: Save fails and keeps the old file.
-// Main thread only; the crawl worker receives the values it needs
-// when it is made.
+// leaves a truncated file), with mode 0600 in a folder of mode 0700, and a
+// failed save is reported to the user through the installed reporter, with
+// the file and the reason. A file that cannot be read or parsed is not raised
+// to the caller: it is moved aside under a new name (never deleted), the user
+// is told once, and the store goes on with what it held (defaults at
+// start-up). That covers a file with no value anyone knows, one nested too
+// deep, and anything at the path that is not a regular file of at most a few
+// megabytes (a FIFO would block start-up). A value that cannot be read (a
+// broken "All_Presets", say) or text that is not UTF-8 loses only itself: the
+// rest is read, a copy of the file as it was is kept beside it, and the user
+// is told once. A value of a kind nobody knows is kept and written back as it
+// was; an unknown element before the file's value is passed over. A value too
+// deeply nested to read back is not written: Save fails and keeps the old
+// file. Main thread only; the crawl worker receives the values it needs when
+// it is made.
 
 #include <functional>
 #include <memory>

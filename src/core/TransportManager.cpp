@@ -106,12 +106,29 @@ QDomDocument &scratchDocument()
     return document;
 }
 
+bool isKnown(const QString &name)
+{
+    const QList<NamedDecoder> &table = decoders();
+    return std::any_of(
+        table.cbegin(), table.cend(), [&name](const NamedDecoder &d) { return TextCompare::equals(d.name, name); });
+}
+
+thread_local TransportManager::LenientReading *lenientReading = nullptr;
+
 TransportableItemPtr decode(QDomNode node)
 {
     if (node.isDocument())
         node = node.toDocument().documentElement();
-    if (node.isElement() && TextCompare::equals(node.nodeName(), u"TransportableItem"))
+    if (node.isElement() && TextCompare::equals(node.nodeName(), u"TransportableItem")) {
         node = contentFrom(node.firstChild());
+        // What a hand or a later version put before the value is passed over,
+        // as unknown entries of a map are.
+        while (!node.isNull() && node.isElement() && !isKnown(node.nodeName())) {
+            RuntimeExceptionPlus::DebugLog(
+                u"TransportManager: skipped the unknown element \"" + node.nodeName() + u"\" before the value");
+            node = contentFrom(node.nextSibling());
+        }
+    }
     if (node.isNull())
         throw NilObjectException(QStringLiteral("The settings document holds no value."));
     if (!node.isElement())
@@ -130,6 +147,21 @@ TransportableItemPtr decode(QDomNode node)
 
 namespace TransportManager
 {
+LenientReading::LenientReading() : m_outer(lenientReading)
+{
+    lenientReading = this;
+}
+
+LenientReading::~LenientReading()
+{
+    lenientReading = m_outer;
+}
+
+LenientReading *LenientReading::current()
+{
+    return lenientReading;
+}
+
 NestingGuard::NestingGuard()
 {
     if (nestingDepth >= kMaxNestingDepth)

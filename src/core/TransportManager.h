@@ -20,6 +20,7 @@
 #include <QDomElement>
 #include <QDomText>
 #include <QString>
+#include <QStringList>
 
 #include "TransportableItem.h"
 #include "platform/RuntimeException.h"
@@ -44,6 +45,30 @@ public:
     NestingGuard &operator=(const NestingGuard &) = delete;
 };
 
+// While one is alive on its thread, reading is lenient: a dictionary entry
+// whose value cannot be read is left out, and noted here, instead of failing
+// the whole reading. The settings store reads its file so, so that one broken
+// value loses only itself.
+class LenientReading final
+{
+public:
+    LenientReading();
+    ~LenientReading();
+    LenientReading(const LenientReading &) = delete;
+    LenientReading &operator=(const LenientReading &) = delete;
+
+    // What was left out, one text each ("\"All_Presets\": <reason>").
+    QStringList leftOut() const { return m_leftOut; }
+
+    // The reading in force on this thread, or null.
+    static LenientReading *current();
+    void note(const QString &what) { m_leftOut.append(what); }
+
+private:
+    LenientReading *m_outer;
+    QStringList m_leftOut;
+};
+
 using Decoder = std::function<TransportableItemPtr(const QDomNode &node)>;
 
 // Makes elements named `elementName` (compared without regard to case) decode
@@ -53,8 +78,9 @@ void RegisterDecoder(const QString &elementName, Decoder decoder);
 
 // The value described by node, or null for a null node or an element name
 // nobody knows (text and comment nodes included). node may be a whole
-// document, the "TransportableItem" root or a bare value element. A document
-// or root without children raises NilObjectException. Errors get the location
+// document, the "TransportableItem" root or a bare value element; elements
+// nobody knows in the root before its value are passed over. A document or
+// root without a value raises NilObjectException. Errors get the location
 // "TransportManager.DecodeTransportableItem" at every nesting level.
 TransportableItemPtr DecodeTransportableItem(const QDomNode &node);
 

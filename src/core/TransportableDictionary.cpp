@@ -1,6 +1,7 @@
 #include "TransportableDictionary.h"
 
 #include "TransportManager.h"
+#include "TransportableUnknown.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/TextCompare.h"
@@ -17,36 +18,58 @@ TransportableDictionary::TransportableDictionary(const QDomNode &node)
     for (QDomNode entry = node.firstChild(); !entry.isNull(); entry = entry.nextSibling()) {
         if (TransportManager::IsIgnorable(entry))
             continue;
-        QDomNode keyNode;
-        QDomNode valueNode;
-        for (QDomNode child = entry.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (TransportManager::IsIgnorable(child))
+        QString key;
+        TransportableItemPtr value;
+        try {
+            if (!readEntry(entry, key, value))
                 continue;
-            if (TextCompare::equals(child.nodeName(), u"key"))
-                keyNode = child;
-            else
-                valueNode = child;
-        }
-        if (keyNode.isNull()) {
-            // An entry the writer makes is an "item"; anything else a hand
-            // edit left is passed over, and the rest of the map is read.
-            if (!entry.isElement() || !TextCompare::equals(entry.nodeName(), u"item")) {
-                RuntimeExceptionPlus::DebugLog(
-                    u"TransportableDictionary: skipped \"" + entry.nodeName() + u"\", which is not a map entry");
-                continue;
-            }
-            throw NilObjectException(QStringLiteral("A dictionary entry has no key."));
-        }
-        bool hasText = false;
-        const QString key = TransportManager::FirstChildText(keyNode, &hasText);
-        if (!hasText)
+        } catch (RuntimeException &e) {
+            TransportManager::LenientReading *lenient = TransportManager::LenientReading::current();
+            if (!lenient)
+                throw;
+            lenient->note(QStringLiteral("\"%1\": %2").arg(key.isEmpty() ? entry.nodeName() : key, e.message()));
             continue;
+        }
         if (keep)
-            AppendValue(key, TransportManager::DecodeTransportableItem(valueNode));
+            AppendValue(key, std::move(value));
         else
-            SetValue(key, TransportManager::DecodeTransportableItem(valueNode));
+            SetValue(key, std::move(value));
     }
     m_keepDuplicates = m_keepDuplicates || keep;
+}
+
+bool TransportableDictionary::readEntry(const QDomNode &entry, QString &key, TransportableItemPtr &value)
+{
+    QDomNode keyNode;
+    QDomNode valueNode;
+    for (QDomNode child = entry.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (TransportManager::IsIgnorable(child))
+            continue;
+        if (TextCompare::equals(child.nodeName(), u"key"))
+            keyNode = child;
+        else
+            valueNode = child;
+    }
+    if (keyNode.isNull()) {
+        // An entry the writer makes is an "item"; anything else a hand
+        // edit left is passed over, and the rest of the map is read.
+        if (!entry.isElement() || !TextCompare::equals(entry.nodeName(), u"item")) {
+            RuntimeExceptionPlus::DebugLog(
+                u"TransportableDictionary: skipped \"" + entry.nodeName() + u"\", which is not a map entry");
+            return false;
+        }
+        throw NilObjectException(QStringLiteral("A dictionary entry has no key."));
+    }
+    bool hasText = false;
+    key = TransportManager::FirstChildText(keyNode, &hasText);
+    if (!hasText)
+        return false;
+    value = TransportManager::DecodeTransportableItem(valueNode);
+    // A value of a kind nobody here knows is kept as it was, so that saving
+    // the map does not drop it.
+    if (!value && valueNode.isElement())
+        value = std::make_shared<TransportableUnknown>(valueNode);
+    return true;
 }
 
 bool TransportableDictionary::HasKey(const QString &key) const

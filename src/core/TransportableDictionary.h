@@ -23,7 +23,10 @@ class TransportableDictionary final : public TransportableItem
 public:
     TransportableDictionary() = default;
     // Reads a "dictionary" element. An entry without a "key" child raises
-    // NilObjectException; an entry whose key has no text is skipped.
+    // NilObjectException; an entry whose key has no text is skipped; a value
+    // whose element nobody knows is kept as it is (TransportableUnknown).
+    // Under a TransportManager::LenientReading an entry that cannot be read is
+    // left out and noted there instead of raising.
     explicit TransportableDictionary(const QDomNode &node);
 
     qint64 Count() const { return m_entries.size(); }
@@ -46,6 +49,9 @@ public:
     qint64 Type() const override { return 6; }
 
 private:
+    // One entry's key and value; false for an entry that is passed over.
+    static bool readEntry(const QDomNode &entry, QString &key, TransportableItemPtr &value);
+
     struct Entry {
         QString key;
         TransportableItemPtr value;

@@ -133,6 +133,25 @@ TEST(RecentItemsFile, AChangedByteLosesOnlyItsOwnEntry)
 // The list keeps the newest kMaxItems, loaded or added.
 TEST_F(RecentSites, TheListIsCapped)
 {
+    // A longer list of whole entries is no damaged file, however long; its
+    // oldest entries go quietly.
+    for (const int count : {RecentItems::kMaxItems + 1, 100000}) {
+        messages.clear();
+        Startup::Release();
+        QStringList longer;
+        qsizetype absolute = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool relative = i % 3 == 1;
+            longer << (relative ? u"relative/"_qs : u"/sites/"_qs) + QString::number(i) + u" Profile"_qs;
+            absolute += relative ? 0 : 1;
+        }
+        writeAll(RecentItems::FilePath(), RecentItems::encode(longer));
+        ASSERT_TRUE(Startup::Run({}));
+        EXPECT_EQ(RecentItems::Items().size(), qMin<qsizetype>(absolute, RecentItems::kMaxItems)) << count;
+        EXPECT_TRUE(messages.isEmpty()) << count << ": " << qPrintable(messages.value(0));
+        EXPECT_TRUE(QDir(home.preferences()).entryList({u"*.damaged-*"_qs}).isEmpty()) << count;
+    }
+    Startup::Release();
     QStringList files;
     for (int i = 0; i < RecentItems::kMaxItems + 50; ++i)
         files << u"/sites/"_qs + QString::number(i) + u" Profile"_qs;
@@ -202,6 +221,27 @@ TEST_F(RecentSites, AnUnreadableFileIsMovedAsideWithAMessage)
         EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, QStringList({u"/sites/A"_qs}));
     }
     UnhandledException::setHandler({});
+}
+
+// The list is the user's: saved for the user only, and a save that fails is
+// shown with the file and the reason, not only logged.
+TEST_F(RecentSites, SavesPrivatelyAndSaysWhenItCannot)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    RecentItems::Add(u"/sites/A"_qs);
+    RecentItems::SaveItems();
+    struct stat st;
+    ASSERT_EQ(stat(QFile::encodeName(RecentItems::FilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(messages.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(RecentItems::FilePath()));
+    ASSERT_TRUE(QDir().mkpath(RecentItems::FilePath()));
+    RecentItems::SaveItems();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(u"could not be saved"_qs)) << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(RecentItems::FilePath())) << qPrintable(messages.first());
+    QDir(RecentItems::FilePath()).removeRecursively();
 }
 
 TEST_F(RecentSites, LoadKeepsNewestFirstInTheListAndTheMenu)

@@ -168,7 +168,6 @@ TEST_F(PreferencesTest, UnreadableFilesAreMovedAsideOnce)
         "<TransportableItem><dictionary><item><key>Delay</key><integ",
         "",
         "<TransportableItem><string>not a map</string></TransportableItem>",
-        "<TransportableItem><dictionary><item><integer>1</integer></item></dictionary></TransportableItem>",
     };
     for (const QByteArray &content : cases) {
         Preferences::ResetForTesting();
@@ -220,6 +219,10 @@ TEST_F(PreferencesTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(Preferences::LastError(), -1);
     EXPECT_EQ(read(dataFile()), before);
     EXPECT_EQ(QDir(home.applicationData() + QStringLiteral("/Velmora")).entryList(QDir::Files).size(), 1);
+    // The user hears of it, with the file.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("could not be saved"))) << qPrintable(notices.first());
+    EXPECT_TRUE(notices.first().contains(dataFile())) << qPrintable(notices.first());
 }
 
 // A hand-edited file keeps every setting it holds: comments and processing
@@ -238,6 +241,8 @@ TEST_F(PreferencesTest, HandEditedFilesKeepTheirSettings)
             list + "</dictionary></TransportableItem>",
         "<TransportableItem><dictionary><note>kept for later</note>" + item + list +
             "<item><key>Future</key><gadget>1</gadget></item></dictionary></TransportableItem>",
+        // An element before the value is passed over as one inside is.
+        "<TransportableItem><future version=\"4\"/><dictionary>" + item + list + "</dictionary></TransportableItem>",
         "<TransportableItem><dictionary>" + item +
             "<item><key>Var_Strip_List</key><array><string>sid</string>"
             "<string>pid</string></array></item></dictionary><!-- trailing --></TransportableItem><!-- end -->",
@@ -254,14 +259,69 @@ TEST_F(PreferencesTest, HandEditedFilesKeepTheirSettings)
         EXPECT_TRUE(strip->HasString(QStringLiteral("pid")));
         EXPECT_TRUE(notices.isEmpty());
         EXPECT_TRUE(QFileInfo::exists(dataFile()));
+        // A value of a kind nobody here knows is written back as it was.
+        Preferences::Save();
+        EXPECT_EQ(read(dataFile()).contains("<item><key>Future</key><gadget>1</gadget></item>"),
+            content.contains("<gadget>"));
     }
 }
 
-// A file whose one value nobody knows would leave nothing of it: it is kept
+// A value that cannot be read, or text that is not UTF-8, loses only itself:
+// the rest is read, the user is told once, and the file as it was is kept
+// beside it before a save could write over it.
+TEST_F(PreferencesTest, OneUnreadableValueLosesOnlyItself)
+{
+    const QByteArray tooDeep = "<item><key>Deep</key>" + QByteArray("<array>").repeated(105) +
+        QByteArray("</array>").repeated(105) + "</item>";
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *says;
+    } cases[] = {
+        {"nested too deep",
+            "<TransportableItem><dictionary><item><key>Delay</key><integer>7</integer></item>" + tooDeep +
+                "</dictionary></TransportableItem>",
+            "Deep"},
+        {"an entry without a key",
+            "<TransportableItem><dictionary><item><integer>1</integer></item><item><key>Delay</key><integer>7"
+            "</integer></item></dictionary></TransportableItem>",
+            "no key"},
+        {"not UTF-8",
+            "<TransportableItem><dictionary><item><key>Name</key><string>caf\xE9</string></item><item><key>Delay"
+            "</key><integer>7</integer></item></dictionary></TransportableItem>",
+            "UTF-8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::ResetForTesting();
+        notices.clear();
+        const QString folder = home.applicationData() + QStringLiteral("/Velmora");
+        QDir(folder).removeRecursively();
+        write(dataFile(), c.content);
+
+        Preferences::Load();
+        EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 7);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.first().contains(QString::fromUtf8(c.says))) << qPrintable(notices.first());
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_TRUE(notices.first().contains(copies.first()));
+        EXPECT_EQ(read(folder + u'/' + copies.first()), c.content);
+
+        // Told once a run; the next save writes what was read.
+        Preferences::Load();
+        EXPECT_EQ(notices.size(), 1);
+        Preferences::Save();
+        EXPECT_EQ(Preferences::LastError(), 0);
+        EXPECT_TRUE(read(dataFile()).contains("<integer>7</integer>"));
+    }
+}
+
+// A file whose only values nobody knows would leave nothing of it: it is kept
 // aside and reported like any other unreadable file.
 TEST_F(PreferencesTest, UnknownRootElementIsMovedAsideAndReported)
 {
-    write(dataFile(), "<TransportableItem><future/></TransportableItem>");
+    write(dataFile(), "<TransportableItem><future/><later/></TransportableItem>");
     Preferences::Load();
     EXPECT_EQ(Preferences::LastError(), -1);
     EXPECT_EQ(Preferences::IntegerValue(QStringLiteral("Delay"), 125), 125);

@@ -241,9 +241,12 @@ TEST(Transportable, DictionaryEntries)
     EXPECT_EQ(dict->Key(0), QStringLiteral("Timeout"));
     EXPECT_EQ(as<TransportableInteger>(dict->Value(QStringLiteral("timeout")))->Value, 2);
     EXPECT_TRUE(dict->HasKey(QStringLiteral("GONE")));
-    EXPECT_FALSE(dict->Value(QStringLiteral("gone")));
+    // A value nobody knows is no plain value, and is written back as it was.
+    ASSERT_TRUE(dict->Value(QStringLiteral("gone")));
+    EXPECT_EQ(dict->Value(QStringLiteral("gone"))->Type(), 0);
     EXPECT_FALSE(dict->Value(QStringLiteral("absent")));
-    EXPECT_EQ(as<TransportableDictionary>(roundTrip(dict))->Count(), 1);
+    EXPECT_EQ(as<TransportableDictionary>(roundTrip(dict))->Count(), 2);
+    EXPECT_TRUE(TransportManager::Save(dict).contains(QStringLiteral("<item><key>gone</key><mystery/></item>")));
     EXPECT_THROW(dict->Key(2), OutOfBoundsException);
 }
 

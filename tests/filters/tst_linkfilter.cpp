@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QDomDocument>
 
 #include "QtPrinters.h"
@@ -215,5 +219,39 @@ TEST_F(PresetsInSettings, SurviveASaveAndLoad)
     EXPECT_EQ(presets->Item(1)->FilterName, QString());
     EXPECT_EQ(presets->Item(1)->Count(), 0);
     EXPECT_EQ(Preferences::StringValue(s("After"), {}), s("kept"));
+}
+
+// Broken presets lose only themselves: every other setting is read, the user
+// hears of it once, and the file as it was stays beside the settings.
+TEST_F(PresetsInSettings, BrokenPresetsLoseOnlyThemselves)
+{
+    QStringList notices;
+    Preferences::SetReporter([&](const QString &title, const QString &text) { notices << title + u'\n' + text; });
+    const QString file = Preferences::GetPreferencesFile();
+    const QByteArray content = "<TransportableItem><dictionary>"
+                               "<item><key>Before</key><integer>7</integer></item>"
+                               "<item><key>All_Presets</key><presets><filterset name=\"Blog\"><filter><actionID>1"
+                               "</actionID><filterID>3</filterID></filter></filterset></presets></item>"
+                               "<item><key>After</key><string>kept</string></item>"
+                               "</dictionary></TransportableItem>";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+
+    Preferences::Load();
+    EXPECT_EQ(Preferences::IntegerValue(s("Before"), 0), 7);
+    EXPECT_EQ(Preferences::StringValue(s("After"), {}), s("kept"));
+    EXPECT_FALSE(Preferences::ObjectValue(s("All_Presets")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(s("All_Presets"))) << qPrintable(notices.first());
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the file is not moved aside";
+    const QStringList copies =
+        QFileInfo(file).dir().entryList({QFileInfo(file).fileName() + s(".damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(QFileInfo(file).dir().filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), content);
+    Preferences::SetReporter({});
 }
 } // namespace
