@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUrl>
 
 #include "ListFill.h"
@@ -572,26 +573,34 @@ void WNDMain::PushButton1_Action()
 
 void WNDMain::HTTPTester_GotHeaders(qint64 status, const HTTPHeaders &, bool, bool)
 {
-    if (m_HTTPTester->CheckMode == 1)
-        m_pages->showTestResult(SitemapTest::fromHeaders(status));
+    testVerdict(SitemapTest::fromHeaders(status));
 }
 
 void WNDMain::HTTPTester_ProtocolError(qint64 status, const HTTPHeaders &)
 {
-    if (m_HTTPTester->CheckMode == 1)
-        m_pages->showTestResult(SitemapTest::fromProtocolError(status));
+    testVerdict(SitemapTest::fromProtocolError(status));
 }
 
 void WNDMain::HTTPTester_OperationError(const QString &, bool)
 {
-    if (m_HTTPTester->CheckMode == 1)
-        m_pages->showTestResult(SitemapTest::fromOperationError(m_HTTPTester->httpStatus));
+    testVerdict(SitemapTest::fromOperationError(m_HTTPTester->httpStatus));
 }
 
 void WNDMain::HTTPTester_ConnectionFailed(const QString &reason)
 {
-    if (m_HTTPTester->CheckMode == 1)
-        m_pages->showTestResult(SitemapTest::fromConnectionFailure(m_HTTPTester->OriginalURL, reason));
+    testVerdict(SitemapTest::fromConnectionFailure(m_HTTPTester->OriginalURL, reason));
+}
+
+void WNDMain::testVerdict(const SitemapTest::Result &result)
+{
+    // One verdict a test: the first ends it, and its connection goes now.
+    if (m_HTTPTester->CheckMode != 1)
+        return;
+    m_HTTPTester->CheckMode = 0;
+    m_HTTPTester->Cancel();
+    // Shown from the event loop: a box opened inside the socket's own event
+    // would run the socket's later events under it.
+    QTimer::singleShot(0, this, [this, result] { m_pages->showTestResult(result); });
 }
 
 // The search-engine notification.

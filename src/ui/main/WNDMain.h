@@ -19,6 +19,7 @@
 
 #include "crawl/LinkCondition.h"
 #include "crawl/MessageReceiver.h"
+#include "logic/SitemapTest.h"
 #include "logic/WorkflowTabs.h"
 #include "platform/gui/SmoothWindow.h"
 
@@ -265,6 +266,7 @@ private:
     void HTTPTester_ProtocolError(qint64 status, const HTTPHeaders &headers);
     void HTTPTester_OperationError(const QString &message, bool flag);
     void HTTPTester_ConnectionFailed(const QString &reason);
+    void testVerdict(const SitemapTest::Result &result);
     void SocketSubmitter1_Finished();
     void SocketSubmitter1_NextURL(const QString &engine);
     void SocketSubmitter1_OperationError(const QString &message, bool flag);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSocket>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -471,6 +472,55 @@ TEST_F(PageEditingWindow, TestSitemapJudgesTheServersAnswer)
         << qPrintable(messages.first());
     EXPECT_TRUE(messages.first().contains(s("could not be tested"))) << qPrintable(messages.first());
     EXPECT_EQ(beeps, 0);
+}
+
+// Test Sitemap gives one verdict a test, also when the connection drops
+// while the verdict's box is up (a modal box runs the program's events), and
+// twice in a row: no second box, no socket left behind.
+TEST_F(PageEditingWindow, TestSitemapGivesOneVerdictWhileItsBoxIsUp)
+{
+    main->btnGenerateSitemap()->click();
+    ASSERT_FALSE(main->pages()->GetSiteMapURL().isEmpty()) << qPrintable(messages.join(u'|'));
+    WNDMain::hooks().message = [this](const QString &text) {
+        messages << text;
+        // Up until the server has closed its side, and a little after.
+        TestSupport::waitFor([&] { return !server.isOpen(server.connectionCount()); }, std::chrono::seconds(2));
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const auto withStatus = [](int status) {
+        Reply reply = Reply::text("<urlset/>", "application/xml");
+        reply.status = status;
+        return reply;
+    };
+    const struct {
+        const char *name;
+        Reply reply;
+        const char *messageHas;
+    } cases[] = {
+        {"200", withStatus(200), "Your Sitemap is functional"},
+        {"301", Reply::redirect(301, "/gone.xml"), "Your Sitemap is functional"},
+        {"404", withStatus(404), "reported an error of 404"},
+        {"closed after the headers",
+            Reply::rawBytes("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n"),
+            "Your Sitemap is functional"},
+    };
+    for (const auto &c : cases) {
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(std::string(c.name) + " #" + std::to_string(time));
+            server.route("/sitemap.xml", c.reply);
+            messages.clear();
+            main->PushButton1()->click();
+            ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+            // Whatever else the connection does comes and goes unseen.
+            TestSupport::waitFor([&] { return !server.isOpen(server.connectionCount()); }, std::chrono::seconds(2));
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(messages.size(), 1) << qPrintable(messages.join(u'|'));
+            EXPECT_TRUE(messages.value(0).contains(s(c.messageHas))) << qPrintable(messages.value(0));
+            EXPECT_TRUE(main->HTTPTester()->findChildren<QAbstractSocket *>().isEmpty()) << "the socket is gone";
+        }
+    }
 }
 
 // An https address is tested over TLS with the certificate checked: an
