@@ -33,10 +33,17 @@ AppHooks::Hooks defaults()
         CustomcWHMCSSocket::SignIn(email, password, true, nullptr);
     };
     h.startUpdateCheck = [](const QString &, const QString &) { notThere(QStringLiteral("update check")); };
-    h.checkForUpdate = [] { notThere(QStringLiteral("update check")); };
+    h.checkForUpdate = [] {
+        AppHooks::hooks().message(WNDMain::notThereYet(
+            QStringLiteral("Checking for updates"), QStringLiteral("Look for a new version on the Velmora web site.")));
+    };
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
     h.loadHttpSettings = [] { HTTPSettings::LoadDefaultSettings(); };
-    h.showPreferences = [] { notThere(QStringLiteral("settings window")); };
+    h.showPreferences = [] {
+        AppHooks::hooks().message(WNDMain::notThereYet(QStringLiteral("The settings window"),
+            QStringLiteral("Velmora scans and writes sitemaps with the settings it has stored, or with its "
+                           "defaults.")));
+    };
     h.showDownloadSitemap = [] {
         // The downloaded file becomes a new site with its own row.
         WNDEnterUrl::instance([](const QString &file) { WNDMain::instance()->OpenFIle(file, true); })->show();

@@ -20,13 +20,17 @@ struct Hooks {
     std::function<void(const QString &serviceName)> setKeychainServiceName;
     std::function<QString(const QString &account)> getKeychainPassword;
     std::function<void(const QString &email, const QString &password)> signIn;
-    // Self-update: the quiet check at start-up, the menu's check and the item's text.
+    // Self-update: the quiet check at start-up, the menu's check (Help >
+    // Check For Update...) and the item's text. The self-update work sets
+    // them; until then the menu's check says in a box that it is not there.
     std::function<void(const QString &feedUrl, const QString &version)> startUpdateCheck;
     std::function<void()> checkForUpdate;
     std::function<QString()> checkForUpdateText;
     // HTTP client time-out from the settings.
     std::function<void()> loadHttpSettings;
-    // Windows of later subsystems.
+    // Windows of later subsystems. showPreferences is Edit > Preferences
+    // (Ctrl+,): the settings window's work sets it; until then it says in a
+    // box that the settings window is not there.
     std::function<void()> showPreferences;
     std::function<void()> showDownloadSitemap;
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QTest>
 
 #include "AppFixture.h"
 #include "app/AboutWindow.h"
@@ -148,6 +149,36 @@ TEST_F(StartUp, ApplicationCommandsReachTheirHandlersByName)
     ASSERT_NE(AboutWindow::existing(), nullptr);
     EXPECT_TRUE(AboutWindow::existing()->isVisible());
     EXPECT_TRUE(App::instance()->_WindowGatherWindows_Action());
+}
+
+// Commands whose windows are not part of this version say so in a box,
+// from the menu and from the shortcut alike.
+TEST_F(StartUp, CommandsWhoseWindowsAreNotThereSaySo)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    MenuDispatcher::setFrontWindowOverride(main);
+    const struct {
+        const char *item;
+        const char *says;
+    } cases[] = {
+        {"EditPreferences", "The settings window is not part of this version"},
+        {"HelpCheckForUpdate", "Checking for updates is not part of this version"},
+        {"FilePublishVerificationFile", "Publishing a verification file is not part of this version"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        messages.clear();
+        MenuDispatcher::invoke(QString::fromUtf8(c.item));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.says))) << messages.first().toStdString();
+    }
+    messages.clear();
+    main->activateWindow();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return QApplication::activeWindow() == main; }));
+    QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(u"The settings window"_qs));
 }
 
 TEST_F(StartUp, FileCloseClosesTheAboutWindowButNotTheMainWindow)

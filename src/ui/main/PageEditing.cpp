@@ -527,7 +527,10 @@ void PageEditing::BtnUpload_Action()
     }
     SitemapPublishing *publishing = services().publishing ? services().publishing() : nullptr;
     if (!publishing) {
-        RuntimeExceptionPlus::DebugLog(QStringLiteral("Publish: no publishing window is available"));
+        message(WNDMain::notThereYet(QStringLiteral("Publishing"),
+            QStringLiteral("Upload the sitemap files in \u201C%1\u201D to the top folder of your web site with a "
+                           "program of your choice.")
+                .arg(QDir::toNativeSeparators(profile().SiteMapFolder()))));
         return;
     }
     publishing->ShowMe(profile().CurrentURL(), files.files, &m_window);
@@ -537,7 +540,13 @@ void PageEditing::showTestResult(const SitemapTest::Result &result)
 {
     if (result.beep)
         beep();
-    message(pair(result.title, result.explanation));
+    QString explanation = result.explanation;
+    // No Publish button to send the user to while publishing is not there.
+    if (!WNDMain::hooks().publish && !services().publishing)
+        explanation.replace(QStringLiteral("Click the 'Publish' button above to upload your Sitemap to the correct "
+                                           "directory on your server."),
+            QStringLiteral("Upload your Sitemap to the correct directory on your server."));
+    message(pair(result.title, explanation));
 }
 
 void PageEditing::btnNotify_Action()

@@ -48,7 +48,9 @@ public:
         std::function<std::optional<URLitem>(
             QWidget *parent, const URLitem *item, const std::function<bool(const QString &url)> &taken)>
             urlEditor;
-        // The publishing window.
+        // The publishing window, handed the written sitemap files by
+        // "Publish...". Its work sets this; unset, "Publish..." says in a box
+        // that publishing is not there yet.
         std::function<SitemapPublishing *()> publishing;
         // File > Open Recent gains the site database.
         std::function<void(const QString &file)> addRecentItem;

@@ -139,6 +139,11 @@ WNDMain::Hooks &WNDMain::hooks()
     return h;
 }
 
+QString WNDMain::notThereYet(const QString &what, const QString &meanwhile)
+{
+    return what + QStringLiteral(" is not part of this version of Velmora yet.\n\n") + meanwhile;
+}
+
 WNDMain *WNDMain::instance()
 {
     if (!theWindow()) {

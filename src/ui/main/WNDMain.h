@@ -83,6 +83,11 @@ public:
         std::function<void(WNDMain *)> editLinks;
         std::function<void(WNDMain *)> removeLinks;
         std::function<bool(WNDMain *)> generateSitemap;
+        // The publishing window: "Publish..." (with the written sitemap
+        // files) and File > Publish Verification File.... The publishing
+        // window's work sets them; unset, "Publish..." hands the files to
+        // PageEditing::services().publishing, and without that both say in
+        // a box that publishing is not there yet.
         std::function<void(WNDMain *)> publish;
         std::function<void(WNDMain *)> publishVerificationFile;
         // Ends the program once the main window has closed.
@@ -95,6 +100,8 @@ public:
         std::function<QString(const QString &address, WNDMain *parent)> lookupHostedSite;
     };
     static Hooks &hooks();
+    // The box text of a command whose window is not part of this version yet.
+    static QString notThereYet(const QString &what, const QString &meanwhile);
 
     // The main window, made and shown when none is open.
     static WNDMain *instance();

@@ -516,6 +516,10 @@ void WNDMain::AddMenuHandlers()
     bind(QStringLiteral("FilePublishVerificationFile"), [this] {
         if (hooks().publishVerificationFile)
             hooks().publishVerificationFile(this);
+        else
+            message(notThereYet(QStringLiteral("Publishing a verification file"),
+                QStringLiteral("Upload the verification file the search engine gave you to the top folder of your "
+                               "web site with a program of your choice.")));
         return true;
     });
     bind(QStringLiteral("ResultsAddNewLink"), [this] { return m_ARURL->PushAdd(), false; });

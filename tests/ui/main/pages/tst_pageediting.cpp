@@ -350,6 +350,29 @@ TEST_F(PageEditingWindow, GenerateShowOnDiskAndPublish)
     EXPECT_EQ(publishing.receiver, main);
 }
 
+// Without the publishing window "Publish..." says what is not there yet and
+// where the files are, and the sitemap test sends no one to that button.
+TEST_F(PageEditingWindow, PublishWithoutThePublishingWindowSaysSo)
+{
+    main->btnGenerateSitemap()->click();
+    ASSERT_EQ(main->TabPanel1()->currentIndex(), 3);
+    messages.clear();
+    main->BtnUpload()->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(s("Publishing is not part of this version")))
+        << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(QFileInfo(database).absolutePath())) << qPrintable(messages.first());
+
+    Reply missing = Reply::text("gone");
+    missing.status = 404;
+    server.route("/sitemap.xml", missing);
+    messages.clear();
+    main->PushButton1()->click();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.first().contains(s("reported an error of 404"))) << qPrintable(messages.first());
+    EXPECT_FALSE(messages.first().contains(s("'Publish' button"))) << qPrintable(messages.first());
+}
+
 // Remembered attributes come back after the pages are listed anew.
 TEST_F(PageEditingWindow, RememberedAttributesAcrossARelisting)
 {
