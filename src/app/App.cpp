@@ -194,8 +194,10 @@ void App::Event_OpenDocument(const QString &item)
         if (const QString why = whyNotOpenable(item); !why.isEmpty()) {
             QString text = QStringLiteral("\u201C%1\u201D could not be opened.").arg(QDir::toNativeSeparators(item)) +
                 kEol + kEol + why;
-            if (RecentItems::Remove(item))
+            if (RecentItems::Remove(item)) {
+                RecentItems::SaveItems();
                 text += QStringLiteral(" It has been removed from Open Recent.");
+            }
             AppHooks::hooks().message(text);
             return;
         }
@@ -210,7 +212,9 @@ void App::Event_OpenDocument(const QString &item)
         }
         if (!matched)
             main->OpenFIle(item, true);
+        // Written at once: a crash keeps the list as it was left.
         RecentItems::Add(item);
+        RecentItems::SaveItems();
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("App.OpenDocument"));
     }

@@ -10,5 +10,6 @@ void ClearMenu::enableMenu()
 bool ClearMenu::action()
 {
     RecentItems::ClearMenu();
+    RecentItems::SaveItems();
     return false;
 }

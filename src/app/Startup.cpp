@@ -201,7 +201,11 @@ void _MakeDefaultView()
             AppHooks::hooks().openUrl(address);
     };
     // A written sitemap puts its site on File > Open Recent.
-    PageEditing::services().addRecentItem = [](const QString &file) { RecentItems::Add(file); };
+    // Written at once: a crash keeps the list as it was left.
+    PageEditing::services().addRecentItem = [](const QString &file) {
+        RecentItems::Add(file);
+        RecentItems::SaveItems();
+    };
     PageEditing::services().openUrl = main.openInBrowser;
     PageEditing::services().urlEditor = [](QWidget *parent, const URLitem *item,
                                             const WNDEditURL::AddressTaken &taken) -> std::optional<URLitem> {

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QLabel>
 #include <QTest>
 
 #include "AppFixture.h"
@@ -8,6 +10,8 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/RecentItem.h"
+#include "app/RecentItems.h"
+#include "core/Preferences.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
@@ -196,6 +200,33 @@ TEST_F(StartUp, FileCloseClosesTheAboutWindowButNotTheMainWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AboutWindow::existing(), nullptr);
     EXPECT_TRUE(main->isVisible());
+}
+
+// The website list and Open Recent are on disk as soon as they change, so a
+// crash (no quit, nothing saved at the end) loses neither.
+TEST_F(StartUp, TheWebsiteListAndOpenRecentAreWrittenWhenTheyChange)
+{
+    const auto onDisk = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString site = makeSite(home.root(), u"example"_qs, u"http://example.com/"_qs);
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    App::instance()->OpenDocument(site);
+    EXPECT_TRUE(onDisk(Preferences::GetPreferencesFile()).contains("http://example.com/"));
+    EXPECT_EQ(RecentItems::decode(onDisk(RecentItems::FilePath())).files, QStringList({site}));
+
+    main->AddnewWebsite(QString());
+    QLineEdit *field = main->LSTWebSites()->ActiveCell();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, u"typed.example/"_qs);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return main->txtURLToCheck()->text() == u"http://typed.example/"_qs; }));
+    EXPECT_TRUE(onDisk(Preferences::GetPreferencesFile()).contains("http://typed.example/"));
+
+    MenuDispatcher::invoke(u"OpenRecentClearMenu"_qs);
+    EXPECT_TRUE(RecentItems::decode(onDisk(RecentItems::FilePath())).files.isEmpty());
 }
 
 TEST_F(StartUp, DocumentsGoToTheMainWindowAndTheRecentSites)

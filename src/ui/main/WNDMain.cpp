@@ -328,6 +328,14 @@ void WNDMain::restoreWebsiteList()
     m_LSTWebSites->setNoChange(false);
 }
 
+void WNDMain::websiteListChanged()
+{
+    // Written at once, as the settings store writes (whole, atomically): a
+    // crash keeps the list as it was left.
+    storeWebsiteList();
+    Preferences::Save();
+}
+
 void WNDMain::storeWebsiteList()
 {
     QStringList texts;

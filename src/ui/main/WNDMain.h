@@ -242,6 +242,7 @@ private:
     void showSteps();
     void restoreWebsiteList();
     void storeWebsiteList();
+    void websiteListChanged();
     void restoreGeometry();
 
     // Scan and profiles (WNDMainScan.cpp).

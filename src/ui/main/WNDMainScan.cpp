@@ -169,6 +169,7 @@ void WNDMain::OpenFIle(const QString &file, bool addRow)
             m_LSTWebSites->SetFolderitem(row, m_profile->databaseFile());
             m_LSTWebSites->setListIndex(row);
             m_LSTWebSites->setNoChange(false);
+            websiteListChanged();
         }
         GoToPanel(WorkflowTabs::EditPages);
         ListSiteDetails(false);
@@ -199,6 +200,9 @@ void WNDMain::AddnewWebsite(const QString &url)
             editor->end(false);
     }
     m_LSTWebSites->setNoChange(false);
+    // A row being typed is stored once it holds an address.
+    if (!url.isEmpty())
+        websiteListChanged();
 }
 
 int WNDMain::siteRowCount() const
@@ -301,6 +305,7 @@ bool WNDMain::siteRowEdited()
             return false;
         }
     }
+    websiteListChanged();
     m_LSTWebSites->setListIndex(row);
     return m_LSTWebSites->ListIndex() == row;
 }
@@ -341,6 +346,7 @@ void WNDMain::ActionBar1_ButtonAction(const QString &identifier)
             return;
         m_siteRow = -1;
         m_LSTWebSites->RemoveSingleRow(row);
+        websiteListChanged();
         Init();
     }
 }
@@ -582,8 +588,10 @@ void WNDMain::SetDatabaseFolderitem(const QString &file)
 {
     m_profile->databaseCreated(file);
     const int row = m_LSTWebSites->ListIndex();
-    if (row >= 0)
+    if (row >= 0) {
         m_LSTWebSites->SetFolderitem(row, file);
+        websiteListChanged();
+    }
     GoToNextPanel();
 }
 

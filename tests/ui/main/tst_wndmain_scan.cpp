@@ -349,6 +349,8 @@ TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
         EXPECT_TRUE(acted);
         EXPECT_EQ(main->LBData()->ListCount(), 301);
         delete main;
+        // The next window starts without the stored site.
+        Preferences::SetObjectValue(u"Website_List"_qs, nullptr);
     }
 }
 
