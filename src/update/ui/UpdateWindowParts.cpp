@@ -23,9 +23,7 @@ void installDesktopServices()
 {
     UpdateServices::Services &s = UpdateServices::services();
     s.message = [](const QString &text) {
-        // Catalogue texts may hold CR: it shows as a line break here.
-        QMessageBox box(QMessageBox::Information, UpdateServices::services().displayName(),
-            QString(text).replace(u'\r', u'\n'), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, UpdateServices::services().displayName(), text, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     };

@@ -143,7 +143,8 @@ void WNDDownloadUpdate::HTTPGetFile_DownloadComplete(const QString &file)
 
 void WNDDownloadUpdate::HTTPGetFile_TimedOut()
 {
-    UpdateServices::services().message(CheckVersionStrings::kTimoutWhileDownloading());
+    // The text's carriage returns are line breaks on this platform.
+    UpdateServices::services().message(CheckVersionStrings::kTimoutWhileDownloading().replace(u'\r', u'\n'));
     close();
 }
 

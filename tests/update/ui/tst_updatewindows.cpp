@@ -202,7 +202,9 @@ TEST_F(UpdateWindows, TheDownloadWindowShowsItsProgress)
     QPointer<QWidget> gone = w;
     w->HTTPGetFile_TimedOut();
     EXPECT_TRUE(closed(gone));
-    EXPECT_EQ(messages, QStringList {CheckVersionStrings::kTimoutWhileDownloading()});
+    EXPECT_EQ(messages,
+        QStringList {u"The operation has timed out\n\nThe file could not be downloaded because the operation timed "
+                     u"out. The file may have been moved or temporarily unavailable. Please try again later."_qs});
 }
 
 TEST_F(UpdateWindows, TheDownloadEndsRevealedOrWithTheOffer)
