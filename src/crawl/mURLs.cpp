@@ -205,6 +205,20 @@ bool webAddressParts(QStringView url, qsizetype &schemeLength)
     return true;
 }
 
+// An empty path is "/" (RFC 3986 6.2.3): "http://host" and "http://host/"
+// are one address, as are "http://host?q" and "http://host/?q".
+QString withRootPath(const QString &url)
+{
+    qsizetype schemeLength = 0;
+    if (!webAddressParts(url, schemeLength) || schemeLength == 0)
+        return url;
+    const QStringView rest = QStringView(url).mid(schemeLength);
+    const qsizetype pathStart = findFirstOf(rest, kSlash | kQuery | kHash, 0);
+    if (pathStart == 0 || (pathStart < rest.size() && rest[pathStart] == u'/'))
+        return url;
+    return url.left(schemeLength + pathStart) + u'/' + rest.mid(pathStart);
+}
+
 // RFC 3986 5.2.4, one pass over the input.
 QString removeDotSegments(QStringView input)
 {
@@ -407,7 +421,7 @@ QString GoToRoot(const QString &url)
     const qsizetype scheme = stripped.indexOf(u"://");
     const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
     const qsizetype slash = stripped.indexOf(u'/', hostStart);
-    return slash < 0 ? stripped : stripped.left(slash + 1);
+    return slash < 0 ? stripped + u'/' : stripped.left(slash + 1);
 }
 
 QString ReplaceWholeBase(const QString &url)
@@ -658,7 +672,7 @@ QString RequestForm(const QString &url)
     QString form = StripUserInfo(url);
     if (form.contains(QChar(0)))
         form.replace(QChar(0), QLatin1String("%00"));
-    return RemoveDotSegments(form);
+    return RemoveDotSegments(withRootPath(form));
 }
 
 bool IsInSite(QStringView bare, QStringView domain, QStringView startFolder)

@@ -11,7 +11,9 @@
 //   dot segments are removed from the path only, and a host without a dot
 //   (localhost, an intranet name) has a root like any other.
 // - GoToRoot takes the root as the scheme, the host and the first "/", so a
-//   single-label host has a root as well.
+//   single-label host has a root as well; a bare host's root ends in "/".
+// - RequestForm reads an empty path as "/" (RFC 3986 6.2.3), so "http://host"
+//   and "http://host/" are one page.
 //
 // Everything here is pure except the list of query variables to strip, which
 // the owner of a scan replaces as a whole and the link table reads.
@@ -55,7 +57,8 @@ bool HasUserInfo(const QString &url);
 QString StripUserInfo(const QString &url);
 // The one form in which a found or imported link is stored and requested:
 // without user name and password, a raw NUL written "%00" (as a request
-// sends it), and without dot segments (RemoveDotSegments).
+// sends it), an empty path written "/", and without dot segments
+// (RemoveDotSegments).
 QString RequestForm(const QString &url);
 // True when the host of `bare` (a URL without scheme and "www.") is `domain` or
 // a subdomain of it, and its path lies within `startFolder` (empty: anywhere).
@@ -66,8 +69,8 @@ bool isFullURL(const QString &url);
 // The directory above the URL's last segment, found by text ("http://" for a
 // site root). With keepHost, a result of a bare scheme gives back the URL.
 QString GoUpDirectory(const QString &url, bool keepHost);
-// The scheme, host and first "/" of a remote address; a root written without
-// its final "/" comes back unchanged; the empty text for a local one.
+// The scheme, host and first "/" of a remote address ("http://host" gives
+// "http://host/"); the empty text for a local one.
 QString GoToRoot(const QString &url);
 // The scheme with "://" ("https://"), or the empty text when there is none.
 QString ReplaceWholeBase(const QString &url);

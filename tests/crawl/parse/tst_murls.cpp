@@ -109,7 +109,15 @@ TEST(mURLs, TakingUrlsApart)
     };
     const Case cases[] = {
         {"GoToRoot", mURLs::GoToRoot, u"http://example.com/a/b.html?x=/y", u"http://example.com/"},
-        {"GoToRoot", mURLs::GoToRoot, u"http://example.com", u"http://example.com"},
+        {"GoToRoot", mURLs::GoToRoot, u"http://example.com", u"http://example.com/"},
+        {"GoToRoot", mURLs::GoToRoot, u"https://example.com?x=1", u"https://example.com/"},
+        {"GoToRoot", mURLs::GoToRoot, u"www.example.com", u"www.example.com/"},
+        {"RequestForm", mURLs::RequestForm, u"http://example.com", u"http://example.com/"},
+        {"RequestForm", mURLs::RequestForm, u"http://example.com?q=1#top", u"http://example.com/?q=1#top"},
+        {"RequestForm", mURLs::RequestForm, u"https://user@example.com:8080", u"https://example.com:8080/"},
+        {"RequestForm", mURLs::RequestForm, u"http://example.com/a/../", u"http://example.com/"},
+        {"RequestForm", mURLs::RequestForm, u"mailto:a@example.com", u"mailto:a@example.com"},
+        {"GetDomainName", mURLs::GetDomainName, u"http://www.example.com", u"example.com"},
         {"GoToRoot", mURLs::GoToRoot, u"http://intranet/a.b/c.html", u"http://intranet/"},
         {"GoToRoot", mURLs::GoToRoot, u"www.example.com/a/b", u"www.example.com/"},
         {"GoToRoot", mURLs::GoToRoot, u"file:///home/a.html", u""},

@@ -107,7 +107,9 @@ protected:
     }
 
     // Types the site's address into a new row and selects it.
-    WNDMain *addSite()
+    WNDMain *addSite() { return addSite(server.url()); }
+    // Types `address` into a new row; it is picked.
+    WNDMain *addSite(const QString &address)
     {
         WNDMain *main = WNDMain::instance();
         QApplication::setActiveWindow(main);
@@ -118,13 +120,13 @@ protected:
             return main;
         field->setFocus();
         field->end(false);
-        QTest::keyClicks(field, server.url().mid(int(qstrlen("http://"))));
+        QTest::keyClicks(field, address.mid(int(qstrlen("http://"))));
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(TestSupport::waitFor([&] { return !main->LSTWebSites()->ActiveCell(); }));
         // Finishing the edit picks the new row from a queued call.
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
-        EXPECT_EQ(main->txtURLToCheck()->text(), server.url());
+        EXPECT_EQ(main->txtURLToCheck()->text(), address);
         return main;
     }
 
@@ -427,4 +429,24 @@ TEST_F(MainWindowScan, CreateSitemapWhileTypingScansTheTypedSite)
     EXPECT_EQ(main->GetFolderitem(1), main->profile().databaseFile());
     EXPECT_TRUE(main->GetFolderitem(2).isEmpty()) << "the site chosen before keeps no database";
     EXPECT_EQ(main->LBData()->ListCount(), 2);
+}
+
+// A site typed without its final "/" is the same site: its home page is one
+// page, and robots.txt is still asked for and obeyed.
+TEST_F(MainWindowScan, ABareHostIsTheSiteRoot)
+{
+    smallSite();
+    QString bare = server.url();
+    bare.chop(1);
+    WNDMain *main = addSite(bare);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2)) << messages.join(u'\n').toStdString();
+    QStringList found = column(main->LBUrlsFound(), 0);
+    found.sort();
+    const QString root = server.url();
+    EXPECT_EQ(found,
+        QStringList({root, root + u"a.html"_qs, root + u"b.html"_qs, root + u"c.html"_qs, root + u"img.jpg"_qs}));
+    EXPECT_EQ(main->LBData()->ListCount(), 5);
+    for (const auto &request : server.requests())
+        EXPECT_NE(request.target, QByteArray("/private/secret.html"));
 }
