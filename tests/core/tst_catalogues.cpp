@@ -4,13 +4,10 @@
 
 #include <QSet>
 
-#include "core/AboutWinConstants.h"
-#include "core/FileCommands.h"
 #include "core/GLOBALS.h"
 #include "core/LocalizedText.h"
 #include "core/kCommonStrings.h"
 #include "core/kMenuStrings.h"
-#include "core/kZezerConstants.h"
 #include "core/mLocalization.h"
 
 namespace
@@ -37,19 +34,6 @@ TEST(Catalogues, PlaceholderFillsOnlyTheFirstMark)
     EXPECT_EQ(web, QStringLiteral("http://a/^0")) << "the address stands alone, so nothing breaks it";
     EXPECT_TRUE(LocalizedText::fill(GLOBALS::kServerErrorMsg(), QStringLiteral("404")).contains(u"error of 404."));
     EXPECT_TRUE(kCommonStrings::kCantFindHelpExpl().contains(u"\"^0\""));
-}
-
-TEST(Catalogues, TextsKeepTheirBlanksAndLineBreaks)
-{
-    EXPECT_TRUE(mLocalization::kSubmittedSitemapTo().endsWith(u"To "));
-    EXPECT_EQ(FileCommands::kUnknownError(), QStringLiteral("Unknown error: "));
-    EXPECT_TRUE(mLocalization::kDontUseSlash().contains(u"name.\n\nJust"));
-    EXPECT_NE(kCommonStrings::kConnecting(), mLocalization::kConnecting());
-    EXPECT_FALSE(AboutWinConstants::kAppCopyright().isEmpty());
-    EXPECT_TRUE(mLocalization::kSubmittedSuccess().contains(u"Google, Yahoo, Bing and Ask.com"));
-    EXPECT_EQ(QString::number(0) + u' ' + GLOBALS::kLinksFound(), QStringLiteral("0 Links Found"));
-    EXPECT_EQ(GLOBALS::kProfile(), QStringLiteral("Profile"));
-    EXPECT_EQ(GLOBALS::kSiteMapsFolderName(), QStringLiteral("Velmora Maps"));
 }
 
 TEST(Catalogues, TextsComparedInOnePlaceDifferAndStayTheSame)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "core/GLOBALS.h"
 #include "core/Preferences.h"
 #include "core/TransportableArray.h"
@@ -31,18 +33,35 @@ public:
 };
 } // namespace
 
-TEST(Globals, TagTableIsBuiltIn)
+TEST(Globals, EachBuiltInTagFindsTheLinkOfItsAttribute)
 {
-    const QString a = GLOBALS::HasTag(QStringLiteral("a"));
-    EXPECT_EQ(a, QStringLiteral(R"re((href\s*=\s*["']?)([^"']+)([ "'>]))re"));
-    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("A")), a);
-    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("AREA")), a);
-    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("IFrame")), GLOBALS::HasTag(QStringLiteral("frame")));
-    EXPECT_EQ(
-        GLOBALS::HasTag(QStringLiteral("meta")), QStringLiteral(R"re(content= ?"?.*;*(url)=['"]?([^'"]+)['">])re"));
-    EXPECT_EQ(GLOBALS::HasTag(QStringLiteral("LINK")), QStringLiteral(R"re((rel="alternate" href="(.*?)"/>))re"));
+    // The tag's text as a page holds it, and the link its expression takes
+    // out (second group), read as the link extraction reads it.
+    const struct {
+        const char *tag;
+        const char *text;
+        const char *link;
+    } cases[] = {
+        {"a", R"(<a href="page.html">)", "page.html"},
+        {"A", R"(<A HREF='Page 2.html'>)", "Page 2.html"},
+        {"a", R"(<a class="x" href=plain.html>)", "plain.html"},
+        {"AREA", R"(<area shape="rect" href = "map.html">)", "map.html"},
+        {"frame", R"(<frame src="left.html">)", "left.html"},
+        {"IFrame", R"(<iframe src='inner.html'>)", "inner.html"},
+        {"meta", R"(<meta http-equiv="refresh" content="0;url=next.html">)", "next.html"},
+        {"LINK", R"(<link rel="alternate" href="feed.rss"/>)", "feed.rss"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QRegularExpression expression(GLOBALS::HasTag(QString::fromUtf8(c.tag)),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        ASSERT_TRUE(expression.isValid());
+        EXPECT_EQ(expression.match(QString::fromUtf8(c.text)).captured(2), QString::fromUtf8(c.link));
+    }
+    // A tag outside the table has no expression, and every tag of the table has one.
     EXPECT_TRUE(GLOBALS::HasTag(QStringLiteral("img")).isEmpty());
-    EXPECT_EQ(GLOBALS::TagsToScan().size(), 6);
+    for (auto it = GLOBALS::TagsToScan().cbegin(); it != GLOBALS::TagsToScan().cend(); ++it)
+        EXPECT_EQ(GLOBALS::HasTag(it.key().toUpper()), it.value()) << it.key().toStdString();
 }
 
 TEST_F(GlobalsTest, ListSettingsFallBackToTheBuiltInLists)

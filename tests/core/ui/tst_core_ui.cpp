@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 
 #include "core/ui/FileReveal.h"
@@ -188,10 +192,35 @@ TEST(DrawingHelpers, MeasuringWithFonts)
     EXPECT_EQ(StringFunctions::TruncString(text, 100000, true, QStringLiteral("System"), 0), text);
 }
 
-TEST(DrawingHelpers, RevealIgnoresMissingFiles)
+// Records the file addresses the program hands to the desktop.
+class OpenedUrls final : public QObject
 {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+TEST(DrawingHelpers, RevealOpensTheFolderOfAFileAndIgnoresMissingOnes)
+{
+    OpenedUrls opened;
     FileCommands::RevealInFinder(QString());
     FileCommands::RevealInFinder(QStringLiteral("/no/such/file"));
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")))
+        GTEST_SKIP() << "a file manager is on the session bus: it would show the file";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("with blank.xml"));
+    QFile(file).open(QIODevice::WriteOnly);
+    FileCommands::RevealInFinder(file);
+    EXPECT_EQ(opened.urls, QList<QUrl> {QUrl::fromLocalFile(dir.path())});
 }
 
 TEST(MacMenu, IsInert)
@@ -215,3 +244,5 @@ TEST(MacMenu, IsInert)
     menu.Action = [](int) {};
     EXPECT_TRUE(menu.IsEventImplemented(QStringLiteral("action")));
 }
+
+#include "tst_core_ui.moc"
