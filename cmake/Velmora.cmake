@@ -19,26 +19,59 @@ endif()
 
 set_property(GLOBAL PROPERTY VELMORA_NO_WIDGET_TARGETS "")
 
-# velmora_add_library(<name> [GUI] SOURCES ... LIBS ... [PCH ...])
+# Precompiled headers are built once and reused (REUSE_FROM) by every target
+# of a kind: one for the libraries without windows, one for those with
+# windows, one for the tests. A compiler takes a precompiled header only when
+# every macro it was made with is defined alike, so each one is made with the
+# least its users share: velmora_options and the Qt module all of them link.
+# velmora_shared_pch(core|gui|test) makes one.
+function(velmora_shared_pch kind)
+    if(VELMORA_NO_PCH)
+        return()
+    endif()
+    set(name velmora_pch_${kind})
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/velmora_pch.cpp
+        CONTENT "// The translation unit of the shared precompiled headers.\n")
+    add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/velmora_pch.cpp)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    if(kind STREQUAL "gui")
+        target_link_libraries(${name} PRIVATE velmora_options Qt6::Widgets)
+        target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+    elseif(kind STREQUAL "test")
+        # Not every test links the window modules: their headers are read
+        # without the modules' macros.
+        target_link_libraries(${name} PRIVATE velmora_options Qt6::Core GTest::gtest)
+        target_include_directories(${name} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+            $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+    else()
+        target_link_libraries(${name} PRIVATE velmora_options Qt6::Core)
+        target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+            <QtCore/QObject> <QtCore/QHash> <QtCore/QList> <QtCore/QDateTime> <string> <vector> <memory>)
+    endif()
+endfunction()
+
+# Gives target the shared precompiled header of its kind (core, gui or test).
+function(_velmora_reuse_pch target kind)
+    if(NOT VELMORA_NO_PCH)
+        target_precompile_headers(${target} REUSE_FROM velmora_pch_${kind})
+    endif()
+endfunction()
+
+# velmora_add_library(<name> [GUI] SOURCES ... LIBS ...)
 # One static library per source folder. Without GUI the library may not reach
 # Qt6::Widgets, which velmora_check_no_widgets() verifies at configure time.
 function(velmora_add_library name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC velmora_options ${ARG_LIBS})
     if(ARG_GUI)
-        set(pch <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+        _velmora_reuse_pch(${name} gui)
     else()
         set_property(GLOBAL APPEND PROPERTY VELMORA_NO_WIDGET_TARGETS ${name})
-        set(pch <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QObject>
-            <QtCore/QHash> <QtCore/QList> <QtCore/QDateTime> <string> <vector> <memory>)
-    endif()
-    if(ARG_PCH)
-        set(pch ${ARG_PCH})
-    endif()
-    if(NOT VELMORA_NO_PCH)
-        target_precompile_headers(${name} PRIVATE ${pch})
+        _velmora_reuse_pch(${name} core)
     endif()
 endfunction()
 
@@ -62,6 +95,7 @@ function(velmora_add_test name)
         set(test_main velmora_test_main)
     endif()
     target_link_libraries(${name} PRIVATE velmora_options ${test_main} ${ARG_LIBS} GTest::gtest)
+    _velmora_reuse_pch(${name} test)
     set(run_options)
     if(ARG_PRIVATE_BUS)
         list(APPEND run_options PRIVATE_BUS)
