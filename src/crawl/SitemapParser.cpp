@@ -314,14 +314,7 @@ void SitemapParser::LoadFile(const QString &path)
         URLS.resize(itemsBefore);
         return;
     }
-    if (!ok) {
-        URLS.resize(itemsBefore);
-        LastError = kMalformedXml;
-        LastErrorMessage = items.message();
-        return;
-    }
-    TotalCount += URLS.size() - itemsBefore;
-    setFirstURL();
+    endSitemap(items, ok, itemsBefore);
 }
 
 void SitemapParser::LoadString(const QString &text)
@@ -330,7 +323,13 @@ void SitemapParser::LoadString(const QString &text)
         return;
     const qsizetype itemsBefore = URLS.size();
     XmlItems items(*this);
-    if (!items.feed(text) || !items.finish()) {
+    endSitemap(items, items.feed(text) && items.finish(), itemsBefore);
+}
+
+void SitemapParser::endSitemap(const XmlItems &items, bool ok, qsizetype itemsBefore)
+{
+    if (!ok) {
+        // A malformed sitemap adds no item.
         URLS.resize(itemsBefore);
         LastError = kMalformedXml;
         LastErrorMessage = items.message();

@@ -57,5 +57,7 @@ private:
     class XmlItems;
     class ListLines;
     void fail(qint64 code, const QString &detail);
+    // Takes the items read since itemsBefore, or none with the reader's message.
+    void endSitemap(const XmlItems &items, bool ok, qsizetype itemsBefore);
     void setFirstURL();
 };
