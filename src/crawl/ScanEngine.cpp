@@ -69,6 +69,19 @@ QString reasonText(qint64 code)
         return QStringLiteral("Protocol error");
     case ResultCodes::kTimedOut:
         return QStringLiteral("Timed out");
+    // Failed fetches: the negated socket code (Http::resultCode).
+    case -22:
+        return QStringLiteral("Connection refused or server unreachable");
+    case -100:
+        return QStringLiteral("The fetch could not start");
+    case -101:
+        return QStringLiteral("Secure connection failed");
+    case -102:
+        return QStringLiteral("Connection dropped");
+    case -103:
+        return QStringLiteral("Host name not found");
+    case -107:
+        return QStringLiteral("The address cannot be requested");
     default:
         return QStringLiteral("HTTP Response: ") + QString::number(code);
     }

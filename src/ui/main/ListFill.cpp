@@ -268,6 +268,8 @@ void ListFill::end(bool moveOn)
     m_foundAt = m_rejectedAt = 0;
     m_stage = Stage::Idle;
     m_drop = false;
-    if (moveOn)
+    if (moveOn) {
         m_window.GoToNextPanel();
+        m_window.scanListed();
+    }
 }

@@ -250,6 +250,8 @@ private:
     void showListUpdate(const QStringList &pages, const QList<cURLErrorData> &rejected, qint64 uniqueScanned,
         qint64 linksScanned, qint64 totalLinks, qint64 totalUnique);
     void drainScanQueues();
+    // The scan's pages are listed: a scan that kept none says why.
+    void scanListed();
     LinkConditions SetFilterURL() const;
     void SetDatabaseFolderitem(const QString &file);
     void profileClosing();

@@ -643,6 +643,25 @@ void WNDMain::drainScanQueues()
             unshown.uniqueLinks);
 }
 
+void WNDMain::scanListed()
+{
+    if (m_LBData->ListCount() > 0)
+        return;
+    const QString start = m_profile->CurrentURL();
+    QString reason;
+    for (int row = 0; row < m_LSTErrorUrls->ListCount() && reason.isEmpty(); ++row) {
+        if (SiteAddress::sameSite(m_LSTErrorUrls->Cell(row, 0), start))
+            reason = m_LSTErrorUrls->Cell(row, 2);
+    }
+    beep();
+    message(twoParts(QStringLiteral("The scan found no pages of %1.").arg(start),
+        reason.isEmpty() ? QStringLiteral("No page of the site answered with a page that can go into a sitemap. The "
+                                          "rejected URLs show why each address was left out.")
+                         : QStringLiteral("The start page %1 could not be had: %2. Check the address and that "
+                                          "the site is up, then scan again.")
+                               .arg(start, reason)));
+}
+
 bool WNDMain::ListSiteDetails(bool reapply)
 {
     try {

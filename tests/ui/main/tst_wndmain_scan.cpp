@@ -450,3 +450,39 @@ TEST_F(MainWindowScan, ABareHostIsTheSiteRoot)
     for (const auto &request : server.requests())
         EXPECT_NE(request.target, QByteArray("/private/secret.html"));
 }
+
+// A start page that cannot be had ends the scan with the start address among
+// the rejected URLs, with its reason, and the user is told why nothing was
+// found.
+TEST_F(MainWindowScan, AStartPageThatFailsIsRejectedAndExplained)
+{
+    TestSupport::ClosedPort closed;
+    Reply failing = Reply::text("down");
+    failing.status = 500;
+    const struct {
+        const char *name;
+        QString address;
+        const char *reason;
+    } cases[] = {
+        {"refused", closed.url(), "refused"},
+        {"500", server.url(u"/down/"_qs), "500"},
+    };
+    server.route("/down/", failing);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WNDMain *main = addSite(c.address);
+        main->chkRespectRobotsTXTFile()->setChecked(false);
+        messages.clear();
+        main->btnScanWebSite()->Push();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return !messages.isEmpty(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(messages.last().contains(c.address)) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages.last().contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive))
+            << messages.join(u'|').toStdString();
+        ASSERT_GE(main->LSTErrorUrls()->ListCount(), 1);
+        EXPECT_EQ(main->LSTErrorUrls()->Cell(0, 0), c.address);
+        EXPECT_FALSE(main->LSTErrorUrls()->Cell(0, 2).isEmpty());
+        EXPECT_EQ(main->LBData()->ListCount(), 0);
+        delete main;
+        Preferences::SetObjectValue(u"Website_List"_qs, nullptr);
+    }
+}
