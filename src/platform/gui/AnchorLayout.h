@@ -13,7 +13,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/gui/ControlGeometry.h"
+#include "platform/ControlGeometry.h"
 
 class QWidget;
 

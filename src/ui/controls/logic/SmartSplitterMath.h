@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "platform/gui/ControlGeometry.h"
+#include "platform/ControlGeometry.h"
 
 namespace SmartSplitterMath
 {
