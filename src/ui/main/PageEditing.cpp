@@ -29,6 +29,7 @@
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/AddRemoveExtension.h"
 #include "ui/controls/CondensedStaticText.h"
+#include "ui/main/logic/HandPages.h"
 #include "ui/main/logic/PageEdits.h"
 #include "ui/main/logic/PageListing.h"
 #include "ui/main/logic/SitemapReporter.h"
@@ -162,6 +163,7 @@ void PageEditing::connectControls()
 void PageEditing::reset()
 {
     m_metaStorage.reset();
+    m_handPages.clear();
     m_writer.clearSiteMapFile();
     m_handOver.clear();
     m_window.lblSitemapLocation()->SetText(QString());
@@ -183,6 +185,8 @@ bool PageEditing::ListSiteDetails(bool reapply)
         if (!db)
             return false;
         std::optional<MetaStorage> remembered = std::exchange(m_metaStorage, std::nullopt);
+        if (QString error; !HandPages::restore(*db, std::exchange(m_handPages, {}), &error))
+            showFailure(QStringLiteral("The pages you added could not be kept"), error);
         PageListing::Result result = PageListing::list(*db, reapply, profile.MyFilterSet().get(),
             PageListing::Defaults::fromSettings(), remembered ? &*remembered : nullptr);
         if (!endListing(result))
@@ -207,6 +211,7 @@ std::optional<PageEditing::Listing> PageEditing::beginListing(bool reapply)
     listing.filters = profile.MyFilterSet();
     listing.defaults = PageListing::Defaults::fromSettings();
     listing.remembered = std::exchange(m_metaStorage, std::nullopt);
+    listing.handPages = std::exchange(m_handPages, {});
     return listing;
 }
 
@@ -235,6 +240,8 @@ PageListing::Result PageEditing::Listing::run()
         messages << pair(GLOBALS::kCantConnectToDB(), GLOBALS::kCantConnectToDBMsg());
         return {};
     }
+    if (QString error; !HandPages::restore(db, handPages, &error))
+        messages << pair(QStringLiteral("The pages you added could not be kept"), error);
     const PageListing::SharedTexts texts(shared.cbegin(), shared.cend());
     PageListing::Result result =
         PageListing::list(db, reapply, filters.get(), defaults, remembered ? &*remembered : nullptr, &texts);
@@ -300,6 +307,12 @@ void PageEditing::MetaDataSave()
         rows.append(cells);
     }
     m_metaStorage = PageListing::remember(rows);
+}
+
+void PageEditing::rememberHandPages()
+{
+    if (site())
+        m_handPages = HandPages::load(*site());
 }
 
 void PageEditing::LBData_CellOptionChange(int row, int column, const QString &value, int)
@@ -368,6 +381,9 @@ void PageEditing::ARURL_Add()
         showFailure(QStringLiteral("The page could not be added"), outcome.error);
         return;
     }
+    // The user's own page: a rescan keeps it.
+    if (QString error; !HandPages::markRow(*site(), outcome.rowId, &error))
+        RuntimeExceptionPlus::DebugLog(QStringLiteral("A page added by hand could not be marked: ") + error);
     ListLinkData &pages = list();
     pages.AddRow(QString::number(outcome.rowId));
     const int row = pages.LastIndex();

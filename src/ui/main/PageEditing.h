@@ -21,6 +21,7 @@
 
 #include "crawl/MetaStorage.h"
 #include "crawl/URLitem.h"
+#include "ui/main/logic/PageEdits.h"
 #include "ui/main/logic/PageListing.h"
 #include "ui/main/logic/SearchEngineNotice.h"
 #include "ui/main/logic/SitemapPublishing.h"
@@ -85,6 +86,8 @@ public:
         std::optional<MetaStorage> remembered;
         // Addresses the rows may share (the found-URL list's).
         QStringList shared;
+        // Pages the user added, put back first (after a rescan).
+        QList<PageEdits::Page> handPages;
         // Opens a connection of its own, so it may run on any thread; what
         // the database had to say is kept in `messages`.
         PageListing::Result run();
@@ -96,6 +99,8 @@ public:
     void showCount();
     // Offers to remember the listed pages' attributes for the rescan.
     void MetaDataSave();
+    // Keeps the pages the user added for the rescan, which puts them back.
+    void rememberHandPages();
     bool hasRememberedMetadata() const { return m_metaStorage.has_value(); }
     // The window's reset for a site.
     void reset();
@@ -146,4 +151,5 @@ private:
     PublishHandOver m_handOver;
     SearchEngineNotice m_notice;
     std::optional<MetaStorage> m_metaStorage;
+    QList<PageEdits::Page> m_handPages;
 };

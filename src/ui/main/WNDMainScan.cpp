@@ -520,6 +520,7 @@ bool WNDMain::StartCheck()
 void WNDMain::btnRescanWebSite_Action()
 {
     m_pages->MetaDataSave();
+    m_pages->rememberHandPages();
     GoToPanel(WorkflowTabs::SelectWebsite);
     StartCheck();
 }

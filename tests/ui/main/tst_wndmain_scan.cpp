@@ -24,7 +24,11 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "ui/controls/AddLabel.h"
 #include "ui/controls/MegaListbox.h"
+#include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/bevelButtonReplacement.h"
+#include "crawl/URLitem.h"
+#include "ui/dialogs/WNDEditURL.h"
+#include "ui/main/PageEditing.h"
 #include "ui/main/TBMain.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/logic/SiteProfile.h"
@@ -485,4 +489,38 @@ TEST_F(MainWindowScan, AStartPageThatFailsIsRejectedAndExplained)
         delete main;
         Preferences::SetObjectValue(u"Website_List"_qs, nullptr);
     }
+}
+
+// A page the user added is theirs: a rescan keeps it with its values, whether
+// or not the page details of the found pages are remembered.
+TEST_F(MainWindowScan, APageAddedByHandOutlivesARescan)
+{
+    smallSite();
+    const QString extra = server.url(u"/extra.html"_qs);
+    PageEditing::services().urlEditor = [&](QWidget *, const URLitem *, const WNDEditURL::AddressTaken &) {
+        URLitem item;
+        item.URL = extra;
+        item.Frequency = u"weekly"_qs;
+        item.Priority = u"0.9"_qs;
+        return std::optional<URLitem>(item);
+    };
+    WNDMain *main = addSite();
+    main->chkRespectRobotsTXTFile()->setChecked(false);
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    main->ARURL()->PushAdd();
+    ASSERT_TRUE(column(main->LBData(), 1).contains(extra)) << messages.join(u'\n').toStdString();
+    const int pages = main->LBData()->ListCount();
+    for (const bool remember : {true, false}) {
+        SCOPED_TRACE(remember ? "details remembered" : "details not remembered");
+        WNDMain::hooks().askYesNo = [remember](const QString &) { return remember; };
+        main->btnRescanWebSite()->Push();
+        ASSERT_TRUE(landsOn(main, 2)) << messages.join(u'\n').toStdString();
+        const int row = int(column(main->LBData(), 1).indexOf(extra));
+        ASSERT_GE(row, 0) << "the page added by hand is still there";
+        EXPECT_EQ(main->LBData()->Cell(row, 3), u"weekly"_qs);
+        EXPECT_EQ(main->LBData()->Cell(row, 4), u"0.9"_qs);
+        EXPECT_EQ(main->LBData()->ListCount(), pages);
+    }
+    PageEditing::services() = {};
 }
