@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 
 #include "FitCheck.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -32,34 +33,15 @@
 
 namespace
 {
-class MainWindow : public ::testing::Test
+class MainWindow : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        Preferences::ResetForTesting();
-        qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
-        saved = WNDMain::hooks();
-        WNDMain::hooks().message = [this](const QString &text) { messages << text; };
-        // Closing the main window must not end the test run.
-        WNDMain::hooks().quit = [] {};
-        QApplication::setQuitOnLastWindowClosed(false);
-        WNDMain::hooks().beep = [this] { ++beeps; };
+        MainWindowFixture::SetUp();
+        // Questions count among the messages here.
         WNDMain::hooks().askYesNo = [this](const QString &text) { return messages << text, answerYes; };
     }
-    void TearDown() override
-    {
-        delete WNDMain::existing();
-        MenuDispatcher::clearBindings();
-        qunsetenv("VELMORA_EXECUTABLE_DIR");
-        Preferences::ResetForTesting();
-        WNDMain::hooks() = saved;
-    }
-    TestSupport::PrivateHome home;
-    WNDMain::Hooks saved;
-    QStringList messages;
-    int beeps = 0;
-    bool answerYes = true;
 };
 
 QStringList itemNames(const TBMain &bar)

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "HttpFixture.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "crawl/ScanEngine.h"
@@ -60,31 +61,15 @@ QStringList column(const MegaListbox *list, int col)
     return texts;
 }
 
-class MainWindowScan : public ::testing::Test
+class MainWindowScan : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        Preferences::ResetForTesting();
-        qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+        MainWindowFixture::SetUp();
         Preferences::SetIntegerValue(u"Delay"_qs, 5);
         Preferences::SetIntegerValue(u"Max_Connections"_qs, 4);
-        saved = WNDMain::hooks();
-        WNDMain::hooks().message = [this](const QString &text) { messages << text; };
-        // Closing the main window must not end the test run.
-        WNDMain::hooks().quit = [] {};
-        QApplication::setQuitOnLastWindowClosed(false);
-        WNDMain::hooks().beep = [] {};
-        WNDMain::hooks().askYesNo = [](const QString &) { return true; };
         ASSERT_TRUE(server.listenPlain());
-    }
-    void TearDown() override
-    {
-        delete WNDMain::existing();
-        MenuDispatcher::clearBindings();
-        qunsetenv("VELMORA_EXECUTABLE_DIR");
-        Preferences::ResetForTesting();
-        WNDMain::hooks() = saved;
     }
 
     // A small site: four pages, a picture, a missing page and a page that
@@ -161,10 +146,7 @@ protected:
         EXPECT_EQ(main->GetFolderitem(1), file) << "the row keeps its site database";
     }
 
-    TestSupport::PrivateHome home;
     HttpFixture::Server server;
-    WNDMain::Hooks saved;
-    QStringList messages;
 };
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "HttpFixture.h"
+#include "../MainWindowFixture.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "crawl/SiteURLS.h"
@@ -61,17 +62,13 @@ public:
 
 // The window on a real site database with four kept pages, one excluded
 // page and one that failed; the site's address is a loopback server.
-class PageEditingWindow : public ::testing::Test
+class PageEditingWindow : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        Preferences::ResetForTesting();
-        qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(QFileInfo(QStringLiteral(VELMORA_RESOURCE_DIR)).path()));
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(server.listenPlain());
-        WNDMain::hooks().message = [this](const QString &text) { messages << text; };
-        WNDMain::hooks().beep = [this] { ++beeps; };
-        WNDMain::hooks().askYesNo = [this](const QString &) { return answerYes; };
         PageEditing::services() = {};
         PageEditing::services().reveal = [this](const QString &file) { revealed << file; };
 
@@ -102,12 +99,8 @@ protected:
 
     void TearDown() override
     {
-        delete WNDMain::existing();
-        WNDMain::hooks() = {};
+        MainWindowFixture::TearDown();
         PageEditing::services() = {};
-        MenuDispatcher::clearBindings();
-        qunsetenv("VELMORA_EXECUTABLE_DIR");
-        Preferences::ResetForTesting();
     }
 
     static void add(SiteURLS &site, const QString &link, qint64 checked, qint64 result)
@@ -148,14 +141,10 @@ protected:
             list().setSelected(row, rows.contains(row));
     }
 
-    TestSupport::PrivateHome home;
     HttpFixture::Server server;
     WNDMain *main = nullptr;
     QString database;
-    QStringList messages;
     QStringList revealed;
-    int beeps = 0;
-    bool answerYes = true;
 };
 } // namespace
 
