@@ -601,8 +601,11 @@ void Listbox::EditCell(int row, int column)
 
 void Listbox::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const QModelIndex edited = currentIndex();
     m_model->setEditOverride(-1, -1);
     QTreeView::closeEditor(editor, hint);
+    if (edited.isValid())
+        eventCellLostFocus(edited.row(), edited.column());
 }
 
 void Listbox::EndEdit(bool keep)

@@ -211,6 +211,8 @@ protected:
     virtual void eventDropObject(DragItem &) { }
     virtual void eventGotFocus() { }
     virtual void eventLostFocus() { }
+    // The editor of a cell has closed (its text kept or dropped).
+    virtual void eventCellLostFocus(int, int) { }
     virtual void eventEnableMenuItems() { }
     // The Select All shortcut when no menu item took it.
     virtual bool eventSelectAll() { return false; }

@@ -733,6 +733,11 @@ void MegaListbox::eventLostFocus()
     Q_EMIT LostFocus();
 }
 
+void MegaListbox::eventCellLostFocus(int row, int column)
+{
+    Q_EMIT CellLostFocus(row, column);
+}
+
 bool MegaListbox::eventSortColumn(int column)
 {
     if (disableHeaders)

@@ -189,6 +189,7 @@ Q_SIGNALS:
     void EnableMenuItems();
     void Open();
     void CellAction(int row, int column);
+    void CellLostFocus(int row, int column);
     void CellOptionChange(int row, int column, const QString &value, int index);
     void CellMouseOver(int row, int column);
     void CellMouseOut();
@@ -257,6 +258,7 @@ protected:
     void eventDropObject(DragItem &item) override;
     void eventGotFocus() override;
     void eventLostFocus() override;
+    void eventCellLostFocus(int row, int column) override;
     void eventEnableMenuItems() override;
     bool eventSelectAll() override { return EditSelectAllAction(); }
 
