@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -34,7 +35,7 @@ int extraHeight(QWidget *control)
         const int needs = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         return qMax(0, needs - label->height());
     }
-    if (qobject_cast<QLineEdit *>(control))
+    if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control))
         return qMax(0, control->minimumSizeHint().height() - control->height());
     if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         if (button->text().isEmpty())
