@@ -6,6 +6,16 @@
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 
+namespace
+{
+// The sign-ins under way, for CancelAll.
+QList<QPointer<CustomcWHMCSSocket>> &running()
+{
+    static QList<QPointer<CustomcWHMCSSocket>> clients;
+    return clients;
+}
+} // namespace
+
 CustomcWHMCSSocket::CustomcWHMCSSocket(QObject *parent) : cWHMCSSocket(parent) { }
 
 CustomcWHMCSSocket::~CustomcWHMCSSocket()
@@ -38,8 +48,20 @@ void CustomcWHMCSSocket::LogIn(const QString &email, const QString &password, bo
     caller = caller_;
     m_callerGuard = callerObject;
     m_finished = false;
+    running().removeAll(nullptr);
+    if (!running().contains(this))
+        running().append(this);
     mWHMCS::isSigningIn = true;
     GetProducts(myEmail, myPassword);
+}
+
+void CustomcWHMCSSocket::CancelAll()
+{
+    const QList<QPointer<CustomcWHMCSSocket>> clients = std::exchange(running(), {});
+    for (const QPointer<CustomcWHMCSSocket> &client : clients) {
+        if (client)
+            client->Cancel();
+    }
 }
 
 void CustomcWHMCSSocket::Cancel()
@@ -112,6 +134,7 @@ void CustomcWHMCSSocket::finish()
     if (m_finished)
         return;
     m_finished = true;
+    running().removeAll(this);
     forgetPassword();
     caller = nullptr;
     m_callerGuard = nullptr;

@@ -39,6 +39,8 @@ public:
     // A new client signed in with LogIn (start-up and the settings window).
     static QPointer<CustomcWHMCSSocket> SignIn(
         const QString &email, const QString &password, bool saveInKeychain, mCallBack *caller);
+    // Cancels every sign-in under way: the user signed out or cancelled.
+    static void CancelAll();
 
     const QString &email() const { return myEmail; }
 
