@@ -10,6 +10,7 @@
 #include "platform/RuntimeExceptionPlus.h"
 #include "net/http/HTTPSettings.h"
 #include "ui/dialogs/WNDEnterUrl.h"
+#include "ui/dialogs/WNDPreferences.h"
 #include "ui/main/WNDMain.h"
 
 namespace
@@ -39,11 +40,7 @@ AppHooks::Hooks defaults()
     };
     h.checkForUpdateText = [] { return QStringLiteral("Check For Update..."); };
     h.loadHttpSettings = [] { HTTPSettings::LoadDefaultSettings(); };
-    h.showPreferences = [] {
-        AppHooks::hooks().message(WNDMain::notThereYet(QStringLiteral("The settings window"),
-            QStringLiteral("Velmora scans and writes sitemaps with the settings it has stored, or with its "
-                           "defaults.")));
-    };
+    h.showPreferences = [] { WNDPreferences::instance()->Show(); };
     h.showDownloadSitemap = [] {
         // The downloaded file becomes a new site with its own row.
         WNDEnterUrl::instance([](const QString &file) { WNDMain::instance()->OpenFIle(file, true); })->show();

@@ -24,8 +24,10 @@
 #include "net/http/mServer.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "ui/dialogs/WNDEditURL.h"
+#include "ui/dialogs/WNDPreferences.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/cWebSiteList.h"
 #include "ui/main/logic/SiteProfile.h"
 #include "update/CheckVersionStrings.h"
 #include "update/OnOpenVersionCheck.h"
@@ -199,6 +201,19 @@ void _MakeDefaultView()
         const QUrl address(url);
         if (address.scheme() == u"http" || address.scheme() == u"https")
             AppHooks::hooks().openUrl(address);
+    };
+    // The settings window adds hosted sites to the website list after a sign-in.
+    WNDPreferences::services().websiteRows = [] {
+        QStringList rows;
+        if (WNDMain *window = WNDMain::existing()) {
+            for (int row = 0; row < window->LSTWebSites()->ListCount(); ++row)
+                rows << window->LSTWebSites()->Cell(row, 0);
+        }
+        return rows;
+    };
+    WNDPreferences::services().addWebsite = [](const QString &domain) {
+        if (WNDMain *window = WNDMain::existing())
+            window->AddnewWebsite(domain);
     };
     // A written sitemap puts its site on File > Open Recent.
     // Written at once: a crash keeps the list as it was left.
