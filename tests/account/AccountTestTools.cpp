@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "account/AccountServices.h"
 #include "core/Preferences.h"
+#include "net/http/HTTPSecureSocketTQM.h"
 
 namespace AccountTest
 {
@@ -46,6 +47,13 @@ QByteArray productsAnswer(const QList<Product> &products)
         out += "</products>\n";
     }
     return out + "</whmcsapi>\n";
+}
+
+HttpFixture::Reply xmlReply(const QByteArray &body, int status)
+{
+    HttpFixture::Reply reply = HttpFixture::Reply::text(body, "text/xml");
+    reply.status = status;
+    return reply;
 }
 
 QByteArray billingError(const QByteArray &message)
@@ -116,6 +124,19 @@ void Services::pointSettingsHere() const
     Preferences::SetStringValue(QStringLiteral("Pagloom_Billing_Base"), m_server.url(QString()));
     Preferences::SetStringValue(QStringLiteral("Pagloom_API_Base"), m_server.url(QString()));
     Preferences::SetStringValue(QStringLiteral("Pagloom_Trusted_CA_File"), m_certificates.caFile);
+}
+
+bool Services::waitForEarlierAnswers()
+{
+    HTTPSecureSocketTQM marker;
+    marker.ExtraCaFile = m_certificates.caFile;
+    bool done = false;
+    QObject::connect(&marker, &GuardedHTTPSocket::PageReceived, [&] { done = true; });
+    marker.Get(m_server.url(QStringLiteral("/marker")));
+    return TestSupport::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return done;
+    });
 }
 
 QList<HttpFixture::Received> Services::requestsFor(const QByteArray &path) const

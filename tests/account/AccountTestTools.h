@@ -32,6 +32,8 @@ struct Product {
 };
 
 QByteArray productsAnswer(const QList<Product> &products);
+// An XML answer with that status.
+HttpFixture::Reply xmlReply(const QByteArray &body, int status = 200);
 QByteArray billingError(const QByteArray &message);
 // A hosting API answer: its data entries (raw inner XML each) and the event's result.
 QByteArray cpanelAnswer(const QList<QByteArray> &entries, const QByteArray &result = "1");
@@ -61,6 +63,9 @@ public:
     QList<QMap<QString, QString>> apiCalls(const QString &function) const;
     // Points the endpoint settings at the fixture (again after a settings reset).
     void pointSettingsHere() const;
+    // The server answers in the order it was asked: once a request made now
+    // has its answer, every earlier one has had its answer too.
+    bool waitForEarlierAnswers();
 
 private:
     QTemporaryDir m_dir;

@@ -7,11 +7,9 @@
 #include "account/mKeyChain.h"
 #include "account/mWHMCS.h"
 #include "core/Preferences.h"
-#include "net/http/HTTPSecureSocketTQM.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 using AccountTest::Product;
-using HttpFixture::Reply;
 
 namespace
 {
@@ -21,13 +19,6 @@ const Product kPublishable {"second.example", "Active", "u2", "pw2+&= x", "10.0.
     "<nextduedate>2025-06-30</nextduedate><billingcycle>Annually</billingcycle>"
     "<disklimit>5000</disklimit><diskusage>1200</diskusage>"};
 const Product kNoDomainProduct {"", "Active", "u3", "pw3", "10.0.0.3", {}};
-
-Reply xml(const QByteArray &body, int status = 200)
-{
-    Reply reply = Reply::text(body, "text/xml");
-    reply.status = status;
-    return reply;
-}
 
 cFTPItemPtr earlierProduct()
 {
@@ -47,13 +38,15 @@ bool savedAutoLogin()
 
 TEST_F(SignInTest, ThreeProductsOnlyTheSecondPublishable)
 {
-    services().billing = xml(AccountTest::productsAnswer({kPending, kPublishable, kNoDomainProduct}));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPending, kPublishable, kNoDomainProduct}));
     services().api.insert(u"listAddons"_qs,
-        xml(AccountTest::cpanelAnswer({AccountTest::addOnEntry("addon1.example", "public_html/addon1"),
-            AccountTest::addOnEntry("addon2.example", "public_html/addon2")})));
+        AccountTest::xmlReply(
+            AccountTest::cpanelAnswer({AccountTest::addOnEntry("addon1.example", "public_html/addon1"),
+                AccountTest::addOnEntry("addon2.example", "public_html/addon2")})));
     services().api.insert(u"listMail"_qs,
-        xml(AccountTest::cpanelAnswer({AccountTest::mailEntry("info@second.example", "info@second.example"),
-            AccountTest::mailEntry("second", "second")})));
+        AccountTest::xmlReply(
+            AccountTest::cpanelAnswer({AccountTest::mailEntry("info@second.example", "info@second.example"),
+                AccountTest::mailEntry("second", "second")})));
     mWHMCS::mFTPAccounts << earlierProduct();
     const QString password = u"s3cr=t&pass+word é"_qs;
     QStringList statuses;
@@ -142,7 +135,7 @@ TEST_F(SignInTest, AnAccountWithoutProducts)
                                     "<products><product/><product></product></products></whmcsapi>";
     for (const QByteArray &answer : {AccountTest::productsAnswer({}), emptyEntries}) {
         SetUp();
-        services().billing = xml(answer);
+        services().billing = AccountTest::xmlReply(answer);
         mWHMCS::mFTPAccounts << earlierProduct();
         Preferences::SetBooleanValue(u"AutoLogin"_qs, false);
         ASSERT_TRUE(signIn(u"none@example.com"_qs, u"pw"_qs, false, &receiver));
@@ -187,7 +180,7 @@ TEST_F(SignInTest, BillingRefusalsErrorsAndUnreadableAnswers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        services().billing = xml(c.body, c.status);
+        services().billing = AccountTest::xmlReply(c.body, c.status);
         mWHMCS::isSignedIn = true;
         const cFTPItemPtr earlier = earlierProduct();
         mWHMCS::mFTPAccounts << earlier;
@@ -209,11 +202,11 @@ TEST_F(SignInTest, HostingAPIFailuresLeaveTheChainGoing)
     Product alsoPublishable = kPublishable;
     alsoPublishable.domain = "third.example";
     alsoPublishable.username = "u4";
-    services().billing = xml(AccountTest::productsAnswer({kPublishable, alsoPublishable}));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPublishable, alsoPublishable}));
 
     // A status 500 ends the add-on pass at once; the mail pass still asks each product.
-    services().api.insert(u"listAddons"_qs, xml(AccountTest::cpanelAnswer({}), 500));
-    services().api.insert(u"listMail"_qs, xml("not xml at all"));
+    services().api.insert(u"listAddons"_qs, AccountTest::xmlReply(AccountTest::cpanelAnswer({}), 500));
+    services().api.insert(u"listMail"_qs, AccountTest::xmlReply("not xml at all"));
     ASSERT_TRUE(signIn(u"me@example.com"_qs, u"pw"_qs, false, &receiver));
     EXPECT_EQ(services().apiCalls(u"listAddons"_qs).size(), 1);
     EXPECT_EQ(services().apiCalls(u"listMail"_qs).size(), 2);
@@ -225,12 +218,12 @@ TEST_F(SignInTest, HostingAPIFailuresLeaveTheChainGoing)
 
     // Answers that hold the error marker add nothing, whatever data they carry.
     SetUp();
-    services().billing = xml(AccountTest::productsAnswer({kPublishable, alsoPublishable}));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPublishable, alsoPublishable}));
     services().api.insert(u"listAddons"_qs,
-        xml("<cpanelresult><data><result>0</result><reason>Access denied</reason></data>"
-            "<error>Access denied</error><event><result>1</result></event></cpanelresult>"));
+        AccountTest::xmlReply("<cpanelresult><data><result>0</result><reason>Access denied</reason></data>"
+                              "<error>Access denied</error><event><result>1</result></event></cpanelresult>"));
     services().api.insert(u"listMail"_qs,
-        xml("<cpanelresult><Error>quota</Error>" + QByteArray("<data>") +
+        AccountTest::xmlReply("<cpanelresult><Error>quota</Error>" + QByteArray("<data>") +
             AccountTest::mailEntry("a@second.example", "a@second.example") +
             "</data><event><result>1</result></event></cpanelresult>"));
     ASSERT_TRUE(signIn(u"me@example.com"_qs, u"pw"_qs, false, &receiver));
@@ -253,8 +246,8 @@ TEST_F(SignInTest, AnAddOnListLongerThanAThousandEntriesIsReadWhole)
     for (int i = 0; i < 1205; ++i)
         entries << AccountTest::addOnEntry(
             "a" + QByteArray::number(i) + ".example", "public_html/" + QByteArray::number(i));
-    services().billing = xml(AccountTest::productsAnswer({kPublishable}));
-    services().api.insert(u"listAddons"_qs, xml(AccountTest::cpanelAnswer(entries)));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPublishable}));
+    services().api.insert(u"listAddons"_qs, AccountTest::xmlReply(AccountTest::cpanelAnswer(entries)));
     ASSERT_TRUE(signIn(u"me@example.com"_qs, u"pw"_qs, false, nullptr));
     ASSERT_EQ(mWHMCS::mFTPAccounts.size(), 1);
     const cFTPItemList &addOns = mWHMCS::mFTPAccounts.first()->addOnDomains;
@@ -310,7 +303,7 @@ TEST_F(SignInTest, EveryFailedRequestEndsTheSignInWithItsCode)
 
 TEST_F(SignInTest, CancelThenTheAnswerChangesNothing)
 {
-    services().billing = xml(AccountTest::productsAnswer({kPublishable}));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPublishable}));
     QPointer<CustomcWHMCSSocket> client = new CustomcWHMCSSocket;
     const auto connection = QObject::connect(
         &services().server(), &HttpFixture::Server::requestReceived, [&](const HttpFixture::Received &) {
@@ -322,14 +315,7 @@ TEST_F(SignInTest, CancelThenTheAnswerChangesNothing)
     ASSERT_TRUE(AccountTest::waitUntilGone(QPointer<QObject>(client.data())));
     QObject::disconnect(connection);
 
-    // The server answers in the order it was asked: once a later request has
-    // its answer, the cancelled one has had its answer too.
-    HTTPSecureSocketTQM marker;
-    marker.ExtraCaFile = services().caFile();
-    bool markerDone = false;
-    QObject::connect(&marker, &GuardedHTTPSocket::PageReceived, [&] { markerDone = true; });
-    marker.Get(services().server().url(u"/marker"_qs));
-    ASSERT_TRUE(TestSupport::waitFor([&] { return markerDone; }));
+    ASSERT_TRUE(services().waitForEarlierAnswers());
 
     EXPECT_TRUE(receiver.messages.isEmpty());
     EXPECT_TRUE(services().requestsFor("/cpanelAPI/api.php").isEmpty());
@@ -343,7 +329,7 @@ TEST_F(SignInTest, CancelThenTheAnswerChangesNothing)
 
 TEST_F(SignInTest, ACallerThatWentAwayHearsNothingWhileTheAccountChanges)
 {
-    services().billing = xml(AccountTest::productsAnswer({kPublishable}));
+    services().billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPublishable}));
     auto *gone = new AccountTest::Receiver;
     const auto connection = QObject::connect(&services().server(), &HttpFixture::Server::requestReceived,
         [&](const HttpFixture::Received &) { delete std::exchange(gone, nullptr); });

@@ -267,27 +267,16 @@ void WNDPreferences::createSpideringPage()
         QStringLiteral("Set the Maximum number of connections to use when scanning your web site for links. "
                        "Specifying a higher number of connections will be faster but requires much more CPU time."),
         QRect(48, 95, 472, 42), true);
-    m_timeout = new NumbField(m_pages.at(kSpidering));
-    m_timeout->setObjectName(QStringLiteral("TXTTimeout"));
-    // The field's own opening step resets its bounds: run it before setting them.
-    m_timeout->open();
-    m_timeout->minvalue = PreferencesSettings::kTimeoutMin;
-    m_timeout->maxvalue = PreferencesSettings::kTimeoutMax;
-    m_timeout->setText(QStringLiteral("5"));
-    place(m_timeout, kSpidering, QRect(169, 140, 80, 22));
+    m_timeout = addNumberField("TXTTimeout", u"5"_qs, PreferencesSettings::kTimeoutMin,
+        PreferencesSettings::kTimeoutMax, QRect(169, 140, 80, 22));
     addLabel(9, kSpidering, QStringLiteral("seconds"), QRect(257, 143, 87, 20), false);
     addLabel(10, kSpidering,
         QStringLiteral("If no connection can be established after the above seconds the web page will be considered "
                        "unaccessible and not added to your sitemap."),
         QRect(48, 169, 472, 37), true);
     addLabel(11, kSpidering, QStringLiteral("Connection Delay:"), QRect(48, 212, 117, 20), false);
-    m_delay = new NumbField(m_pages.at(kSpidering));
-    m_delay->setObjectName(QStringLiteral("TXTDelay"));
-    m_delay->open();
-    m_delay->minvalue = PreferencesSettings::kDelayMin;
-    m_delay->maxvalue = PreferencesSettings::kDelayMax;
-    m_delay->setText(QStringLiteral("125"));
-    place(m_delay, kSpidering, QRect(169, 210, 80, 22));
+    m_delay = addNumberField(
+        "TXTDelay", u"125"_qs, PreferencesSettings::kDelayMin, PreferencesSettings::kDelayMax, QRect(169, 210, 80, 22));
     addLabel(12, kSpidering, QStringLiteral("ms"), QRect(255, 212, 71, 20), false);
     addLabel(13, kSpidering,
         QStringLiteral("A shorter delay will result in a faster scan but may use up more resources on your web site. "
@@ -299,38 +288,56 @@ void WNDPreferences::createSpideringPage()
     place(m_checkUpdate, kGeneral, QRect(48, 231, 240, 20));
 }
 
+NumbField *WNDPreferences::addNumberField(
+    const char *name, const QString &text, qint64 low, qint64 high, const QRect &at)
+{
+    auto *field = new NumbField(m_pages.at(kSpidering));
+    field->setObjectName(QString::fromLatin1(name));
+    // The field's own opening step resets its bounds: run it before setting them.
+    field->open();
+    field->minvalue = low;
+    field->maxvalue = high;
+    field->setText(text);
+    place(field, kSpidering, at);
+    return field;
+}
+
+MegaListbox *WNDPreferences::addList(const char *name, const QRect &at)
+{
+    auto *list = new MegaListbox(m_pages.at(kFiles));
+    list->setObjectName(QString::fromLatin1(name));
+    setupList(list);
+    list->setFont(DialogParts::smallFont(this));
+    place(list, kFiles, at);
+    return list;
+}
+
+AddRemoveButtons *WNDPreferences::addButtons(const char *name, const QRect &at)
+{
+    auto *buttons = new AddRemoveButtons(m_pages.at(kFiles));
+    buttons->setObjectName(QString::fromLatin1(name));
+    buttons->setFocusPolicy(Qt::NoFocus);
+    place(buttons, kFiles, at);
+    return buttons;
+}
+
 void WNDPreferences::createFilesPage()
 {
-    QWidget *page = m_pages.at(kFiles);
     addLabel(14, kFiles,
         QStringLiteral("Only files with the following extensions will be scanned for links. All other files will just "
                        "be added according to the filters you have set."),
         QRect(43, 40, 220, 60), true);
-    m_extensions = new MegaListbox(page);
-    m_extensions->setObjectName(QStringLiteral("LSTExcludeList"));
-    setupList(m_extensions);
-    m_extensions->setFont(DialogParts::smallFont(this));
-    place(m_extensions, kFiles, QRect(43, 106, 220, 123));
+    m_extensions = addList("LSTExcludeList", QRect(43, 106, 220, 123));
     connect(m_extensions, &MegaListbox::CellLostFocus, this, &WNDPreferences::LSTExcludeList_CellLostFocus);
-    m_extensionButtons = new AddRemoveButtons(page);
-    m_extensionButtons->setObjectName(QStringLiteral("AddRemoveButtons1"));
-    m_extensionButtons->setFocusPolicy(Qt::NoFocus);
-    place(m_extensionButtons, kFiles, QRect(208, 241, 55, 21));
+    m_extensionButtons = addButtons("AddRemoveButtons1", QRect(208, 241, 55, 21));
     connect(m_extensionButtons, &AddRemoveButtons::Add, this, &WNDPreferences::AddRemoveButtons1_Add);
     connect(m_extensionButtons, &AddRemoveButtons::Remove, this, &WNDPreferences::AddRemoveButtons1_Remove);
 
     addLabel(15, kFiles,
         QStringLiteral("Strip the following variables from a URL's query path before adding it your sitemap."),
         QRect(298, 41, 220, 60), true);
-    m_variables = new MegaListbox(page);
-    m_variables->setObjectName(QStringLiteral("LSTVarExclude"));
-    setupList(m_variables);
-    m_variables->setFont(DialogParts::smallFont(this));
-    place(m_variables, kFiles, QRect(298, 106, 220, 123));
-    m_variableButtons = new AddRemoveButtons(page);
-    m_variableButtons->setObjectName(QStringLiteral("AddRemoveButtons2"));
-    m_variableButtons->setFocusPolicy(Qt::NoFocus);
-    place(m_variableButtons, kFiles, QRect(463, 241, 55, 21));
+    m_variables = addList("LSTVarExclude", QRect(298, 106, 220, 123));
+    m_variableButtons = addButtons("AddRemoveButtons2", QRect(463, 241, 55, 21));
     connect(m_variableButtons, &AddRemoveButtons::Add, this, &WNDPreferences::AddRemoveButtons2_Add);
     connect(m_variableButtons, &AddRemoveButtons::Remove, this, &WNDPreferences::AddRemoveButtons2_Remove);
 

@@ -137,6 +137,9 @@ private:
     void createAccountPage();
     void createWindowControls();
     QLabel *addLabel(int number, int page, const QString &text, const QRect &at, bool small);
+    NumbField *addNumberField(const char *name, const QString &text, qint64 low, qint64 high, const QRect &at);
+    MegaListbox *addList(const char *name, const QRect &at);
+    AddRemoveButtons *addButtons(const char *name, const QRect &at);
     void place(QWidget *control, int page, const QRect &at);
     // Where this desktop's fonts need more room than the design gives.
     void fitDesign();

@@ -21,7 +21,6 @@
 #include "account/mWHMCS.h"
 #include "app/Startup.h"
 #include "core/Preferences.h"
-#include "net/http/HTTPSecureSocketTQM.h"
 #include "net/http/mServer.h"
 #include "platform/gui/WindowMenuManager.h"
 #include "ui/dialogs/WNDPreferences.h"
@@ -37,13 +36,6 @@ namespace
 const Product kListed {"listed.example", "Active", "site", "ftp pw", "10.0.0.1", {}};
 const Product kPendingNew {"new.example", "Pending", "site2", "pw2", "10.0.0.2", {}};
 const Product kNoName {"", "Active", "site3", "pw3", "10.0.0.3", {}};
-
-Reply xml(const QByteArray &body, int status = 200)
-{
-    Reply reply = Reply::text(body, "text/xml");
-    reply.status = status;
-    return reply;
-}
 
 QStringList websiteRows()
 {
@@ -100,7 +92,7 @@ protected:
         s_services->pointSettingsHere();
         Preferences::SetStringValue(u"Pagloom_Client_Area_Host"_qs, u"billing.example"_qs);
         s_services->server().clearRequests();
-        s_services->billing = xml(AccountTest::productsAnswer({kListed}));
+        s_services->billing = AccountTest::xmlReply(AccountTest::productsAnswer({kListed}));
         s_services->api.clear();
         WNDPreferences::services().ListPagloomAccounts = [this] { ++refreshes; };
     }
@@ -126,21 +118,6 @@ protected:
         window->txtPassword()->setText(password);
         window->PBSignIn()->click();
     }
-    // Once the server has answered a later request, every earlier answer is out.
-    void waitForEarlierAnswers()
-    {
-        HTTPSecureSocketTQM marker;
-        marker.ExtraCaFile = s_services->caFile();
-        bool done = false;
-        QObject::connect(&marker, &GuardedHTTPSocket::PageReceived, [&] { done = true; });
-        marker.Get(s_services->server().url(u"/marker"_qs));
-        ASSERT_TRUE(TestSupport::waitFor([&] { return done; }));
-        TestSupport::waitFor([] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return true;
-        });
-    }
-
     static AccountTest::Services *s_services;
     AccountTest::Desktop desktop;
     int refreshes = 0;
@@ -153,13 +130,14 @@ TEST_F(SignInTab, SuccessListsTheProductsAndAddsTheHostedSitesTheListLacks)
 {
     WNDMain::existing()->AddnewWebsite(u"listed.example"_qs);
     const QStringList before = websiteRows();
-    s_services->billing = xml(AccountTest::productsAnswer({kListed, kPendingNew, kNoName}));
+    s_services->billing = AccountTest::xmlReply(AccountTest::productsAnswer({kListed, kPendingNew, kNoName}));
     s_services->api.insert(u"listAddons"_qs,
-        xml(AccountTest::cpanelAnswer({AccountTest::addOnEntry("sub.listed.example", "public_html/sub"),
-            AccountTest::addOnEntry("isted.example", "public_html/isted"),
-            AccountTest::addOnEntry("WWW.LISTED.example", "public_html/www"),
-            AccountTest::addOnEntry("evil.example/../../x", "public_html/evil"),
-            AccountTest::addOnEntry("javascript:alert(1)", "public_html/js")})));
+        AccountTest::xmlReply(
+            AccountTest::cpanelAnswer({AccountTest::addOnEntry("sub.listed.example", "public_html/sub"),
+                AccountTest::addOnEntry("isted.example", "public_html/isted"),
+                AccountTest::addOnEntry("WWW.LISTED.example", "public_html/www"),
+                AccountTest::addOnEntry("evil.example/../../x", "public_html/evil"),
+                AccountTest::addOnEntry("javascript:alert(1)", "public_html/js")})));
     WNDPreferences *window = openTab();
     expectLook(window, Look::SignedOut);
     window->chkAddtoKeychain()->setChecked(true);
@@ -219,7 +197,7 @@ TEST_F(SignInTab, AnOpenPublishingWindowIsRefreshedWhetherSitesAreAddedOrNot)
     publishing.setWindowTitle(u"Publishing"_qs);
     publishing.show();
     const QStringList before = websiteRows();
-    s_services->billing = xml(AccountTest::productsAnswer({kPendingNew}));
+    s_services->billing = AccountTest::xmlReply(AccountTest::productsAnswer({kPendingNew}));
     WNDPreferences *window = openTab();
     window->chkAutoAddPagloomWebsites()->setChecked(false);
     pressSignIn(window, u"me@example.com"_qs, u"pw"_qs);
@@ -246,19 +224,25 @@ TEST_F(SignInTab, RefusalsAndFailuresReturnToSignedOut)
         {"an address without @", [] {}, "me.example.com", "OK", u"The email address entered is not valid."_qs, {},
             false},
         {"a wrong password, then Forgot Password",
-            [] { s_services->billing = xml(AccountTest::billingError("Email OR Password don't match")); },
+            [] {
+                s_services->billing = AccountTest::xmlReply(AccountTest::billingError("Email OR Password don't match"));
+            },
             "me@example.com", "Forgot Password", u"The email and password entered are not correct."_qs,
             u"https://billing.example/pwreset.php"_qs, true},
         {"a wrong password, then OK",
-            [] { s_services->billing = xml(AccountTest::billingError("Email OR Password don't match")); },
+            [] {
+                s_services->billing = AccountTest::xmlReply(AccountTest::billingError("Email OR Password don't match"));
+            },
             "me@example.com", "OK", couldNot, {}, true},
-        {"a billing error", [] { s_services->billing = xml(AccountTest::billingError("Client &lt;Not&gt; Active")); },
+        {"a billing error",
+            [] { s_services->billing = AccountTest::xmlReply(AccountTest::billingError("Client &lt;Not&gt; Active")); },
             "me@example.com", "OK", couldNot + u"\n\nClient <Not> Active"_qs, {}, true},
-        {"no products, answered Yes", [] { s_services->billing = xml(AccountTest::productsAnswer({})); },
-            "me@example.com", "Yes", u"You do not have any active accounts."_qs,
-            u"https://billing.example/clientarea.php"_qs, true},
-        {"no products, answered No", [] { s_services->billing = xml(AccountTest::productsAnswer({})); },
-            "me@example.com", "No", u"You do not have any active accounts."_qs, {}, true},
+        {"no products, answered Yes",
+            [] { s_services->billing = AccountTest::xmlReply(AccountTest::productsAnswer({})); }, "me@example.com",
+            "Yes", u"You do not have any active accounts."_qs, u"https://billing.example/clientarea.php"_qs, true},
+        {"no products, answered No",
+            [] { s_services->billing = AccountTest::xmlReply(AccountTest::productsAnswer({})); }, "me@example.com",
+            "No", u"You do not have any active accounts."_qs, {}, true},
         {"a socket error",
             [&] {
                 Preferences::SetStringValue(u"Pagloom_Billing_Base"_qs, u"https://127.0.0.1:%1"_qs.arg(closedPort));
@@ -292,7 +276,7 @@ TEST_F(SignInTab, CancelBeforeTheAnswerSignsNobodyIn)
     pressSignIn(window, u"late@example.com"_qs, u"late pw"_qs);
     ASSERT_TRUE(TestSupport::waitFor([&] { return lookOf(window) == Look::SignedOut; }));
     QObject::disconnect(connection);
-    waitForEarlierAnswers();
+    ASSERT_TRUE(s_services->waitForEarlierAnswers());
 
     expectLook(window, Look::SignedOut);
     EXPECT_FALSE(mWHMCS::isSignedIn);
@@ -321,7 +305,7 @@ TEST_F(SignInTab, TheStartUpSignInShowsAsUnderWayAndCancelStopsIt)
 {
     Preferences::SetStringValue(u"Email_Account"_qs, u"start@example.com"_qs);
     ASSERT_TRUE(mKeyChain::addPassword(u"start@example.com"_qs, u"kept pw"_qs));
-    Reply slow = xml(AccountTest::productsAnswer({kListed}));
+    Reply slow = AccountTest::xmlReply(AccountTest::productsAnswer({kListed}));
     slow.stall = true;
     s_services->billing = slow;
     CustomcWHMCSSocket::SignIn(u"start@example.com"_qs, u"kept pw"_qs, true, nullptr);
