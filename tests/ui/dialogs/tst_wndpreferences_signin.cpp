@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "AccountTestTools.h"
@@ -19,6 +21,8 @@
 #include "account/CustomcWHMCSSocket.h"
 #include "account/mKeyChain.h"
 #include "account/mWHMCS.h"
+#include "app/App.h"
+#include "app/AppHooks.h"
 #include "app/Startup.h"
 #include "core/Preferences.h"
 #include "net/http/mServer.h"
@@ -320,4 +324,23 @@ TEST_F(SignInTab, TheStartUpSignInShowsAsUnderWayAndCancelStopsIt)
     expectLook(window, Look::SignedOut);
     EXPECT_FALSE(mWHMCS::isSigningIn);
     EXPECT_FALSE(Preferences::BooleanValue(u"AutoLogin"_qs, true));
+}
+
+TEST(EditPreferences, TheMenuItemTwiceGivesOneWindow)
+{
+    AppHooks::reset();
+    App app;
+    EXPECT_FALSE(app._EditPreferences_Action());
+    QPointer<WNDPreferences> window = WNDPreferences::existing();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    window->TabPanel1()->setCurrentIndex(2);
+    app._EditPreferences_Action();
+    EXPECT_EQ(WNDPreferences::existing(), window.data());
+    EXPECT_EQ(window->TabPanel1()->currentIndex(), 2);
+    int windows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows += qobject_cast<WNDPreferences *>(w) != nullptr && !w->isHidden();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(PreferencesTest::closeWindow());
 }
