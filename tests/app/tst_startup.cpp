@@ -15,6 +15,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
+#include "ui/dialogs/WNDPreferences.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/cWebSiteList.h"
 
@@ -166,7 +167,6 @@ TEST_F(StartUp, CommandsWhoseWindowsAreNotThereSaySo)
         const char *item;
         const char *says;
     } cases[] = {
-        {"EditPreferences", "The settings window is not part of this version"},
         {"HelpCheckForUpdate", "Checking for updates is not part of this version"},
         {"FilePublishVerificationFile", "Publishing a verification file is not part of this version"},
     };
@@ -177,12 +177,18 @@ TEST_F(StartUp, CommandsWhoseWindowsAreNotThereSaySo)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.says))) << messages.first().toStdString();
     }
+    // The settings window is there: Edit > Preferences and its shortcut open it.
     messages.clear();
     main->activateWindow();
     ASSERT_TRUE(TestSupport::waitFor([&] { return QApplication::activeWindow() == main; }));
     QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(u"The settings window"_qs));
+    EXPECT_TRUE(messages.isEmpty());
+    QPointer<WNDPreferences> preferences = WNDPreferences::existing();
+    ASSERT_TRUE(preferences);
+    EXPECT_TRUE(preferences->isVisible());
+    MenuDispatcher::invoke(u"EditPreferences"_qs);
+    EXPECT_EQ(WNDPreferences::existing(), preferences.data());
+    preferences->close();
 }
 
 TEST_F(StartUp, FileCloseClosesTheAboutWindowButNotTheMainWindow)
