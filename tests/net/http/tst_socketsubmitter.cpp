@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpFixture.h"
+#include "PingEngines.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "net/http/HTTPbasicTester.h"
@@ -11,19 +12,9 @@ using TestSupport::waitFor;
 
 namespace
 {
-class PingTest : public ::testing::Test
+class PingTest : public PingEnginesTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listenPlain());
-        for (const auto &engine : SocketSubmitter::Engines()) {
-            const QString name = QString::fromUtf16(engine.name).toLower();
-            Preferences::SetStringValue(QString::fromUtf16(engine.settingKey), server.url(u"/" + name + u"?sitemap="));
-        }
-    }
-    void TearDown() override { Preferences::ResetForTesting(); }
-
     // Runs one ping and records its events.
     struct Run {
         QStringList engines;
@@ -46,8 +37,6 @@ protected:
         waitFor([&] { return run.finished >= 0 || !run.operationErrors.isEmpty(); }, std::chrono::seconds(30));
         return run;
     }
-
-    HttpFixture::Server server;
 };
 } // namespace
 

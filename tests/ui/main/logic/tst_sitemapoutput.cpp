@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "HttpFixture.h"
+#include "PingEngines.h"
 #include "SiteFixture.h"
 #include "core/Preferences.h"
 #include "ui/main/logic/PageEdits.h"
@@ -68,19 +69,9 @@ TEST(PublishHandOverTest, ExactlyTheFilesOfTheLastWrite)
     EXPECT_EQ(handOver.files().error, s("Can't find sitemap.xml file."));
 }
 
-class NoticeTest : public ::testing::Test
+class NoticeTest : public PingEnginesTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listenPlain());
-        for (const auto &engine : SocketSubmitter::Engines()) {
-            const QString name = QString::fromUtf16(engine.name).toLower();
-            Preferences::SetStringValue(QString::fromUtf16(engine.settingKey), server.url(u"/" + name + u"?sitemap="));
-        }
-    }
-    void TearDown() override { Preferences::ResetForTesting(); }
-
     struct Run {
         QStringList statuses;
         std::optional<SearchEngineNotice::Summary> summary;
@@ -103,8 +94,6 @@ protected:
         waitFor([&] { return run.summary.has_value(); }, std::chrono::seconds(30));
         return run;
     }
-
-    HttpFixture::Server server;
 };
 
 // Each engine's outcome is reported; success only when an engine accepted.
