@@ -338,7 +338,9 @@ void App::OpenHelp()
 {
     const QString manual = QDir(Resources::GetResourceFolder()).filePath(ManualFileName());
     if (FileCommands::FileIsOK(manual)) {
-        AppHooks::hooks().launchFile(manual);
+        if (!AppHooks::hooks().launchFile(manual))
+            AppHooks::hooks().message(pair(QStringLiteral("No program could open the guide."),
+                QStringLiteral("It is a PDF file at:\n%1").arg(QDir::toNativeSeparators(manual))));
         return;
     }
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -110,6 +110,14 @@ TEST_F(Services, HelpOpensTheManualOrNamesTheProgramWhenItIsMissing)
     QFile manual(launched.at(0));
     ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
     EXPECT_TRUE(manual.read(5) == "%PDF-") << "the guide is built into a PDF";
+    EXPECT_EQ(messages.size(), 1);
+
+    // No PDF viewer on this desktop: the user is told where the guide is.
+    AppHooks::hooks().launchFile = [](const QString &) { return false; };
+    app.OpenHelp();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(1).startsWith(u"No program could open the guide."_qs)) << messages.at(1).toStdString();
+    EXPECT_TRUE(messages.at(1).contains(launched.at(0))) << messages.at(1).toStdString();
     qunsetenv("VELMORA_EXECUTABLE_DIR");
 }
 

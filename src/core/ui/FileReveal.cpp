@@ -14,10 +14,10 @@ constexpr int kFileManagerTimeoutMs = 3000;
 
 namespace FileCommands
 {
-void RevealInFinder(const QString &file)
+bool RevealInFinder(const QString &file)
 {
     if (!FileIsOK(file))
-        return;
+        return false;
     const QFileInfo info(file);
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
 
@@ -29,8 +29,8 @@ void RevealInFinder(const QString &file)
         call << QStringList {uri} << QString();
         const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
+            return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
 }
 } // namespace FileCommands

@@ -12,5 +12,6 @@ namespace FileCommands
 // interface (org.freedesktop.FileManager1), else opens the folder. Does
 // nothing for a nil or missing item. The path travels as one argument that
 // no shell reads.
-void RevealInFinder(const QString &file);
+// False when nothing could show it (no file manager, no desktop opener).
+bool RevealInFinder(const QString &file);
 } // namespace FileCommands

@@ -528,10 +528,10 @@ void PageEditing::btnRevealInFinder_Action()
     const QString file = profile().SiteMapFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    if (services().reveal)
-        services().reveal(file);
-    else
-        FileCommands::RevealInFinder(file);
+    const bool shown = services().reveal ? services().reveal(file) : FileCommands::RevealInFinder(file);
+    if (!shown)
+        message(pair(QStringLiteral("No file manager could show the sitemap."),
+            QStringLiteral("It is at:\n%1").arg(QDir::toNativeSeparators(file))));
 }
 
 void PageEditing::BtnUpload_Action()

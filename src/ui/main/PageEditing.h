@@ -55,8 +55,9 @@ public:
         std::function<SitemapPublishing *()> publishing;
         // File > Open Recent gains the site database.
         std::function<void(const QString &file)> addRecentItem;
-        // Shows the file in the file manager (default: FileCommands::RevealInFinder).
-        std::function<void(const QString &file)> reveal;
+        // Shows the file in the file manager (default: FileCommands::RevealInFinder);
+        // false when nothing could.
+        std::function<bool(const QString &file)> reveal;
         // The account question: 0 "Create Account", 1 "Already Added To
         // Account", 2 "Cancel" (default: a message box).
         std::function<int(const QString &title, const QString &message, const QString &explanation)> askAccount;

@@ -70,7 +70,7 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(server.listenPlain());
         PageEditing::services() = {};
-        PageEditing::services().reveal = [this](const QString &file) { revealed << file; };
+        PageEditing::services().reveal = [this](const QString &file) { return revealed << file, revealWorks; };
 
         const QString folder = home.documents() + s("/Velmora Maps/127.0.0.1");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -145,6 +145,7 @@ protected:
     WNDMain *main = nullptr;
     QString database;
     QStringList revealed;
+    bool revealWorks = true;
 };
 } // namespace
 
@@ -309,8 +310,18 @@ TEST_F(PageEditingWindow, GenerateShowOnDiskAndPublish)
     EXPECT_TRUE(main->BtnUpload()->isEnabled());
     EXPECT_TRUE(main->btnNotify()->isEnabled());
 
+    messages.clear();
     main->btnRevealInFinder()->click();
     EXPECT_EQ(revealed, QStringList {sitemap});
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    // Nothing on this desktop could show it: the user is told where it is.
+    revealWorks = false;
+    main->btnRevealInFinder()->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(s("No file manager could show the sitemap.")))
+        << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(sitemap)) << qPrintable(messages.first());
+    messages.clear();
 
     // The lowest priority picked in the list is written; a page left unset is not given one.
     const int lowest = rowOf("a.html");
