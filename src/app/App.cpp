@@ -27,6 +27,7 @@
 #include "platform/gui/WindowMenuManager.h"
 #include "ui/dialogs/WNDRejectedURLs.h"
 #include "ui/main/WNDMain.h"
+#include "ui/main/logic/SiteProfile.h"
 
 namespace
 {
@@ -131,8 +132,7 @@ void App::Event_Open()
         }
 
         step = 3;
-        if (!CreateSitesDirectory())
-            hooks.message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
+        CreateSitesDirectory();
 
         step = 4;
         DateModule::Init();
@@ -298,21 +298,11 @@ QString App::ApplicationIdentifier()
 
 bool App::CreateSitesDirectory()
 {
-    AppHooks::Hooks &hooks = AppHooks::hooks();
-    const QString documents = SpecialFolders::documents();
-    if (!FileCommands::FileIsOK(documents)) {
-        hooks.message(pair(kCommonStrings::KNoDocFolder(), kCommonStrings::kNoDocFoldExpln()));
-        return false;
-    }
-    const QString folder = QDir(documents).filePath(GLOBALS::kSiteMapsFolderName());
-    const QFileInfo info(folder);
-    if (info.isDir()) {
-        SIteFolder = folder;
-        return true;
-    }
-    // A plain file of that name cannot hold the sites: that is a failure to make the folder.
-    if (info.exists() || info.isSymLink() || !QDir().mkdir(folder)) {
-        hooks.message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
+    // Made quietly (in Documents, made too when missing, else in the home
+    // folder); only a failure is worth a word.
+    const QString folder = SiteProfile::sitesFolder();
+    if (folder.isEmpty()) {
+        AppHooks::hooks().message(pair(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln()));
         return false;
     }
     SIteFolder = folder;

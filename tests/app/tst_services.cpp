@@ -44,11 +44,14 @@ TEST_F(Services, TheSitesFolderIsFoundOrMadeAndMustBeAFolder)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(u"Unable to create a Sitemap Folder\n\n"_qs));
 
+    // A first start: no Documents folder yet. It is made, and nothing is said.
     messages.clear();
-    qputenv("VELMORA_DOCUMENTS_DIR", QFile::encodeName(home.root() + u"/no such folder"_qs));
-    EXPECT_FALSE(other.CreateSitesDirectory());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.at(0).startsWith(u"Unable To Find Documents Folder\n\n"_qs));
+    const QString documents = home.root() + u"/no such folder"_qs;
+    qputenv("VELMORA_DOCUMENTS_DIR", QFile::encodeName(documents));
+    EXPECT_TRUE(other.CreateSitesDirectory());
+    EXPECT_EQ(other.SIteFolder, documents + u"/Velmora Maps"_qs);
+    EXPECT_TRUE(QFileInfo(other.SIteFolder).isDir());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(Services, ShowInWebAsksFirstAndOpensOnlyWebAddresses)

@@ -42,14 +42,20 @@ TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly)
     EXPECT_EQ(velmora.exitCode(), 0) << output.constData();
 }
 
-// Without a Documents folder start-up stops at a message box. A desktop
-// session that ends then must still end the program, not leave it waiting.
+// Without a place for the sites folder start-up stops at a message box. A
+// desktop session that ends then must still end the program, not leave it
+// waiting.
 TEST(Smoke, EndsOnSigtermWhileAStartUpMessageIsUp)
 {
     TestSupport::PrivateHome home;
+    // Plain files where the Documents folder and the home's sites folder would go.
+    for (const char *name : {"/plain", "/Velmora Maps"}) {
+        QFile file(home.root() + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     QProcessEnvironment env = home.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELMORA_DOCUMENTS_DIR"), home.root() + QStringLiteral("/no-documents"));
+    env.insert(QStringLiteral("VELMORA_DOCUMENTS_DIR"), home.root() + QStringLiteral("/plain/Documents"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.*=true"));
 
     QProcess velmora;
