@@ -16,18 +16,8 @@
 
 namespace
 {
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 // The entries shown in Open Recent, top first (the three fixed items left out).
 QStringList shown()
@@ -145,7 +135,7 @@ TEST_F(RecentSites, TheListIsCapped)
             longer << (relative ? u"relative/"_qs : u"/sites/"_qs) + QString::number(i) + u" Profile"_qs;
             absolute += relative ? 0 : 1;
         }
-        writeAll(RecentItems::FilePath(), RecentItems::encode(longer));
+        writeFile(RecentItems::FilePath(), RecentItems::encode(longer));
         ASSERT_TRUE(Startup::Run({}));
         EXPECT_EQ(RecentItems::Items().size(), qMin<qsizetype>(absolute, RecentItems::kMaxItems)) << count;
         EXPECT_TRUE(messages.isEmpty()) << count << ": " << qPrintable(messages.value(0));
@@ -155,7 +145,7 @@ TEST_F(RecentSites, TheListIsCapped)
     QStringList files;
     for (int i = 0; i < RecentItems::kMaxItems + 50; ++i)
         files << u"/sites/"_qs + QString::number(i) + u" Profile"_qs;
-    writeAll(RecentItems::FilePath(), RecentItems::encode(files));
+    writeFile(RecentItems::FilePath(), RecentItems::encode(files));
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_EQ(RecentItems::Files(), files.mid(0, RecentItems::kMaxItems));
     EXPECT_TRUE(messages.isEmpty()) << "a long list is not a damaged one";
@@ -174,7 +164,7 @@ TEST_F(RecentSites, ADamagedFileIsCopiedReportedAndKeepsItsEntries)
     const QStringList files = {u"/sites/A"_qs, u"/sites/B"_qs, u"/sites/C"_qs};
     QByteArray data = RecentItems::encode(files);
     data[0] = char(data.at(0) + 7); // the first entry's name length
-    writeAll(RecentItems::FilePath(), data);
+    writeFile(RecentItems::FilePath(), data);
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_EQ(RecentItems::Files(), files.mid(1));
     ASSERT_EQ(messages.size(), 1);
@@ -182,10 +172,10 @@ TEST_F(RecentSites, ADamagedFileIsCopiedReportedAndKeepsItsEntries)
     const QStringList copies = QDir(home.preferences()).entryList({u"Velmora Recent Items.damaged-*"_qs});
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(messages.first().contains(copies.first()));
-    EXPECT_EQ(readAll(home.preferences() + u'/' + copies.first()), data);
+    EXPECT_EQ(readFile(home.preferences() + u'/' + copies.first()), data);
 
     RecentItems::SaveItems();
-    EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, files.mid(1));
+    EXPECT_EQ(RecentItems::decode(readFile(RecentItems::FilePath())).files, files.mid(1));
 }
 
 // What cannot be read at all is an expected failure: a message naming the
@@ -218,7 +208,7 @@ TEST_F(RecentSites, AnUnreadableFileIsMovedAsideWithAMessage)
             1);
         RecentItems::Add(u"/sites/A"_qs);
         RecentItems::SaveItems();
-        EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, QStringList({u"/sites/A"_qs}));
+        EXPECT_EQ(RecentItems::decode(readFile(RecentItems::FilePath())).files, QStringList({u"/sites/A"_qs}));
     }
     UnhandledException::setHandler({});
 }
@@ -247,7 +237,7 @@ TEST_F(RecentSites, SavesPrivatelyAndSaysWhenItCannot)
 TEST_F(RecentSites, LoadKeepsNewestFirstInTheListAndTheMenu)
 {
     const QStringList files = {u"/sites/A"_qs, u"/sites/B"_qs, u"/sites/C"_qs};
-    writeAll(RecentItems::FilePath(), RecentItems::encode(files));
+    writeFile(RecentItems::FilePath(), RecentItems::encode(files));
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_EQ(RecentItems::Files(), files);
     EXPECT_EQ(shown(), files) << "the menu lists them in the same order after a restart";
@@ -259,7 +249,7 @@ TEST_F(RecentSites, LoadKeepsNewestFirstInTheListAndTheMenu)
     EXPECT_EQ(shown(), now);
 
     RecentItems::SaveItems();
-    EXPECT_EQ(RecentItems::decode(readAll(RecentItems::FilePath())).files, now);
+    EXPECT_EQ(RecentItems::decode(readFile(RecentItems::FilePath())).files, now);
 }
 
 TEST_F(RecentSites, ManyFilesAreKeptAndSameNamesStayApart)
@@ -273,7 +263,7 @@ TEST_F(RecentSites, ManyFilesAreKeptAndSameNamesStayApart)
 
 TEST_F(RecentSites, ClearMenuEmptiesTheListAndTheFileAtOnce)
 {
-    writeAll(RecentItems::FilePath(), RecentItems::encode({u"/sites/A"_qs}));
+    writeFile(RecentItems::FilePath(), RecentItems::encode({u"/sites/A"_qs}));
     ASSERT_TRUE(Startup::Run({}));
     MenuDispatcher::setFrontWindowOverride(WNDMain::existing());
     MenuItem *clear = MenuDispatcher::findItem(u"OpenRecentClearMenu"_qs);
@@ -292,7 +282,7 @@ TEST_F(RecentSites, ChoosingAnEntryReopensItAndMovesItToTheTop)
 {
     const QString a = makeSite(home.root(), u"A"_qs, u"http://a.example/"_qs);
     const QString b = makeSite(home.root(), u"B"_qs, u"http://b.example/"_qs);
-    writeAll(RecentItems::FilePath(), RecentItems::encode({a, b}));
+    writeFile(RecentItems::FilePath(), RecentItems::encode({a, b}));
     ASSERT_TRUE(Startup::Run({}));
     MenuDispatcher::setFrontWindowOverride(WNDMain::existing());
     MenuDispatcher::dispatch(RecentItems::Items().at(1));
@@ -306,7 +296,7 @@ TEST_F(RecentSites, NoFileOrAnEmptyFileIsAnEmptyList)
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_TRUE(RecentItems::Items().isEmpty());
     Startup::Release();
-    writeAll(RecentItems::FilePath(), {});
+    writeFile(RecentItems::FilePath(), {});
     ASSERT_TRUE(Startup::Run({}));
     EXPECT_TRUE(RecentItems::Items().isEmpty());
     EXPECT_TRUE(messages.isEmpty());

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "core/Encodings.h"
 #include "core/FileCommands.h"
 #include "core/RBAlias.h"
@@ -17,9 +18,7 @@ namespace
 {
 QString makeFile(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
+    TestSupport::writeFile(path);
     return path;
 }
 } // namespace

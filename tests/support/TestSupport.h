@@ -70,6 +70,12 @@ private:
     quint16 m_port = 0;
 };
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// Makes the file's folder and writes bytes as the whole file. On failure the
+// running test fails, naming the file, and the answer is false.
+bool writeFile(const QString &path, const QByteArray &bytes = {});
+
 // Runs the event loop until pred() is true or the time is up; returns pred().
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

@@ -24,10 +24,7 @@ namespace
 {
 void writeFile(const QString &path, const QByteArray &bytes = "x")
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    TestSupport::writeFile(path, bytes);
 }
 
 // The paths under root, relative and sorted, links not followed.

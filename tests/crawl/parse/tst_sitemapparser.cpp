@@ -34,10 +34,9 @@ QString copyAs(const QTemporaryDir &dir, const char *source, const char *name)
 
 QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &content)
 {
-    QFile file(dir.filePath(QString::fromUtf8(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return file.fileName();
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    TestSupport::writeFile(path, content);
+    return path;
 }
 } // namespace
 

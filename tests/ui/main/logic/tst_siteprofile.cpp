@@ -20,11 +20,7 @@ QString s(const char *text)
 
 QString write(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return path;
+    return TestSupport::writeFile(path, bytes) ? path : QString();
 }
 
 class Profile : public ::testing::Test
