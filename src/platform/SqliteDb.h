@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -97,6 +98,9 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArray blob(int column) const;
+    // The column as UTF-8 text without a copy: valid until the next step,
+    // reset or read of the same column in another form.
+    QByteArrayView utf8(int column) const;
     QVariant value(int column) const;
 
 private:

@@ -1,8 +1,15 @@
 #include "SitemapWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -44,6 +51,8 @@ const QString kUnreadableDatabaseMsg =
 const QString kLeftOutTitle = QStringLiteral("Some entries were left out of the sitemap");
 const QString kUrlsLeftOutMsg = QStringLiteral(
     "%1 page addresses were left out because they are longer than 2,048 characters or too short to be an address.");
+const QString kNotOfSiteMsg =
+    QStringLiteral("%1 page addresses were left out because they are not http or https addresses of the site.");
 const QString kValuesLeftOutMsg = QStringLiteral(
     "%1 dates, change frequencies or priorities were left out of their pages because the Sitemaps protocol does not "
     "accept them.");
@@ -183,12 +192,21 @@ public:
         return m_ok;
     }
 
-    void append(const QByteArray &bytes)
+    void append(QByteArrayView bytes)
     {
-        m_buffer.append(bytes);
         m_size += bytes.size();
-        if (m_buffer.size() >= kWriteChunk)
+        // One buffer of a fixed size: the memory held stays the same however
+        // many files and pages a run writes.
+        if (qsizetype(m_buffer.size()) + bytes.size() > kWriteChunk)
             flush();
+        if (bytes.size() >= kWriteChunk) {
+            if (m_ok && m_file.write(bytes.data(), bytes.size()) != bytes.size())
+                fail(m_file.errorString());
+            return;
+        }
+        if (m_buffer.capacity() < size_t(kWriteChunk))
+            m_buffer.reserve(size_t(kWriteChunk));
+        m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
     }
 
     qint64 size() const { return m_size; }
@@ -201,7 +219,7 @@ public:
         flush();
         // Every file of a run stays staged until the last is done: keep no
         // buffer per file, or memory would grow with the number of pages.
-        m_buffer = QByteArray();
+        std::vector<char>().swap(m_buffer);
         if (m_ok && !m_file.flush())
             fail(m_file.errorString());
         if (m_ok && ::fsync(m_file.handle()) != 0)
@@ -228,9 +246,10 @@ public:
 private:
     void flush()
     {
-        if (m_ok && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+        if (m_ok && !m_buffer.empty() &&
+            m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
             fail(m_file.errorString());
-        m_buffer.resize(0);
+        m_buffer.clear();
     }
 
     void fail(const QString &error)
@@ -241,62 +260,281 @@ private:
 
     QString m_finalPath;
     QTemporaryFile m_file;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
     qint64 m_size = 0;
     bool m_ok = false;
     QString m_error;
 };
 
-// The lines of one page, each preceded by its LF. False when the page is left
-// out (nothing is appended then): its link is empty, or too long or too short
-// for a loc once encoded; the latter are counted in result.
-bool appendPage(QByteArray &out, const Sqlite::Statement &row, SitemapWriter::Result &result)
+// One page's lines, built with plain copies: appending to a QByteArray costs
+// more than the copy itself for the short pieces a page is made of.
+class PageBytes final
 {
-    QString link = row.text(1);
+public:
+    void clear() { m_used = 0; }
+    void put(QByteArrayView bytes)
+    {
+        if (m_used + size_t(bytes.size()) > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + size_t(bytes.size())));
+        std::memcpy(m_bytes.data() + m_used, bytes.data(), size_t(bytes.size()));
+        m_used += size_t(bytes.size());
+    }
+    template<size_t N>
+    void put(const char (&literal)[N])
+    {
+        put(QByteArrayView(literal, N - 1));
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_used)); }
+    qsizetype size() const { return qsizetype(m_used); }
+
+private:
+    std::vector<char> m_bytes = std::vector<char>(4096);
+    size_t m_used = 0;
+};
+
+// Bytes a stored link may hold for it to be written as it is: RFC 3986's
+// unreserved and reserved characters except "#" (only one may stay), "%"
+// (only before two hex digits), the brackets (only in the host), "'" (stored
+// as "\") and "&" (an entity in XML), which take the general path.
+constexpr std::array<bool, 256> kPlainLocBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 'a'; c <= 'z'; ++c)
+        plain[size_t(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        plain[size_t(c)] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        plain[size_t(c)] = true;
+    for (const char c : std::string_view("-._~:/?@!$()*+,;="))
+        plain[static_cast<unsigned char>(c)] = true;
+    return plain;
+}();
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// True when a stored link is its own loc: nothing to percent-encode, no
+// entity but "&amp;" to write, no apostrophe to restore. Most links are.
+bool isPlainLoc(QByteArrayView link)
+{
+    const qsizetype size = link.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = link[i];
+        if (kPlainLocBytes[static_cast<unsigned char>(c)] || c == '&')
+            continue;
+        if (c == '%' && i + 2 < size && isHex(link[i + 1]) && isHex(link[i + 2]))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Appends an ASCII loc, "&" as its entity (the only one such a loc needs).
+void appendPlainLoc(PageBytes &out, QByteArrayView loc)
+{
+    qsizetype from = 0;
+    for (qsizetype amp = loc.indexOf('&'); amp >= 0; amp = loc.indexOf('&', from)) {
+        out.put(loc.sliced(from, amp - from));
+        out.put("&amp;");
+        from = amp + 1;
+    }
+    out.put(loc.sliced(from));
+}
+
+// Which written addresses belong to the site: absolute http(s) addresses
+// whose host is the site's or one of its subdomains, as a scan keeps them.
+// A damaged or hand-edited profile can hold any text in a link.
+class SiteAddresses final
+{
+public:
+    explicit SiteAddresses(const QString &currentURL)
+        : m_domain(mURLs::GetBaseName(SitemapValues::EncodeURL(mURLs::RequestForm(currentURL))))
+    {
+    }
+
+    // `loc` is an encoded address (ASCII).
+    bool contains(QByteArrayView loc)
+    {
+        // Nearly every link of a site begins as the last one did.
+        const qsizetype known = m_lastAccepted.size();
+        if (known > 0 && loc.size() >= known &&
+            std::memcmp(loc.data(), m_lastAccepted.constData(), size_t(known)) == 0 &&
+            (loc.size() == known || loc[known] == '/' || loc[known] == '?' || loc[known] == '#'))
+            return true;
+        qsizetype schemeEnd = 0;
+        if (startsWithNoCase(loc, "http://"))
+            schemeEnd = 7;
+        else if (startsWithNoCase(loc, "https://"))
+            schemeEnd = 8;
+        else
+            return false;
+        qsizetype end = schemeEnd;
+        while (end < loc.size() && loc[end] != '/' && loc[end] != '?' && loc[end] != '#')
+            ++end;
+        const QByteArrayView authority = loc.sliced(schemeEnd, end - schemeEnd);
+        // A user name or password is never published.
+        if (authority.isEmpty() || authority.contains('@'))
+            return false;
+        const QString bare = mURLs::StripURLPrefix(QString::fromLatin1(loc.sliced(0, end)));
+        if (!mURLs::IsInSite(bare, m_domain, {}))
+            return false;
+        m_lastAccepted = loc.sliced(0, end).toByteArray();
+        return true;
+    }
+
+private:
+    // `prefix` in lower case.
+    static bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+    {
+        if (text.size() < prefix.size())
+            return false;
+        for (qsizetype i = 0; i < prefix.size(); ++i) {
+            const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] + ('a' - 'A')) : text[i];
+            if (c != prefix[i])
+                return false;
+        }
+        return true;
+    }
+
+    QString m_domain;
+    // The scheme and authority of the last address taken.
+    QByteArray m_lastAccepted;
+};
+
+// The element written for each distinct stored value of one column: a site
+// has few distinct dates, frequencies and priorities, and checking and
+// canonicalising one costs far more than a look-up.
+class ElementCache final
+{
+public:
+    struct Element {
+        bool leftOut = false;
+        QByteArray text; // empty: no element
+    };
+
+    template<typename Make>
+    const Element &get(QByteArrayView stored, Make make)
+    {
+        const std::string_view key(stored.data(), size_t(stored.size()));
+        // Pages in a row often share a value (the defaults most of all).
+        if (m_last && m_lastKey == key)
+            return *m_last;
+        auto it = m_elements.find(key);
+        if (it == m_elements.end()) {
+            // Dates taken from servers can all differ: start over rather than grow.
+            if (m_elements.size() >= kMaxEntries)
+                m_elements.clear();
+            it = m_elements.emplace(std::string(key), make(QString::fromUtf8(stored))).first;
+        }
+        m_lastKey = it->first;
+        m_last = &it->second;
+        return it->second;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 4096;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Element, Hash, std::equal_to<>> m_elements;
+    // The entry of the last look-up; node-based, so it stays put until a clear.
+    std::string_view m_lastKey;
+    const Element *m_last = nullptr;
+};
+
+ElementCache::Element element(const char *open, const std::optional<QString> &value, const char *close)
+{
+    if (!value)
+        return {true, {}};
+    QByteArray text(open);
+    appendEscaped(text, *value);
+    text.append(close);
+    return {false, text};
+}
+
+// What a page's rows turn into, kept across rows.
+struct PageWriter {
+    explicit PageWriter(const QString &currentURL) : site(currentURL) { }
+
+    SiteAddresses site;
+    ElementCache lastmod;
+    ElementCache changefreq;
+    ElementCache priority;
+    QByteArray loc;
+};
+
+// The lines of one page, each preceded by its LF. False when the page is left
+// out (nothing is appended then): its link is empty, too long or too short for
+// a loc once encoded, or not an address of the site; the latter two are
+// counted in result.
+bool appendPage(PageBytes &out, const Sqlite::Statement &row, PageWriter &writer, SitemapWriter::Result &result)
+{
+    const QByteArrayView link = row.utf8(1);
     if (link.isEmpty())
         return false;
-    // The stored form of a crawled link keeps an apostrophe as a backslash.
-    link.replace(u'\\', u'\'');
-    const QString loc = SitemapValues::EncodeURL(link);
+    QByteArrayView loc;
+    bool plain = isPlainLoc(link);
+    if (plain) {
+        loc = link;
+    } else {
+        // The stored form of a crawled link keeps an apostrophe as a backslash.
+        QString text = QString::fromUtf8(link);
+        text.replace(u'\\', u'\'');
+        writer.loc = SitemapValues::EncodeURL(text).toLatin1();
+        loc = writer.loc;
+    }
     if (loc.size() > SitemapValues::kMaxURLLength || loc.size() < SitemapValues::kMinURLLength) {
         ++result.urlsLeftOut;
         return false;
     }
-    out.append("\n\t<url>\n\t\t<loc>");
-    appendEscaped(out, loc);
-    out.append("</loc>");
+    if (!writer.site.contains(loc)) {
+        ++result.urlsNotOfSite;
+        return false;
+    }
+    out.put("\n\t<url>\n\t\t<loc>");
+    if (plain) {
+        appendPlainLoc(out, loc);
+    } else {
+        QByteArray escaped;
+        appendEscaped(escaped, QString::fromLatin1(loc));
+        out.put(escaped);
+    }
+    out.put("</loc>");
 
-    const auto appendElement = [&out](const char *open, const QString &value, const char *close) {
-        out.append(open);
-        appendEscaped(out, value);
-        out.append(close);
+    const auto append = [&out, &result](const ElementCache::Element &element) {
+        if (element.leftOut)
+            ++result.valuesLeftOut;
+        else
+            out.put(element.text);
     };
     // A date or frequency of one byte is the placeholder "0": no element.
-    const QByteArray modified = row.blob(2);
+    const QByteArrayView modified = row.utf8(2);
     if (modified.size() > 1) {
-        if (const auto value = SitemapValues::CanonicalLastmod(QString::fromUtf8(modified)))
-            appendElement("\n\t\t<lastmod>", *value, "</lastmod>");
-        else
-            ++result.valuesLeftOut;
+        append(writer.lastmod.get(modified, [](const QString &value) {
+            return element("\n\t\t<lastmod>", SitemapValues::CanonicalLastmod(value), "</lastmod>");
+        }));
     }
-    const QByteArray frequency = row.blob(3);
+    const QByteArrayView frequency = row.utf8(3);
     if (frequency.size() > 1) {
-        if (const auto value = SitemapValues::CanonicalChangeFrequency(QString::fromUtf8(frequency)))
-            appendElement("\n\t\t<changefreq>", *value, "</changefreq>");
-        else
-            ++result.valuesLeftOut;
+        append(writer.changefreq.get(frequency, [](const QString &value) {
+            return element("\n\t\t<changefreq>", SitemapValues::CanonicalChangeFrequency(value), "</changefreq>");
+        }));
     }
     // Not set ("0", empty, an imported "-1") gives no element; the lowest
     // priority is stored as "0.0" and written.
-    const QString priority = QString::fromUtf8(row.blob(4)).trimmed();
-    const double number = leadingNumber(priority);
-    if (number > 0 || (number == 0 && priority.contains(u'.'))) {
-        if (const auto value = SitemapValues::CanonicalPriority(priority))
-            appendElement("\n\t\t<priority>", *value, "</priority>");
-        else
-            ++result.valuesLeftOut;
+    const QByteArrayView priority = row.utf8(4);
+    if (!priority.isEmpty()) {
+        append(writer.priority.get(priority, [](const QString &stored) -> ElementCache::Element {
+            const QString value = stored.trimmed();
+            const double number = leadingNumber(value);
+            if (number < 0 || (number == 0 && !value.contains(u'.')))
+                return {};
+            return element("\n\t\t<priority>", SitemapValues::CanonicalPriority(value), "</priority>");
+        }));
     }
-    out.append("\n\t</url>");
+    out.put("\n\t</url>");
     return true;
 }
 
@@ -322,6 +560,8 @@ void reportLeftOut(SitemapReporter *reporter, const SitemapWriter::Result &resul
     QStringList parts;
     if (result.urlsLeftOut > 0)
         parts.append(kUrlsLeftOutMsg.arg(result.urlsLeftOut));
+    if (result.urlsNotOfSite > 0)
+        parts.append(kNotOfSiteMsg.arg(result.urlsNotOfSite));
     if (result.valuesLeftOut > 0)
         parts.append(kValuesLeftOutMsg.arg(result.valuesLeftOut));
     if (parts.isEmpty())
@@ -443,8 +683,8 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
     StagedFile *current = nullptr;
     int entries = 0;
     Result result;
-    QByteArray page;
-    page.reserve(4096);
+    PageBytes page;
+    PageWriter pageWriter(m_currentURL);
 
     const auto finishCurrent = [&]() {
         current->append(tail);
@@ -455,8 +695,8 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
     };
 
     while (rows.step()) {
-        page.resize(0);
-        if (!appendPage(page, rows, result))
+        page.clear();
+        if (!appendPage(page, rows, pageWriter, result))
             continue;
         // A new file only when a page is waiting, so no file is ever empty; a
         // file holds at least one page whatever its size.
@@ -473,7 +713,7 @@ SitemapWriter::Result SitemapWriter::write(Sqlite::Database &database, SitemapRe
             current->append(head);
             entries = 0;
         }
-        current->append(page);
+        current->append(page.bytes());
         ++entries;
         ++result.urls;
     }

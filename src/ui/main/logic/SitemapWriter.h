@@ -17,6 +17,9 @@
 //   out of its entry and counted; taken values are written in their canonical
 //   form. A run that left anything out says so through the reporter;
 // - a row whose link is empty is left out: a url without loc is invalid;
+// - only absolute http(s) addresses of the site (its host or a subdomain, as
+//   a scan keeps them, without user name or password) are written; other
+//   stored links (a damaged or hand-edited profile) are left out and counted;
 // - a file also ends before it would pass 50 MiB, the protocol's second limit;
 // - no page to write is a failure with a message, not an empty "sitemap.xml"
 //   (an empty urlset is not valid Sitemaps XML);
@@ -67,6 +70,7 @@ public:
         qint64 urls = 0;
         qint64 bytes = 0;
         qint64 urlsLeftOut = 0; // links too long (or too short) for a loc
+        qint64 urlsNotOfSite = 0; // links that are not absolute http(s) addresses of the site
         qint64 valuesLeftOut = 0; // lastmod, changefreq or priority values left out
     };
 

@@ -363,8 +363,7 @@ TEST_F(SitemapWriterTest, StoredValuesNeverBreakTheSchema)
         {{site + u"a b\tc\u0001d\u007f"}, "<loc>https://www.example.com/a%20b%09c%01d%7F</loc>"},
         {{site + u"list[1]{x}|y^z`\\"}, "<loc>https://www.example.com/list%5B1%5D%7Bx%7D%7Cy%5Ez%60&apos;</loc>"},
         {{site + u"caf\u00e9/\u6771"}, "<loc>https://www.example.com/caf%C3%A9/%E6%9D%B1</loc>"},
-        {{QStringLiteral("https://b\u00fccher.example/")}, "<loc>https://xn--bcher-kva.example/</loc>"},
-        {{QStringLiteral("http://[::1]:8080/p")}, "<loc>http://[::1]:8080/p</loc>"},
+        {{QStringLiteral("https://b\u00fccher.example.com/")}, "<loc>https://xn--bcher-kva.example.com/</loc>"},
         {{site + u"a%20b/100%/%zz"}, "<loc>https://www.example.com/a%20b/100%25/%25zz</loc>"},
         {{site + u"p#a#b"}, "<loc>https://www.example.com/p#a%23b</loc>"},
         {{site + longPath}, "<loc>" + (site + longPath).toUtf8() + "</loc>"},
@@ -416,6 +415,57 @@ TEST_F(SitemapWriterTest, StoredValuesNeverBreakTheSchema)
     for (const QString &written : result.files)
         expectValid(QFileInfo(written).fileName(),
             written.endsWith(u"_index.xml") ? QStringLiteral("siteindex.xsd") : QStringLiteral("sitemap.xsd"));
+}
+
+// Only absolute http(s) addresses of the site are written, whatever a damaged
+// or hand-edited profile holds; the rest are counted and reported.
+TEST_F(SitemapWriterTest, OnlyAddressesOfTheSiteAreWritten)
+{
+    struct Case {
+        QString link;
+        QByteArray loc; // empty: left out
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("https://www.example.com/kept.html"), "https://www.example.com/kept.html"},
+        {QStringLiteral("HTTPS://WWW.Example.COM/Upper.html"), "HTTPS://WWW.Example.COM/Upper.html"},
+        {QStringLiteral("http://example.com/plain"), "http://example.com/plain"},
+        {QStringLiteral("https://shop.example.com/sub"), "https://shop.example.com/sub"},
+        {QStringLiteral("javascript:alert(document.cookie)"), {}},
+        {QStringLiteral("file:///etc/passwd/x"), {}},
+        {QStringLiteral("/shop/relative-page.html"), {}},
+        {QStringLiteral("relative/page-without-slash.html"), {}},
+        {QStringLiteral("https://other.example.org/page"), {}},
+        {QStringLiteral("https://www.example.com.evil.org/page"), {}},
+        {QStringLiteral("https://notexample.com/page"), {}},
+        {QStringLiteral("https://user:secret@www.example.com/page"), {}},
+        {QStringLiteral("ftp://www.example.com/file.zip"), {}},
+        {QStringLiteral("mailto:someone@example.com"), {}},
+        {QStringLiteral("http://[::1]:8080/p"), {}},
+        {QStringLiteral("https://www.example.com:8443/port"), {}},
+    };
+    ASSERT_TRUE(m_database.begin());
+    for (const Case &c : cases)
+        add({c.link});
+    ASSERT_TRUE(m_database.commit());
+    const SitemapWriter::Result result = generate();
+    ASSERT_TRUE(result.ok);
+    const QByteArray text = file(QStringLiteral("sitemap.xml"));
+    qint64 leftOut = 0;
+    for (const Case &c : cases) {
+        if (c.loc.isEmpty()) {
+            ++leftOut;
+            EXPECT_FALSE(text.contains(c.link.toUtf8())) << qPrintable(c.link);
+        } else {
+            EXPECT_TRUE(text.contains(QByteArray("<loc>" + c.loc + "</loc>"))) << qPrintable(c.link);
+        }
+    }
+    EXPECT_EQ(result.urls, cases.size() - leftOut);
+    EXPECT_EQ(result.urlsNotOfSite, leftOut);
+    EXPECT_EQ(result.urlsLeftOut, 0);
+    ASSERT_EQ(m_reporter.messages.size(), 1);
+    EXPECT_TRUE(m_reporter.messages.at(0).explanation.contains(
+        QString::number(leftOut) + u" page addresses were left out because they are not http or https addresses"));
+    expectValid(QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsd"));
 }
 
 // The index lists absolute addresses: without the site's address the run
