@@ -1,20 +1,73 @@
 #include "LinkKeySet.h"
 
+#include <algorithm>
+
 namespace
 {
 // At least a quarter of the slots stay empty, so probe runs stay short.
 constexpr std::size_t kFirstSlots = 1024;
+// Keys are kept in blocks of this size; a key never spans two (the longest
+// key, 2,048 bytes of UTF-8 as 3 bytes a unit, fits many times).
+constexpr int kBlockBits = 20;
+constexpr std::size_t kBlockBytes = std::size_t(1) << kBlockBits;
+
+// The units of a key as stored: the host's ASCII letters folded, "'" as
+// "\", a unit below 0x80 as one byte and any other as a marker byte and its
+// two bytes. Calls `take` with each byte.
+template<typename Take>
+bool forEachKeyByte(QStringView bare, Take take)
+{
+    const qsizetype hostEnd = LinkKeySet::hostEnd(bare);
+    const qsizetype size = bare.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t c = bare[i].unicode();
+        if (c == u'\'')
+            c = u'\\';
+        else if (i < hostEnd && c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c < 0x80) {
+            if (!take(static_cast<unsigned char>(c)))
+                return false;
+        } else if (!take(0x80) || !take(static_cast<unsigned char>(c >> 8)) ||
+            !take(static_cast<unsigned char>(c & 0xFF))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t keyBytes(QStringView bare)
+{
+    std::size_t bytes = 0;
+    forEachKeyByte(bare, [&bytes](unsigned char) {
+        ++bytes;
+        return true;
+    });
+    return bytes;
+}
 } // namespace
+
+qsizetype LinkKeySet::hostEnd(QStringView bare)
+{
+    const qsizetype size = bare.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = bare[i].unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            return i;
+    }
+    return size;
+}
 
 std::uint64_t LinkKeySet::hashOf(QStringView bare)
 {
-    // FNV-1a over the folded units, then a final mix so that the low bits,
-    // which pick the slot, depend on every unit.
+    // FNV-1a over the key's bytes, then a final mix so that the low bits,
+    // which pick the slot, depend on every byte.
     std::uint64_t h = 14695981039346656037ULL;
-    for (const QChar c : bare) {
-        h ^= fold(c.unicode());
+    forEachKeyByte(bare, [&h](unsigned char byte) {
+        h ^= byte;
         h *= 1099511628211ULL;
-    }
+        return true;
+    });
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
@@ -23,16 +76,20 @@ std::uint64_t LinkKeySet::hashOf(QStringView bare)
     return h;
 }
 
+const unsigned char *LinkKeySet::keyAt(std::uint32_t start) const
+{
+    return m_blocks[start >> kBlockBits].get() + (start & (kBlockBytes - 1));
+}
+
 bool LinkKeySet::equals(const Slot &slot, QStringView bare) const
 {
-    if (slot.length - 1 != std::size_t(bare.size()))
+    const unsigned char *key = keyAt(slot.start);
+    const std::size_t length = slot.length - 1;
+    // Most keys are ASCII: their length in bytes is their length in units.
+    if (length < std::size_t(bare.size()))
         return false;
-    const char16_t *key = m_keys.data() + slot.start;
-    for (qsizetype i = 0; i < bare.size(); ++i) {
-        if (key[i] != fold(bare[i].unicode()))
-            return false;
-    }
-    return true;
+    std::size_t at = 0;
+    return forEachKeyByte(bare, [&](unsigned char byte) { return at < length && key[at++] == byte; }) && at == length;
 }
 
 std::size_t LinkKeySet::find(QStringView bare, std::uint64_t hash) const
@@ -66,7 +123,7 @@ void LinkKeySet::prefetch(const std::vector<QStringView> &bares) const
     for (const std::uint64_t hash : hashes) {
         const Slot &slot = m_slots[hash & mask];
         if (slot.length != 0 && slot.hash == hash)
-            __builtin_prefetch(m_keys.data() + slot.start);
+            __builtin_prefetch(keyAt(slot.start));
     }
 }
 
@@ -78,11 +135,22 @@ bool LinkKeySet::insert(QStringView bare)
     Slot &slot = m_slots[find(bare, hash)];
     if (slot.length != 0)
         return false;
+    const std::size_t length = keyBytes(bare);
+    if (m_blocks.empty() || m_blockUsed + length > kBlockBytes) {
+        // A key longer than a block (not a URL a scan keeps) gets a block of its own size.
+        m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(std::max(length, kBlockBytes)));
+        m_blockUsed = 0;
+    }
+    unsigned char *key = m_blocks.back().get() + m_blockUsed;
+    std::size_t at = 0;
+    forEachKeyByte(bare, [key, &at](unsigned char byte) {
+        key[at++] = byte;
+        return true;
+    });
     slot.hash = hash;
-    slot.start = std::uint32_t(m_keys.size());
-    slot.length = std::uint32_t(bare.size() + 1);
-    for (const QChar c : bare)
-        m_keys.push_back(fold(c.unicode()));
+    slot.start = std::uint32_t(((m_blocks.size() - 1) << kBlockBits) + m_blockUsed);
+    slot.length = std::uint32_t(length + 1);
+    m_blockUsed += length;
     ++m_size;
     return true;
 }
@@ -106,6 +174,12 @@ void LinkKeySet::grow()
 void LinkKeySet::clear()
 {
     m_slots.clear();
-    m_keys.clear();
+    m_blocks.clear();
+    m_blockUsed = 0;
     m_size = 0;
+}
+
+std::size_t LinkKeySet::memoryBytes() const
+{
+    return m_slots.capacity() * sizeof(Slot) + m_blocks.size() * kBlockBytes;
 }

@@ -2,15 +2,19 @@
 
 // The in-memory duplicate test of the link table: a set of link keys, each a
 // bare URL (no scheme, no leading "www.") in the stored form (apostrophes as
-// backslashes) with ASCII letters folded as SQLite's NOCASE folds them. The
-// set folds as it hashes and compares, so a look-up allocates nothing; a
-// scan asks it about every link it finds, and nearly all are known already.
+// backslashes) with the ASCII letters of its host folded as SQLite's NOCASE
+// folds them. The path, query and fragment keep their case: two pages whose
+// paths differ only in case are two pages. The set folds as it hashes and
+// compares, so a look-up allocates nothing; a scan asks it about every link
+// it finds, and nearly all are known already.
 //
-// Keys live one after another in one buffer and the table holds a full hash
-// beside each entry, so a miss rarely touches a key and a hit compares one.
-// Keys total less than 4 G UTF-16 units (a scan's links are a few million).
+// Keys live one after another in large blocks, an ASCII unit in one byte, so
+// a key takes about its length in memory and no block is ever copied to grow;
+// the table holds a full hash beside each entry, so a miss rarely touches a
+// key and a hit compares one. Keys total less than 4 GB.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QStringView>
@@ -27,9 +31,11 @@ public:
     void prefetch(const std::vector<QStringView> &bares) const;
     void clear();
     qsizetype size() const { return m_size; }
+    // Bytes held for the keys and the table.
+    std::size_t memoryBytes() const;
 
-    // The key of a bare URL as the set keeps it.
-    static char16_t fold(char16_t c) { return c == u'\'' ? u'\\' : (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
+    // Where the host of a bare URL ends: its first "/", "?" or "#".
+    static qsizetype hostEnd(QStringView bare);
 
 private:
     // The key's place sits in the slot, so a look-up reads the slot and,
@@ -37,16 +43,19 @@ private:
     struct Slot {
         std::uint64_t hash = 0;
         std::uint32_t start = 0;
-        // The key's length plus one; 0 for an empty slot.
+        // The key's length in bytes plus one; 0 for an empty slot.
         std::uint32_t length = 0;
     };
     static std::uint64_t hashOf(QStringView bare);
     // The slot that holds the key, or the empty slot where it would go.
     std::size_t find(QStringView bare, std::uint64_t hash) const;
     bool equals(const Slot &slot, QStringView bare) const;
+    const unsigned char *keyAt(std::uint32_t start) const;
     void grow();
 
     std::vector<Slot> m_slots;
-    std::vector<char16_t> m_keys;
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    // Bytes used in the last block.
+    std::size_t m_blockUsed = 0;
     qsizetype m_size = 0;
 };

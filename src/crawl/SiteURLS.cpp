@@ -11,8 +11,10 @@
 
 namespace
 {
+// The candidates of a link: its stored variants without regard to ASCII case,
+// which the link index finds; sameBareLink then compares the path exactly.
 const QString kFindLink =
-    QStringLiteral("SELECT _rowid FROM linksinfo WHERE link COLLATE NOCASE IN (?, ?, ?, ?) LIMIT 1");
+    QStringLiteral("SELECT _rowid, link FROM linksinfo WHERE link COLLATE NOCASE IN (?, ?, ?, ?)");
 const QString kInsertLink = QStringLiteral(
     "INSERT INTO linksinfo (link, checked, referringURL, filename, parentdir, typeid, modified, priority, frequency) "
     "VALUES (?, 0, ?, ?, ?, ?, '0', '0', '0')");
@@ -36,6 +38,16 @@ QStringView hostOf(QStringView bare)
         }
     }
     return bare.left(end);
+}
+
+// True when two bare links in the stored form name the same page: scheme and
+// host are not case-sensitive, the rest of an address is (RFC 3986 6.2.2.1).
+bool sameBareLink(QStringView a, QStringView b)
+{
+    const qsizetype hostA = LinkKeySet::hostEnd(a);
+    const qsizetype hostB = LinkKeySet::hostEnd(b);
+    return hostA == hostB && a.mid(hostA) == b.mid(hostB) &&
+        a.left(hostA).compare(b.left(hostB), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -149,17 +161,26 @@ qint64 SiteURLS::findDuplicate(QStringView bare)
 {
     if (m_knowsAllLinks)
         return m_knownLinks.contains(bare) ? 1 : 0;
-    const QString stored = storedForm(bare.toString());
+    const std::vector<qint64> rows = storedRowsOf(storedForm(bare.toString()));
+    return rows.empty() ? 0 : rows.front();
+}
+
+std::vector<qint64> SiteURLS::storedRowsOf(const QString &storedBare)
+{
+    std::vector<qint64> rows;
     Sqlite::Statement *query = prepared(kFindLink);
     if (!query)
-        return 0;
-    query->bind(1, QStringLiteral("http://") + stored)
-        .bind(2, QStringLiteral("https://") + stored)
-        .bind(3, QStringLiteral("http://www.") + stored)
-        .bind(4, QStringLiteral("https://www.") + stored);
-    const qint64 rowID = query->step() ? query->integer(0) : 0;
+        return rows;
+    query->bind(1, QStringLiteral("http://") + storedBare)
+        .bind(2, QStringLiteral("https://") + storedBare)
+        .bind(3, QStringLiteral("http://www.") + storedBare)
+        .bind(4, QStringLiteral("https://www.") + storedBare);
+    while (query->step()) {
+        if (sameBareLink(mURLs::bareURL(query->text(1)), storedBare))
+            rows.push_back(query->integer(0));
+    }
     query->reset();
-    return rowID;
+    return rows;
 }
 
 qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, qint64 typeID)
@@ -351,18 +372,16 @@ void SiteURLS::RemoveURL(const QString &url)
 {
     m_knowsAllLinks = false;
     const QString bare = mURLs::StripURLPrefix(mURLs::StripVariables(mURLs::StripAnchors(url), VarsToStrip));
-    const QString stored = storedForm(bare);
+    const std::vector<qint64> rows = storedRowsOf(storedForm(bare));
     ensureTransaction();
-    Sqlite::Statement *remove =
-        prepared(QStringLiteral("DELETE FROM linksinfo WHERE link COLLATE NOCASE IN (?, ?, ?, ?)"));
-    if (!remove)
-        return;
-    remove->bind(1, QStringLiteral("http://") + stored)
-        .bind(2, QStringLiteral("https://") + stored)
-        .bind(3, QStringLiteral("http://www.") + stored)
-        .bind(4, QStringLiteral("https://www.") + stored);
-    if (!remove->exec()) {
-        noteResult();
-        DisplayError();
+    for (const qint64 row : rows) {
+        Sqlite::Statement *remove = prepared(QStringLiteral("DELETE FROM linksinfo WHERE _rowid = ?"));
+        if (!remove)
+            return;
+        if (!remove->bind(1, row).exec()) {
+            noteResult();
+            DisplayError();
+            return;
+        }
     }
 }

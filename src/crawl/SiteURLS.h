@@ -7,8 +7,9 @@
 //
 // Departures, each to avoid lost or wrong data:
 // - The duplicate test compares exactly with the stored variants of a URL
-//   (http/https, with and without "www."), ignoring ASCII case, through the
-//   link index. A LIKE '%...' search took "%" and "_" as wildcards and other
+//   (http/https, with and without "www."), the host without regard to ASCII
+//   case and the path exactly (paths are case-sensitive), through the link
+//   index. A LIKE '%...' search took "%" and "_" as wildcards and other
 //   hosts' URLs as duplicates.
 // - The in-site test wants the host to be the site's domain or a subdomain of
 //   it ("myexample.com" is not "example.com") and the path to lie within the
@@ -19,6 +20,8 @@
 //   keeps its host.
 // - The exclusion condition is a list of condition objects with bound values,
 //   never stored SQL text.
+
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -95,6 +98,8 @@ private:
     // True for the site's own host (not a subdomain of it).
     bool isSiteHost(QStringView bare) const;
     qint64 findDuplicate(QStringView bare);
+    // The rows whose link is a stored variant of this bare link (stored form).
+    std::vector<qint64> storedRowsOf(const QString &storedBare);
     // Stores a new link; the row id, or 0 after a failed insert.
     qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);
     enum class Exclusion { Kept, Excluded, Failed };

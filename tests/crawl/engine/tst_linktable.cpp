@@ -83,11 +83,14 @@ TEST_F(LinkTable, WhichLinksAreKeptAndHowTheyAreReported)
     const LinkCase cases[] = {
         {"https://example.com/shop/a.html",
             "UniqueURLAdded https://example.com/shop/a.html; URLAdded https://example.com/shop/a.html"},
-        // Known in any scheme, with or without www, with an anchor or in another case.
+        // Known in any scheme, with or without www, with an anchor, or with its
+        // scheme and host in another case; a path in another case is another page.
         {"http://www.example.com/shop/a.html",
             "URLChecked http://www.example.com/shop/a.html; URLAdded http://www.example.com/shop/a.html"},
+        {"HTTP://Example.COM/shop/a.html#top",
+            "URLChecked HTTP://Example.COM/shop/a.html; URLAdded HTTP://Example.COM/shop/a.html"},
         {"http://example.com/shop/A.html#top",
-            "URLChecked http://example.com/shop/A.html; URLAdded http://example.com/shop/A.html"},
+            "UniqueURLAdded http://example.com/shop/A.html; URLAdded http://example.com/shop/A.html"},
         // Subdomains belong to the site; look-alike hosts and other folders do not.
         {"http://m.example.com/shop/b.html",
             "UniqueURLAdded http://m.example.com/shop/b.html; URLAdded http://m.example.com/shop/b.html"},
@@ -145,17 +148,33 @@ TEST_P(DuplicateTest, DuplicatesAreExactNotPatterns)
         m_db.AddBaseURL(QStringLiteral("http://example.com/"));
         m_receiver.take();
     }
-    EXPECT_EQ(add(QStringLiteral("http://EXAMPLE.com/known.html")).value(0),
-        QStringLiteral("URLChecked http://EXAMPLE.com/known.html"));
-    // A stored link that merely ends with the new one, or matches it as a
-    // LIKE pattern, is no duplicate.
-    EXPECT_EQ(
-        add(QStringLiteral("http://example.com/a")).value(0), QStringLiteral("UniqueURLAdded http://example.com/a"));
-    EXPECT_EQ(add(QStringLiteral("http://example.com/100%25xoff")).value(0),
-        QStringLiteral("UniqueURLAdded http://example.com/100%25xoff"));
-    EXPECT_EQ(
-        add(QStringLiteral("http://example.com/%")).value(0), QStringLiteral("UniqueURLAdded http://example.com/%"));
-    EXPECT_EQ(rows(), 7);
+    const struct {
+        const char *link;
+        const char *report;
+    } cases[] = {
+        // Scheme and host are not case-sensitive.
+        {"http://EXAMPLE.com/Known.html", "URLChecked http://EXAMPLE.com/Known.html"},
+        {"HTTPS://Www.Example.COM/Known.html", "URLChecked HTTPS://Www.Example.COM/Known.html"},
+        // The path is: these are other pages, each stored once.
+        {"http://example.com/known.html", "UniqueURLAdded http://example.com/known.html"},
+        {"http://example.com/KNOWN.HTML", "UniqueURLAdded http://example.com/KNOWN.HTML"},
+        {"http://EXAMPLE.COM/known.html", "URLChecked http://EXAMPLE.COM/known.html"},
+        {"http://example.com/Known.html?Q=1", "UniqueURLAdded http://example.com/Known.html?Q=1"},
+        {"http://example.com/Known.html?q=1", "UniqueURLAdded http://example.com/Known.html?q=1"},
+        // A stored link that merely ends with the new one, or matches it as a
+        // LIKE pattern, is no duplicate.
+        {"http://example.com/a", "UniqueURLAdded http://example.com/a"},
+        {"http://example.com/100%25xoff", "UniqueURLAdded http://example.com/100%25xoff"},
+        {"http://example.com/%", "UniqueURLAdded http://example.com/%"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(add(QString::fromUtf8(c.link)).value(0), QString::fromUtf8(c.report)) << c.link;
+    EXPECT_EQ(rows(), 11);
+    // Removing a page removes that page, not the one whose path differs in case.
+    m_db.RemoveURL(QStringLiteral("http://example.com/KNOWN.HTML"));
+    EXPECT_EQ(row(QStringLiteral("http://example.com/KNOWN.HTML")), QStringLiteral("(none)"));
+    EXPECT_NE(row(QStringLiteral("http://example.com/known.html")), QStringLiteral("(none)"));
+    EXPECT_EQ(rows(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(InMemoryAndInSQL, DuplicateTest, ::testing::Bool());
