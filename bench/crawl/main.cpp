@@ -2,10 +2,14 @@
 // one JSON line with its figures.
 //
 //   crawl --delay MS --connections N [--robots] [--user-agent TEXT]
-//         [--timeout S] --out FOLDER URL
+//         [--timeout S] [--stop-after S] --out FOLDER URL
 //
 // The site database is left in FOLDER (named after the folder). With
-// --robots the site's /robots.txt is fetched first and obeyed.
+// --robots the site's /robots.txt is fetched first and obeyed. With
+// --stop-after the scan is stopped as the Stop button stops it after S
+// seconds (a site that never ends), and the figures add "known_urls" (rows
+// of the site database) and "rss_growth_mb_per_s": how fast the resident
+// size grew over the last two thirds of the scan.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -71,13 +75,27 @@ double threadCpuSeconds(const QByteArray &name)
     return -1;
 }
 
-// Rows the sitemap would get: fetched with a result from 200 to 299.
-qint64 keptPages(const QString &file)
+qint64 rssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Rows the sitemap would get: fetched with a result from 200 to 299; with
+// `all`, every row.
+qint64 keptPages(const QString &file, bool all = false)
 {
     SiteURLS db;
     db.NewDB(file);
-    Sqlite::Statement *query = db.SQLSelect(
-        QStringLiteral("SELECT count(*) FROM linksinfo WHERE checked = 2 AND resultcode BETWEEN 200 AND 299"));
+    Sqlite::Statement *query = db.SQLSelect(all ? QStringLiteral("SELECT count(*) FROM linksinfo")
+                                                : QStringLiteral("SELECT count(*) FROM linksinfo WHERE checked = 2 "
+                                                                 "AND resultcode BETWEEN 200 AND 299"));
     const qint64 count = query && query->step() ? query->integer(0) : -1;
     if (query)
         query->reset();
@@ -142,6 +160,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("timeout"), QStringLiteral("Connect time-out in seconds."), QStringLiteral("s"),
         QStringLiteral("5")});
     parser.addOption(
+        {QStringLiteral("stop-after"), QStringLiteral("Stop the scan after this many seconds."), QStringLiteral("s")});
+    parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Folder for the site database."), QStringLiteral("folder")});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The start URL."));
     parser.process(app);
@@ -187,7 +207,31 @@ int main(int argc, char **argv)
     engine.SiteMapFolder = folder;
     engine.StartCheck();
     QTimer::singleShot(0, &engine, [&] { engine.ReceiveMessage(QStringLiteral("GotRobots"), robots); });
+    const qint64 stopAfterMs = parser.value(QStringLiteral("stop-after")).toLongLong() * 1000;
+    QTimer sampler;
+    qint64 firstSampleKiB = -1;
+    qint64 lastSampleKiB = -1;
+    double firstSampleAt = 0;
+    double lastSampleAt = 0;
+    if (stopAfterMs > 0) {
+        QTimer::singleShot(stopAfterMs, &engine, [&] { engine.btnStop_Action(); });
+        // Before the stop: what it releases is not the growth.
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const qint64 elapsed = wall.elapsed();
+            if (elapsed >= stopAfterMs)
+                return;
+            const qint64 now = rssKiB();
+            if (firstSampleKiB < 0 && elapsed >= stopAfterMs / 3) {
+                firstSampleKiB = now;
+                firstSampleAt = double(elapsed) / 1000.0;
+            }
+            lastSampleKiB = now;
+            lastSampleAt = double(elapsed) / 1000.0;
+        });
+        sampler.start(250);
+    }
     app.exec();
+    sampler.stop();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     rusage mainUsage {};
     getrusage(RUSAGE_THREAD, &mainUsage);
@@ -203,6 +247,12 @@ int main(int argc, char **argv)
     figures[QStringLiteral("main_cpu_seconds")] = cpuSeconds(mainUsage.ru_utime, mainUsage.ru_stime);
     figures[QStringLiteral("worker_cpu_seconds")] = workerCpu;
     figures[QStringLiteral("database")] = databaseFile;
+    if (stopAfterMs > 0) {
+        figures[QStringLiteral("known_urls")] = databaseFile.isEmpty() ? 0 : keptPages(databaseFile, true);
+        figures[QStringLiteral("rss_growth_mb_per_s")] = lastSampleAt > firstSampleAt
+            ? double(lastSampleKiB - firstSampleKiB) / 1024.0 / (lastSampleAt - firstSampleAt)
+            : 0.0;
+    }
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     return databaseFile.isEmpty() ? 1 : 0;
 }

@@ -1,10 +1,11 @@
 # Sourced by the crawl benchmarks. serve_site serves $work/site with nginx on
 # a free loopback port until the script exits, and returns once it answers.
 #
-#   serve_site WORKERS CONNECTIONS HTTP_DIRECTIVES
+#   serve_site WORKERS CONNECTIONS HTTP_DIRECTIVES [SERVER_DIRECTIVES]
 #
 # HTTP_DIRECTIVES are the run's own lines of the http block (types, logging,
-# keep-alive). Sets port and nginx_pid.
+# keep-alive), SERVER_DIRECTIVES those of the server block (locations).
+# Sets port and nginx_pid.
 serve_site() {
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     nginx=$(command -v nginx || echo /usr/sbin/nginx)
@@ -26,6 +27,7 @@ $3
         listen 127.0.0.1:$port;
         root $work/site;
         index index.html;
+${4:-}
     }
 }
 CONF

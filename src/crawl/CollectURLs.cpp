@@ -126,6 +126,14 @@ void CollectURLs::AddQueue(const URLQueue &item, qsizetype wakeAt)
         m_wake.wakeAll();
 }
 
+void CollectURLs::requestHeld()
+{
+    QMutexLocker lock(&m_mutex);
+    m_sendHeld = true;
+    if (m_waiting)
+        m_wake.wakeAll();
+}
+
 void CollectURLs::wake()
 {
     QMutexLocker lock(&m_mutex);
@@ -189,6 +197,8 @@ void CollectURLs::threadMain()
                 StopMe();
                 return;
             }
+            if (m_sendHeld.exchange(false))
+                sendHeld();
             if (!m_paused && !MyQueue.empty()) {
                 // Newest first: the page fetched last is scanned first.
                 URLQueue item = std::move(MyQueue.back());
@@ -199,6 +209,7 @@ void CollectURLs::threadMain()
                     item.Body = QByteArray();
                 }
                 FindLinks(item);
+                m_held.store(MyDB->heldCount(), std::memory_order_release);
                 m_pendingBytes.fetch_sub(weight, std::memory_order_relaxed);
                 ++m_finished;
                 if (m_stop) {
@@ -244,6 +255,12 @@ void CollectURLs::createDatabase()
     for (const auto &tag : std::as_const(Settings.tagsToScan))
         m_tagTable->add(tag.first, tag.second);
     db->UpdateSQLWhere = UpdateSQL;
+    db->QueueHasRoom = [this](qsizetype length) {
+        if (m_queuedUnits.load(std::memory_order_relaxed) + m_unsentUnits + length > MaxQueuedUnits)
+            return false;
+        m_unsentUnits += length;
+        return true;
+    };
     db->WriteOptionsToDB();
     MyDB = std::move(db);
     m_batch->ReceiveMessage(CrawlMessages::kDBCreated, MyDB->DataBaseFile);
@@ -258,7 +275,9 @@ bool CollectURLs::takeWork(std::vector<URLQueue> &arrived)
     if (!MyQueue.empty() && !m_paused && !m_stop && !m_quit && m_inboxSize.load(std::memory_order_acquire) == 0)
         return true;
     QMutexLocker lock(&m_mutex);
-    auto hasWork = [this] { return m_quit || m_stop || !m_inbox.empty() || (!MyQueue.empty() && !m_paused); };
+    auto hasWork = [this] {
+        return m_quit || m_stop || m_sendHeld || !m_inbox.empty() || (!MyQueue.empty() && !m_paused);
+    };
     if (!hasWork()) {
         lock.unlock();
         flush(true);
@@ -345,6 +364,15 @@ void CollectURLs::countWork(qint64 units)
     }
 }
 
+void CollectURLs::sendHeld()
+{
+    for (const QString &url : MyDB->takeHeld(kHeldUnitsPerSending))
+        m_batch->ReceiveMessage(CrawlMessages::kHeldURL, url);
+    m_held.store(MyDB->heldCount(), std::memory_order_release);
+    m_batch->ReceiveMessage(CrawlMessages::kHeldURLsSent, QVariant());
+    flush(true);
+}
+
 void CollectURLs::StopMe()
 {
     {
@@ -377,6 +405,7 @@ void CollectURLs::flush(bool force)
             return;
     }
     m_batch->takeCounts();
+    m_unsentUnits = 0;
     std::vector<Report> reports;
     reports.swap(m_batch->reports);
     const qint64 finished = std::exchange(m_finished, 0);

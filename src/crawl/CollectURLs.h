@@ -54,6 +54,8 @@ public:
     QString SiteFolder;
     LinkConditions UpdateSQL;
     CrawlSettings Settings;
+    // The size of the queue of URLs to fetch past which new links are held.
+    qint64 MaxQueuedUnits = kMaxQueuedUnits;
 
     // Starts the worker; its first act creates the site database and reports
     // "DBCreated" with the file's path (or "KillThread" when it cannot).
@@ -69,6 +71,15 @@ public:
     qint64 pending() const { return m_pending; }
     // Any thread: the bytes of page bodies handed over and not yet finished.
     qint64 pendingBytes() const { return m_pendingBytes.load(std::memory_order_relaxed); }
+    // Main thread: the size of the queue of URLs to fetch. New links past
+    // kMaxQueuedUnits are held in the database ("UniqueURLHeld").
+    void setQueuedUnits(qint64 units) { m_queuedUnits.store(units, std::memory_order_relaxed); }
+    // Any thread: links held and not yet sent. Exact once the results that
+    // found them are finished.
+    qint64 heldURLs() const { return m_held.load(std::memory_order_acquire); }
+    // Main thread: asks for the newest held links ("HeldURL" each, then
+    // "HeldURLsSent").
+    void requestHeld();
     // Ends the scan on the worker's side: queued pages are dropped (their
     // results stay recorded), the database is closed, "KillThread" follows.
     void requestStop();
@@ -92,6 +103,11 @@ Q_SIGNALS:
 public:
     // Link units between two commits.
     static constexpr qint64 kCommitEvery = 1000;
+    // The queue of URLs to fetch holds up to this many UTF-16 units (URLs of
+    // a few dozen characters: hundreds of thousands; an endless site's
+    // addresses: thousands), and each sending of held links about a tenth.
+    static constexpr qint64 kMaxQueuedUnits = 8 * 1024 * 1024;
+    static constexpr qint64 kHeldUnitsPerSending = kMaxQueuedUnits / 10;
 
 private:
     struct Report;
@@ -108,6 +124,7 @@ private:
     static qint64 weightOf(const URLQueue &item);
     bool waitWhilePaused();
     void flush(bool force);
+    void sendHeld();
     void deliver(const std::vector<Report> &reports, qint64 finished);
 
     MessageReceiver *m_receiver;
@@ -129,6 +146,9 @@ private:
     std::atomic<bool> m_stop {false};
     std::atomic<bool> m_paused {false};
     std::atomic<bool> m_running {false};
+    std::atomic<qint64> m_queuedUnits {0};
+    std::atomic<qint64> m_held {0};
+    std::atomic<bool> m_sendHeld {false};
 
     // Worker-only state.
     std::vector<URLQueue> MyQueue;
@@ -137,6 +157,8 @@ private:
     bool iWebFeedScanned = false;
     qint64 m_finished = 0;
     QString m_baseURL;
+    // Units of queued links reported since the last batch left.
+    qint64 m_unsentUnits = 0;
     // A batch commit failed: the scan stops and nothing more is committed.
     bool m_commitFailed = false;
 

@@ -81,8 +81,10 @@ const unsigned char *LinkKeySet::keyAt(std::uint32_t start) const
     return m_blocks[start >> kBlockBits].get() + (start & (kBlockBytes - 1));
 }
 
-bool LinkKeySet::equals(const Slot &slot, QStringView bare) const
+bool LinkKeySet::equals(const Slot &slot, QStringView bare, const SameRow &sameRow) const
 {
+    if (slot.length == kLongKey)
+        return sameRow && sameRow(m_rows[slot.start], bare);
     const unsigned char *key = keyAt(slot.start);
     const std::size_t length = slot.length - 1;
     // Most keys are ASCII: their length in bytes is their length in units.
@@ -92,21 +94,21 @@ bool LinkKeySet::equals(const Slot &slot, QStringView bare) const
     return forEachKeyByte(bare, [&](unsigned char byte) { return at < length && key[at++] == byte; }) && at == length;
 }
 
-std::size_t LinkKeySet::find(QStringView bare, std::uint64_t hash) const
+std::size_t LinkKeySet::find(QStringView bare, std::uint64_t hash, const SameRow &sameRow) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
-        if (slot.length == 0 || (slot.hash == hash && equals(slot, bare)))
+        if (slot.length == 0 || (slot.hash == hash && equals(slot, bare, sameRow)))
             return i;
     }
 }
 
-bool LinkKeySet::contains(QStringView bare) const
+bool LinkKeySet::contains(QStringView bare, const SameRow &sameRow) const
 {
     if (m_slots.empty())
         return false;
-    return m_slots[find(bare, hashOf(bare))].length != 0;
+    return m_slots[find(bare, hashOf(bare), sameRow)].length != 0;
 }
 
 void LinkKeySet::prefetch(const std::vector<QStringView> &bares) const
@@ -122,23 +124,30 @@ void LinkKeySet::prefetch(const std::vector<QStringView> &bares) const
     }
     for (const std::uint64_t hash : hashes) {
         const Slot &slot = m_slots[hash & mask];
-        if (slot.length != 0 && slot.hash == hash)
+        if (slot.length != 0 && slot.length != kLongKey && slot.hash == hash)
             __builtin_prefetch(keyAt(slot.start));
     }
 }
 
-bool LinkKeySet::insert(QStringView bare)
+bool LinkKeySet::insert(QStringView bare, qint64 row, const SameRow &sameRow)
 {
     if (std::size_t(m_size + 1) * 4 > m_slots.size() * 3)
         grow();
     const std::uint64_t hash = hashOf(bare);
-    Slot &slot = m_slots[find(bare, hash)];
+    Slot &slot = m_slots[find(bare, hash, sameRow)];
     if (slot.length != 0)
         return false;
     const std::size_t length = keyBytes(bare);
+    if (length >= kLongKeyBytes) {
+        slot.hash = hash;
+        slot.start = std::uint32_t(m_rows.size());
+        slot.length = kLongKey;
+        m_rows.push_back(row);
+        ++m_size;
+        return true;
+    }
     if (m_blocks.empty() || m_blockUsed + length > kBlockBytes) {
-        // A key longer than a block (not a URL a scan keeps) gets a block of its own size.
-        m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(std::max(length, kBlockBytes)));
+        m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes));
         m_blockUsed = 0;
     }
     unsigned char *key = m_blocks.back().get() + m_blockUsed;
@@ -174,12 +183,8 @@ void LinkKeySet::grow()
 void LinkKeySet::clear()
 {
     m_slots.clear();
+    m_rows.clear();
     m_blocks.clear();
     m_blockUsed = 0;
     m_size = 0;
-}
-
-std::size_t LinkKeySet::memoryBytes() const
-{
-    return m_slots.capacity() * sizeof(Slot) + m_blocks.size() * kBlockBytes;
 }

@@ -33,6 +33,13 @@ inline const QString kUniqueURLChecked = QStringLiteral("UniqueURLChecked");
 inline const QString kUniqueErrorURLChecked = QStringLiteral("UniqueErrorURLChecked");
 inline const QString kKillThread = QStringLiteral("KillThread");
 inline const QString kGotRobots = QStringLiteral("GotRobots");
+// A new link kept only in the database while the queue of URLs to fetch is
+// full; counted like UniqueURLAdded, the value is empty.
+inline const QString kUniqueURLHeld = QStringLiteral("UniqueURLHeld");
+// A held link, sent for the queue once it ran empty; newest first.
+inline const QString kHeldURL = QStringLiteral("HeldURL");
+// Ends one sending of held links (which may have sent none).
+inline const QString kHeldURLsSent = QStringLiteral("HeldURLsSent");
 } // namespace CrawlMessages
 
 // Local result codes stored in linksinfo.resultcode besides HTTP statuses.

@@ -123,6 +123,7 @@ void ScanEngine::StartCheck()
     IncludeExtensions = m_settings.includeExtensions;
     m_totals = {};
     m_ended = false;
+    m_awaitingHeld = false;
 }
 
 QString ScanEngine::refusedStartURL(const QString &url)
@@ -150,6 +151,16 @@ QVariant ScanEngine::ReceiveMessage(const QString &name, const QVariant &value)
         if (is(CrawlMessages::kUniqueURLAdded)) {
             ++TempUniqueLinksAdded;
             URLsToCheck.append(value.toString());
+            queueChanged();
+            if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
+                handOut();
+        } else if (is(CrawlMessages::kUniqueURLHeld)) {
+            ++TempUniqueLinksAdded;
+        } else if (is(CrawlMessages::kHeldURL)) {
+            URLsToCheck.append(value.toString());
+            queueChanged();
+        } else if (is(CrawlMessages::kHeldURLsSent)) {
+            m_awaitingHeld = false;
             if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
                 handOut();
         } else if (is(CrawlMessages::kUniqueURLChecked)) {
@@ -216,6 +227,7 @@ void ScanEngine::gotRobots(const QString &text)
     m_worker->BaseURL = CurrentURL;
     m_worker->SiteFolder = SiteMapFolder;
     m_worker->Settings = m_settings;
+    m_worker->MaxQueuedUnits = MaxQueuedUnits;
     connect(m_worker.get(), &CollectURLs::progressed, this, [this] {
         if (m_settings.delayMs <= 0 && m_linkTimer.isActive())
             handOut();
@@ -320,6 +332,13 @@ void ScanEngine::limitLargeFetches()
         // Taken last from the list: the URL waits behind every other one.
         URLsToCheck.prepend(socket->MyURL);
     }
+    queueChanged();
+}
+
+void ScanEngine::queueChanged()
+{
+    if (m_worker)
+        m_worker->setQueuedUnits(URLsToCheck.bytes());
 }
 
 void ScanEngine::TMR_Action()
@@ -361,7 +380,16 @@ bool ScanEngine::handOutOne()
         if (backlogFull())
             return false;
     }
+    if (URLsToCheck.isEmpty() && m_worker && (m_awaitingHeld || m_worker->heldURLs() > 0)) {
+        // The newest links the database holds come next; the scan goes on.
+        if (!m_awaitingHeld) {
+            m_awaitingHeld = true;
+            m_worker->requestHeld();
+        }
+        return false;
+    }
     const QString url = URLsToCheck.isEmpty() ? QString() : URLsToCheck.takeLast();
+    queueChanged();
     if (url.isEmpty()) {
         if (!IsScanning() && m_linkTimer.AllSocketsDone())
             m_linkTimer.mAbortCheck();
@@ -443,7 +471,7 @@ void ScanEngine::TMRUpdateList_Action()
 ScanEngine::Unshown ScanEngine::takeUnshown()
 {
     Unshown unshown;
-    unshown.pages = std::exchange(URLsToAddToList, {});
+    unshown.pages = URLsToAddToList.takeAll();
     unshown.rejected = std::exchange(mErroredURLS, {});
     unshown.linksChecked = std::exchange(TempLinksChecked, 0);
     unshown.totalLinks = std::exchange(TempTotalLinksChecked, 0);

@@ -28,13 +28,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "CollectURLs.h"
 #include "CrawlSettings.h"
 #include "LinkCondition.h"
 #include "LinkTimer.h"
 #include "MessageReceiver.h"
+#include "URLList.h"
 #include "cURLErrorData.h"
 
-class CollectURLs;
 class HTTPRobots;
 class UserNotifier;
 
@@ -54,8 +55,8 @@ public:
     LinkConditions ExclusionConditions;
 
     // Window state the reports change (main thread only).
-    QStringList URLsToCheck;
-    QStringList URLsToAddToList;
+    URLList URLsToCheck;
+    URLList URLsToAddToList;
     QList<cURLErrorData> mErroredURLS;
     qint64 TempUniqueLinksAdded = 0;
     qint64 TempTotalLinksChecked = 0;
@@ -63,6 +64,9 @@ public:
     QStringList IncludeExtensions;
     qint64 AmountRequests = 0;
     QString DBName;
+    // The size of the queue of URLs to fetch (UTF-8 bytes) past which new
+    // links wait in the site database; tests make it small.
+    qint64 MaxQueuedUnits = CollectURLs::kMaxQueuedUnits;
 
     // Totals of the scan, for the window's labels and the benchmark.
     struct Totals {
@@ -166,6 +170,7 @@ private:
     void endScan();
     void handOver(const URLQueue &item);
     void workerEnded();
+    void queueChanged();
 
     CrawlSettings m_settings;
     UserNotifier *m_notifier = nullptr;
@@ -178,6 +183,8 @@ private:
     Totals m_totals;
     std::function<void()> m_afterRelease;
     bool m_handingOut = false;
+    // Held links were asked for and have not come yet.
+    bool m_awaitingHeld = false;
     bool m_ended = false;
     // Fetches allowed at once now, and small results since the last large one.
     int m_fetchLimit = kMaxLargeFetches;

@@ -160,9 +160,44 @@ void SiteURLS::NewDB(const QString &file)
 qint64 SiteURLS::findDuplicate(QStringView bare)
 {
     if (m_knowsAllLinks)
-        return m_knownLinks.contains(bare) ? 1 : 0;
+        return m_knownLinks.contains(bare, m_sameRow) ? 1 : 0;
     const std::vector<qint64> rows = storedRowsOf(storedForm(bare.toString()));
     return rows.empty() ? 0 : rows.front();
+}
+
+bool SiteURLS::rowHoldsLink(qint64 row, QStringView bare)
+{
+    Sqlite::Statement *query = prepared(QStringLiteral("SELECT link FROM linksinfo WHERE _rowid = ?"));
+    if (!query)
+        return false;
+    query->bind(1, row);
+    const bool same = query->step() && sameBareLink(mURLs::bareURL(query->text(0)), storedForm(bare.toString()));
+    query->reset();
+    return same;
+}
+
+QStringList SiteURLS::takeHeld(qint64 maxUnits)
+{
+    QStringList urls;
+    qint64 units = 0;
+    while (!m_held.empty() && units < maxUnits) {
+        const qint64 row = m_held.back();
+        m_held.pop_back();
+        Sqlite::Statement *query =
+            prepared(QStringLiteral("SELECT link FROM linksinfo WHERE _rowid = ? AND checked = 0"));
+        if (!query)
+            break;
+        query->bind(1, row);
+        if (query->step()) {
+            // As it was queued: the stored form keeps an apostrophe as a backslash.
+            QString url = query->text(0);
+            url.replace(QLatin1Char('\\'), QLatin1Char('\''));
+            units += url.size();
+            urls.append(url);
+        }
+        query->reset();
+    }
+    return urls;
 }
 
 std::vector<qint64> SiteURLS::storedRowsOf(const QString &storedBare)
@@ -205,9 +240,10 @@ qint64 SiteURLS::insertLink(const QString &normalised, const QString &referrer, 
         DisplayError();
         return 0;
     }
+    const qint64 rowID = LastRowID();
     if (m_knowsAllLinks)
-        m_knownLinks.insert(mURLs::bareURL(normalised));
-    return LastRowID();
+        m_knownLinks.insert(mURLs::bareURL(normalised), rowID, m_sameRow);
+    return rowID;
 }
 
 SiteURLS::Exclusion SiteURLS::applyExclusion(qint64 rowID)
@@ -257,9 +293,12 @@ void SiteURLS::addURLToCheck(const QString &found, const QString &referrer)
         if (rowID <= 0)
             return;
         const Exclusion exclusion = UpdateSQLWhere.isEmpty() ? Exclusion::Kept : applyExclusion(rowID);
-        if (exclusion == Exclusion::Kept)
+        if (exclusion == Exclusion::Kept && QueueHasRoom && !QueueHasRoom(normalised.size())) {
+            m_held.push_back(rowID);
+            receiver().ReceiveMessage(CrawlMessages::kUniqueURLHeld, QString());
+        } else if (exclusion == Exclusion::Kept) {
             receiver().ReceiveMessage(CrawlMessages::kUniqueURLAdded, normalised);
-        else if (exclusion == Exclusion::Excluded)
+        } else if (exclusion == Exclusion::Excluded)
             receiver().SendErrorURL(
                 normalised, referrer, ResultCodes::kExcludedByFilter, QStringLiteral("Excluded By Filter"));
         carried = normalised;

@@ -23,6 +23,8 @@
 
 #include <vector>
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +67,15 @@ public:
     bool UseWWW = false;
     // The query variables removed from every link (the setting "Var_Strip_List").
     QStringList VarsToStrip;
+    // Whether the queue of URLs to fetch has room for a new link of this many
+    // UTF-16 units. When it has none, the link is held: stored, reported as
+    // "UniqueURLHeld", and sent later by takeHeld(). Unset: every link is queued.
+    std::function<bool(qsizetype length)> QueueHasRoom;
+    // Links held and not yet taken.
+    qint64 heldCount() const { return qint64(m_held.size()); }
+    // The newest held links, up to about maxUnits UTF-16 units, newest first,
+    // as the queue takes them.
+    QStringList takeHeld(qint64 maxUnits);
 
     // The imported links are not in the duplicate test's memory: from here on
     // it asks the table.
@@ -100,6 +111,8 @@ private:
     qint64 findDuplicate(QStringView bare);
     // The rows whose link is a stored variant of this bare link (stored form).
     std::vector<qint64> storedRowsOf(const QString &storedBare);
+    // Whether the row's link is the bare link `bare` (as found, not stored).
+    bool rowHoldsLink(qint64 row, QStringView bare);
     // Stores a new link; the row id, or 0 after a failed insert.
     qint64 insertLink(const QString &normalised, const QString &referrer, qint64 typeID);
     enum class Exclusion { Kept, Excluded, Failed };
@@ -112,5 +125,9 @@ private:
     // duplicate test's form (stored, bare, ASCII case folded). Only consulted
     // while m_knowsAllLinks holds.
     LinkKeySet m_knownLinks;
+    const LinkKeySet::SameRow m_sameRow = [this](qint64 row, QStringView bare) { return rowHoldsLink(row, bare); };
     bool m_knowsAllLinks = false;
+    // The rows of held links, oldest first: an endless site's queue of
+    // addresses stays in the database, not in memory.
+    std::vector<qint64> m_held;
 };

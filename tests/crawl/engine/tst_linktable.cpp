@@ -169,12 +169,22 @@ TEST_P(DuplicateTest, DuplicatesAreExactNotPatterns)
     };
     for (const auto &c : cases)
         EXPECT_EQ(add(QString::fromUtf8(c.link)).value(0), QString::fromUtf8(c.report)) << c.link;
-    EXPECT_EQ(rows(), 11);
+    // Long links (which the in-memory test keeps as their row) follow the same rules.
+    const QString path = QStringLiteral("/long/") + QString(400, u'p') + QStringLiteral("/it's.html");
+    const QString links[][2] = {
+        {u"http://example.com" + path, u"UniqueURLAdded http://example.com" + path},
+        {u"https://WWW.EXAMPLE.com" + path, u"URLChecked https://WWW.EXAMPLE.com" + path},
+        {u"http://example.com" + path.toUpper(), u"UniqueURLAdded http://example.com" + path.toUpper()},
+        {u"http://example.com" + path + u'x', u"UniqueURLAdded http://example.com" + path + u'x'},
+    };
+    for (const auto &link : links)
+        EXPECT_EQ(add(link[0]).value(0), link[1]) << qPrintable(link[0]);
+    EXPECT_EQ(rows(), 14);
     // Removing a page removes that page, not the one whose path differs in case.
     m_db.RemoveURL(QStringLiteral("http://example.com/KNOWN.HTML"));
     EXPECT_EQ(row(QStringLiteral("http://example.com/KNOWN.HTML")), QStringLiteral("(none)"));
     EXPECT_NE(row(QStringLiteral("http://example.com/known.html")), QStringLiteral("(none)"));
-    EXPECT_EQ(rows(), 10);
+    EXPECT_EQ(rows(), 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(InMemoryAndInSQL, DuplicateTest, ::testing::Bool());

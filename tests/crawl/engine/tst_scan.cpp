@@ -80,6 +80,7 @@ protected:
     {
         m_engine = std::make_unique<ScanEngine>(m_settings);
         m_engine->setNotifier(&m_notifier);
+        m_engine->MaxQueuedUnits = m_maxQueuedUnits;
         QObject::connect(m_engine.get(), &ScanEngine::GoToNextPanel, [this] { ++m_ended; });
         QObject::connect(m_engine.get(), &ScanEngine::listUpdate,
             [this](const QStringList &pages, const QList<cURLErrorData> &rejected) {
@@ -136,12 +137,20 @@ protected:
     std::unique_ptr<ScanEngine> m_engine;
     int m_ended = 0;
     bool m_slowPages = false;
+    qint64 m_maxQueuedUnits = CollectURLs::kMaxQueuedUnits;
     QStringList m_found;
     QStringList m_rejected;
 };
 
-TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
+// With a queue too small for any link but the start URL every new link waits
+// in the site database: the scan fetches the same pages, each once.
+class ScanWholeSite : public ScanSite, public ::testing::WithParamInterface<qint64>
 {
+};
+
+TEST_P(ScanWholeSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
+{
+    m_maxQueuedUnits = GetParam();
     startScan(QStringLiteral("User-agent: *\nDisallow: /private/\n"));
     // A second start while the first scan's worker is held starts nothing.
     m_engine->ReceiveMessage(QStringLiteral("gotrobots"), QString());
@@ -171,11 +180,13 @@ TEST_F(ScanSite, CrawlsTheWholeSiteAndEndsExactlyOnce)
     EXPECT_TRUE(m_rejected.contains(QStringLiteral("-4 %1/private/x.html Robots disallowed").arg(root)));
     EXPECT_TRUE(m_rejected.contains(QStringLiteral("-2 %1/slow.html Timed out").arg(root)));
     // Pages still waiting for the list when the scan ended are not shown.
-    EXPECT_TRUE((m_found + m_engine->URLsToAddToList).contains(QStringLiteral("%1/d.html").arg(root)));
+    EXPECT_TRUE((m_found + m_engine->URLsToAddToList.takeAll()).contains(QStringLiteral("%1/d.html").arg(root)));
     deliverWhatIsQueued();
     EXPECT_FALSE(m_engine->isFetching());
     EXPECT_EQ(m_ended, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(QueueInMemoryOrHeld, ScanWholeSite, ::testing::Values(CollectURLs::kMaxQueuedUnits, 1));
 
 TEST_F(ScanSite, StopEndsTheScanWithTheResultsSoFar)
 {

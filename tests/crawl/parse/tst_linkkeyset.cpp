@@ -7,18 +7,35 @@
 
 namespace
 {
-// The key the set stands for, built the plain way: the stored form with
-// ASCII letters lower-cased.
+// The key the set stands for, built the plain way: the stored form with the
+// host's ASCII letters lower-cased (the path keeps its case).
 QString plainKey(QStringView bare)
 {
     QString key = bare.toString();
     key.replace(u'\'', u'\\');
-    for (QChar &c : key) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    const qsizetype hostEnd = LinkKeySet::hostEnd(bare);
+    for (qsizetype i = 0; i < hostEnd; ++i) {
+        if (key[i].unicode() >= u'A' && key[i].unicode() <= u'Z')
+            key[i] = QChar(char16_t(key[i].unicode() + (u'a' - u'A')));
     }
     return key;
 }
+
+// Stands for the site database: the keys of long links by their row.
+struct Rows {
+    std::vector<QString> keys;
+    qint64 add(QStringView bare)
+    {
+        keys.push_back(plainKey(bare));
+        return qint64(keys.size());
+    }
+    LinkKeySet::SameRow sameRow() const
+    {
+        return [this](qint64 row, QStringView bare) { return keys.at(size_t(row - 1)) == plainKey(bare); };
+    }
+};
+
+const QString kLongPath = QString(300, u'p');
 
 const char16_t *const kLinks[] = {
     u"example.com/",
@@ -33,39 +50,61 @@ const char16_t *const kLinks[] = {
     u"example.com/\u00e4.html",
     u"example.com/\u212a.html", // Kelvin sign, which Unicode folds to "k"
     u"example.com/k.html",
+    u"Example.COM",
+    u"example.com?Q=1",
     u"",
 };
+
+// Short links and long ones (kept as their row), which follow the same rules.
+QStringList links()
+{
+    QStringList all;
+    for (const char16_t *link : kLinks)
+        all.append(QString::fromUtf16(link));
+    for (const char16_t *link : {u"example.com/", u"EXAMPLE.com/", u"example.com/P", u"example.com/it's"})
+        all.append(QString::fromUtf16(link) + kLongPath);
+    all.append(QStringLiteral("example.com/") + kLongPath.toUpper());
+    return all;
+}
 } // namespace
 
 TEST(LinkKeySet, AgreesWithPlainKeys)
 {
     LinkKeySet set;
+    Rows rows;
     QSet<QString> plain;
-    for (const char16_t *link : kLinks) {
+    const QStringList all = links();
+    for (const QString &link : all) {
         const QStringView bare(link);
-        EXPECT_EQ(set.contains(bare), plain.contains(plainKey(bare))) << bare.toString().toStdString();
-        EXPECT_EQ(set.insert(bare), !plain.contains(plainKey(bare))) << bare.toString().toStdString();
+        EXPECT_EQ(set.contains(bare, rows.sameRow()), plain.contains(plainKey(bare))) << qPrintable(link);
+        const bool known = plain.contains(plainKey(bare));
+        EXPECT_EQ(set.insert(bare, known ? 0 : rows.add(bare), rows.sameRow()), !known) << qPrintable(link);
         plain.insert(plainKey(bare));
-        for (const char16_t *other : kLinks)
-            EXPECT_EQ(set.contains(QStringView(other)), plain.contains(plainKey(QStringView(other))))
-                << QStringView(other).toString().toStdString();
+        for (const QString &other : all)
+            EXPECT_EQ(set.contains(other, rows.sameRow()), plain.contains(plainKey(other))) << qPrintable(other);
     }
     EXPECT_EQ(set.size(), plain.size());
     set.clear();
-    EXPECT_FALSE(set.contains(u"example.com/"));
+    EXPECT_FALSE(set.contains(u"example.com/", rows.sameRow()));
     EXPECT_EQ(set.size(), 0);
 }
 
 TEST(LinkKeySet, KeepsEveryKeyAcrossGrowth)
 {
     LinkKeySet set;
+    Rows rows;
     constexpr int kCount = 20000;
+    // Every tenth link long enough to be kept as its row.
+    const auto link = [](int i, const QString &host) -> QString {
+        return host + QStringLiteral("/p/%1.html").arg(i) + (i % 10 == 0 ? kLongPath : QString());
+    };
     for (int i = 0; i < kCount; ++i)
-        ASSERT_TRUE(set.insert(QStringLiteral("Example.com/p/%1.html").arg(i)));
+        ASSERT_TRUE(set.insert(
+            link(i, QStringLiteral("Example.com")), rows.add(link(i, QStringLiteral("Example.com"))), rows.sameRow()));
     for (int i = 0; i < kCount; ++i) {
-        ASSERT_TRUE(set.contains(QStringLiteral("example.COM/p/%1.html").arg(i)));
-        ASSERT_FALSE(set.insert(QStringLiteral("example.com/p/%1.html").arg(i)));
-        ASSERT_FALSE(set.contains(QStringLiteral("example.com/p/%1.htm").arg(i)));
+        ASSERT_TRUE(set.contains(link(i, QStringLiteral("example.COM")), rows.sameRow()));
+        ASSERT_FALSE(set.insert(link(i, QStringLiteral("example.com")), 0, rows.sameRow()));
+        ASSERT_FALSE(set.contains(QString(link(i, QStringLiteral("example.com")) + u'x'), rows.sameRow()));
     }
     EXPECT_EQ(set.size(), kCount);
 }
