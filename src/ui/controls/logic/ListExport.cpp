@@ -32,7 +32,11 @@ QString withoutBlanks(const QString &text)
 }
 } // namespace
 
-QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
+namespace
+{
+// `lookAhead`: cells(row) reads rows held elsewhere, so asking for rows ahead
+// of the one being written is free.
+QString writeCSV(const QStringList &headings, int rowCount, const RowCells &cells, bool lookAhead)
 {
     static const QString empty;
     const qsizetype columns = headings.size();
@@ -71,7 +75,24 @@ QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
     for (qsizetype column = 0; column < columns; ++column)
         field(headings[column], column == 0);
     lineEnd();
+    // Rows sorted after they were filled reach here in display order while
+    // their cells and texts lie in the heap in fill order: nearly every
+    // row costs two waits for memory. The cells of a row a few rows ahead,
+    // and the texts of one nearer, are asked for early so the waits overlap.
+    constexpr int kCellsAhead = 16;
+    constexpr int kTextsAhead = 8;
+    const auto prefetchCells = [&cells](int row) { __builtin_prefetch(cells(row).constData()); };
+    const auto prefetchTexts = [&cells](int row) {
+        for (const QString &value : cells(row))
+            __builtin_prefetch(value.constData());
+    };
+    for (int row = 0; lookAhead && row < std::min(rowCount, kCellsAhead); ++row)
+        prefetchCells(row);
     for (int row = 0; row < rowCount; ++row) {
+        if (lookAhead && row + kCellsAhead < rowCount)
+            prefetchCells(row + kCellsAhead);
+        if (lookAhead && row + kTextsAhead < rowCount)
+            prefetchTexts(row + kTextsAhead);
         const QList<QString> &values = cells(row);
         for (qsizetype column = 0; column < columns; ++column)
             field(column < values.size() ? values[column] : empty, column == 0);
@@ -80,16 +101,23 @@ QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
     text.truncate(used);
     return text;
 }
+} // namespace
+
+QString asCSV(const QStringList &headings, int rowCount, const RowCells &cells)
+{
+    return writeCSV(headings, rowCount, cells, true);
+}
 
 QString asCSV(const QStringList &headings, int rowCount, const CellText &cell)
 {
     QList<QString> values;
-    return asCSV(headings, rowCount, RowCells([&](int row) -> const QList<QString> & {
+    return writeCSV(headings, rowCount, RowCells([&](int row) -> const QList<QString> & {
         values.clear();
         for (int column = 0; column < headings.size(); ++column)
             values.append(cell(row, column));
         return values;
-    }));
+    }),
+        false);
 }
 
 QString asTabDelimited(const QStringList &headings, int rowCount, const CellText &cell)
