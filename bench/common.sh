@@ -49,11 +49,17 @@ bench_work() {
 }
 
 # The crawl benchmarks' generated site of N pages in $work/site (with its
-# manifest.json), made once per folder and size.
+# manifest.json), made once per folder, size and kind; a second argument
+# "realistic" makes the realistic pages (make_site.py --realistic).
 bench_site() {
-    if [ ! -f "$work/site-$1.done" ]; then
-        rm -rf "$work/site" "$work/manifest.json"
-        python3 "$(dirname "$0")/../crawl/make_site.py" --pages "$1" --out "$work/site"
-        touch "$work/site-$1.done"
+    kind=${2:-plain}
+    if [ ! -f "$work/site-$1-$kind.done" ]; then
+        rm -rf "$work/site" "$work/manifest.json" "$work"/site-*.done
+        if [ "$kind" = realistic ]; then
+            python3 "$(dirname "$0")/../crawl/make_site.py" --pages "$1" --realistic --out "$work/site"
+        else
+            python3 "$(dirname "$0")/../crawl/make_site.py" --pages "$1" --out "$work/site"
+        fi
+        touch "$work/site-$1-$kind.done"
     fi
 }

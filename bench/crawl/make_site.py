@@ -8,6 +8,12 @@ style sheets (fetched with HEAD), to missing pages (404), to a folder that
 robots.txt disallows, to a page on another host, and to meta refresh pages
 that send the browser on to a page of the site.
 
+With --realistic every page looks more like a real site's: an address with a
+section, a date and a title (about 70 characters), a navigation menu shared
+by all pages (the same 24 links to section pages), a breadcrumb, about 14
+links in its text and about 14 KB of text, so about 40 links and 14 KB a
+page.
+
 manifest.json lists what a complete crawl requests.
 """
 
@@ -18,9 +24,24 @@ import random
 
 LINKS_PER_PAGE = 28
 ASSETS = 200
+# The realistic pages' shared menu and their own links.
+MENU_LINKS = 24
+REALISTIC_LINKS = 12
+REALISTIC_BYTES = 14 * 1024
+SECTIONS = ("news", "products", "support", "blog", "about-us", "events", "downloads", "community")
+WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
+         "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
+         "ex ea commodo consequat duis aute irure in reprehenderit voluptate velit esse cillum eu fugiat").split()
+
+
+REALISTIC = False
 
 
 def page_path(n):
+    if REALISTIC:
+        # An address like a real site's: a section, a date and a title.
+        words = [WORDS[(n * 7 + k * 13) % len(WORDS)] for k in range(5 + n % 4)]
+        return "/%s/%d/%02d/%s-%d.html" % (SECTIONS[n % len(SECTIONS)], 2000 + n % 25, n % 12 + 1, "-".join(words), n)
     return "/p/%d/%d.html" % (n // 1000, n)
 
 
@@ -29,7 +50,10 @@ def main():
     parser.add_argument("--pages", type=int, required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--realistic", action="store_true")
     args = parser.parse_args()
+    global REALISTIC
+    REALISTIC = args.realistic
     n_pages = args.pages
     rng = random.Random(args.seed)
     out = args.out
@@ -57,6 +81,24 @@ def main():
     write("/assets/site.css", "body { font-family: sans-serif; }\n")
     write("/robots.txt", "User-agent: *\nDisallow: /private/\n")
 
+    menu = ""
+    if args.realistic:
+        sections = ["/s/%d.html" % k for k in range(MENU_LINKS)]
+        menu = "<nav><ul>\n%s\n</ul></nav>\n" % "\n".join(
+            "<li><a href=\"%s\" class=\"menu-item\">Section %d</a></li>" % (link, k) for k, link in enumerate(sections))
+        for k, link in enumerate(sections):
+            write(link, page("Section %d" % k, menu + "<a href=\"%s\">First page</a>" % page_path(k % n_pages)))
+            html.add(link)
+
+    def text(size):
+        words = []
+        length = 0
+        while length < size:
+            word = rng.choice(WORDS)
+            words.append(word)
+            length += len(word) + 1
+        return " ".join(words)
+
     write("/index.html", page("Home", "<a href=\"%s\">Start</a> <a href=\"/about.html\">About</a>" % page_path(0)))
     write("/about.html", page("About", "<a href=\"/\">Home</a>"))
     html.add("/about.html")
@@ -68,9 +110,11 @@ def main():
                 links.append(page_path(child))
         for _ in range(LINKS_PER_PAGE):
             links.append(page_path(rng.randrange(n_pages)))
+        if args.realistic:
+            links = links[: 2 + REALISTIC_LINKS]
         parts = ["<li><a href=\"%s\">Page</a></li>" % link for link in links]
         # A relative link and a link with an anchor, resolved by the crawler.
-        parts.append("<li><a href=\"%d.html#top\">Self</a></li>" % n)
+        parts.append("<li><a href=\"%s#top\">Self</a></li>" % page_path(n).rsplit("/", 1)[1])
         if n % 5 == 0:
             asset = "/assets/img%d.png" % rng.randrange(ASSETS)
             heads.add(asset)
@@ -92,7 +136,14 @@ def main():
             parts.append("<li><a href=\"%s\">Moved</a></li>" % moved)
         if n % 100 == 0:
             parts.append("<li><a href=\"http://elsewhere.example/\">Elsewhere</a></li>")
-        write(page_path(n), page("Page %d" % n, "<ul>\n" + "\n".join(parts) + "\n</ul>"))
+        body = "<ul>\n" + "\n".join(parts) + "\n</ul>"
+        if args.realistic:
+            crumb = "<p class=\"crumb\"><a href=\"/\">Home</a> &gt; <a href=\"/s/%d.html\">Section</a></p>\n" % (
+                n % MENU_LINKS)
+            filler = REALISTIC_BYTES - len(menu) - len(crumb) - len(body)
+            body = menu + crumb + "<p>%s</p>\n" % text(max(0, filler // 2)) + body + "\n<p>%s</p>" % text(
+                max(0, filler // 2))
+        write(page_path(n), page("Page %d" % n, body))
         html.add(page_path(n))
 
     manifest = {
