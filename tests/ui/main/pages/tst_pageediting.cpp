@@ -556,6 +556,13 @@ TEST_F(PageEditingWindow, TestSitemapOverTlsChecksTheCertificate)
     HttpFixture::Server tls;
     ASSERT_TRUE(tls.listenTls(certificates.certificateFile, certificates.keyFile));
     tls.route("/sitemap.xml", Reply::text("<urlset/>", "application/xml"));
+    {
+        // The site moved to the TLS server: only its own pages go into the sitemap.
+        SiteURLS site;
+        site.NewDB(database);
+        add(site, tls.url(s("/a.html")), 2, 200);
+        ASSERT_TRUE(site.CloseDB());
+    }
     main->profile().setCurrentURL(tls.url(s("/")));
     main->btnGenerateSitemap()->click();
     ASSERT_EQ(main->pages()->GetSiteMapURL(), tls.url(s("/sitemap.xml")));
