@@ -315,7 +315,6 @@ TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
         {u"Select a website from the left hand list"_qs, "Unable To Create A New Sitemap"},
         {u"http://a.example/x://y://"_qs, "The URL entered is not valid."},
         {u"http://bad host.example/"_qs, "Unable To Create A New Sitemap"},
-        {u"http://b\u00FCcher.example/"_qs, "Unable To Create A New Sitemap"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -536,4 +535,25 @@ TEST_F(MainWindow, AClickBelowTheRowsKeepsTheSiteOpen)
     EXPECT_EQ(main->LSTWebSites()->ListIndex(), 1);
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 2);
     EXPECT_TRUE(main->profile().isConnected());
+}
+
+// A host in another script gets its folder under the ASCII form of its name;
+// the window keeps the form the user typed.
+TEST_F(MainWindow, AHostInAnotherScriptGetsAnAsciiFolder)
+{
+    WNDMain *main = WNDMain::instance();
+    main->AddnewWebsite(QString());
+    QLineEdit *field = main->LSTWebSites()->ActiveCell();
+    ASSERT_NE(field, nullptr);
+    // Typed through the input method: key events carry no such letters.
+    field->end(false);
+    field->insert(u"b\u00FCcher.example/"_qs);
+    typeSiteRow(main, QString(), Qt::Key_Return);
+    ASSERT_EQ(main->txtURLToCheck()->text(), u"http://b\u00FCcher.example/"_qs) << messages.join(u'|').toStdString();
+    messages.clear();
+    ASSERT_TRUE(main->CreateNewSiteMap()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(main->profile().SiteMapFolder()).fileName(), u"xn--bcher-kva.example"_qs);
+    EXPECT_EQ(main->profile().CurrentURL(), u"http://b\u00FCcher.example/"_qs);
+    EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://b\u00FCcher.example/"_qs);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "SiteFolders.h"
 #include "core/GLOBALS.h"
@@ -128,12 +129,12 @@ SiteProfile::Opened SiteProfile::import(const QString &file)
         return Opened::Failed;
     m_db = std::make_unique<SiteURLS>();
     m_db->setNotifier(m_notifier);
-    m_db->NewDB(domain, folder);
+    m_db->NewDB(folderName(domain), folder);
     if (m_db->LastErrorCode != 0) {
         m_db.reset();
         return Opened::Failed;
     }
-    m_dbName = cDB::profileFileName(domain);
+    m_dbName = cDB::profileFileName(folderName(domain));
     m_siteMapFolder = folder;
     m_db->LoadSitemap(parser);
     m_currentURL = parser.FirstURL;
@@ -158,6 +159,14 @@ bool SiteProfile::create(const QString &url)
     return true;
 }
 
+QString SiteProfile::folderName(const QString &domain)
+{
+    // A host in another script is named in its ASCII form on disk; the
+    // window keeps the form the user typed.
+    const QByteArray ace = QUrl::toAce(domain);
+    return ace.isEmpty() ? domain : QString::fromLatin1(ace);
+}
+
 bool SiteProfile::makeFolder(const QString &domain, QString &folder)
 {
     const QString sites = sitesFolder();
@@ -165,7 +174,7 @@ bool SiteProfile::makeFolder(const QString &domain, QString &folder)
         tell(GLOBALS::kCantCreateSitesFolder(), GLOBALS::kCantCreateSitemapFoldExpln(), false);
         return false;
     }
-    const SiteFolders::Made made = SiteFolders::createSiteFolder(sites, domain);
+    const SiteFolders::Made made = SiteFolders::createSiteFolder(sites, folderName(domain));
     if (made.folder.isEmpty()) {
         if (made.refused)
             tell(GLOBALS::kCantCreateNewSite(), made.error, true);

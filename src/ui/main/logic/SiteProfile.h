@@ -92,6 +92,9 @@ public:
     // home folder when there is no Documents folder and none can be made),
     // made when missing; empty when it cannot be made.
     static QString sitesFolder();
+    // The name a site's folder and database take for its host: the ASCII
+    // (IDNA) form of a host in another script.
+    static QString folderName(const QString &domain);
 
 Q_SIGNALS:
     void closing();
