@@ -275,8 +275,12 @@ void PageEditing::appendRows(QList<QStringList> &rows, qsizetype from, qsizetype
 {
     QList<QList<QString>> slice;
     slice.reserve(to - from);
-    for (qsizetype row = from; row < to; ++row)
+    for (qsizetype row = from; row < to; ++row) {
+        // An imported page without a priority ("-1") shows none.
+        if (rows[row].size() > PageEdits::PriorityColumn && rows[row].at(PageEdits::PriorityColumn) == u"-1")
+            rows[row][PageEdits::PriorityColumn].clear();
         slice.append(std::move(rows[row]));
+    }
     list().AddRows(std::move(slice));
 }
 

@@ -270,9 +270,10 @@ void WNDMain::openControls()
         else
             m_pages->btnEdit_Action();
     });
-    connect(m_LBLLinksChecked, &AddLabel::Added, this,
+    // Pages done of pages known, not links.
+    connect(m_lblNumUniqueLinksChecked, &AddLabel::Added, this,
         [this](qint64 n) { setProgress(m_progressValue + n, m_progressMaximum); });
-    connect(m_LBLTotalLinks, &AddLabel::Added, this,
+    connect(m_lblttluniquelinks, &AddLabel::Added, this,
         [this](qint64 n) { setProgress(m_progressValue, m_progressMaximum + n); });
     connect(m_LSTErrorUrls, &MegaListbox::DoubleClick, this, &WNDMain::LSTErrorUrls_DoubleClick);
     connect(m_LBData, &MegaListbox::Change, this, &WNDMain::LBData_Change);

@@ -475,7 +475,7 @@ void WNDMain::setupLists()
 
     m_LBUrlsFound->setColumnCount(1);
     m_LBUrlsFound->setColumnWidths(QStringLiteral("100%"));
-    m_LBUrlsFound->setHasHeader(false);
+    m_LBUrlsFound->setHasHeader(true);
     m_LBUrlsFound->setFont(small);
     m_LBUrlsFound->setDefaultRowHeight(rowHeight);
     m_LBUrlsFound->setRowSelectionType(0);
@@ -485,7 +485,7 @@ void WNDMain::setupLists()
 
     m_LSTErrorUrls->setColumnCount(3);
     m_LSTErrorUrls->setColumnWidths(QStringLiteral("40%,40%,20%"));
-    m_LSTErrorUrls->setHasHeader(false);
+    m_LSTErrorUrls->setHasHeader(true);
     m_LSTErrorUrls->setFont(small);
     m_LSTErrorUrls->setDefaultRowHeight(rowHeight);
     m_LSTErrorUrls->setRowSelectionType(0);

@@ -128,6 +128,8 @@ void WNDMain::Init()
         m_pages->notice().abandon();
         m_ProgressWheel1->hide();
     }
+    // What the search engines said was about the site left.
+    m_txtSubmitStatus->clear();
     m_steps.reset();
     showSteps();
     mURLs::setOurVarsToStrip(GLOBALS::GetVarsToStrip());
@@ -500,6 +502,8 @@ bool WNDMain::StartCheck()
         m_profile->release();
         for (AddLabel *label : {m_lblNumUniqueLinksChecked, m_lblttluniquelinks, m_LBLTotalLinks, m_LBLLinksChecked})
             label->Reset();
+        // A rescan after Pause and Stop starts unpaused.
+        m_btnPause->setCaption(kCommonStrings::kPause());
         setProgress(0, 0);
         m_LBUrlsFound->DeleteAllRows();
         m_engine->StartCheck();

@@ -557,3 +557,32 @@ TEST_F(MainWindow, AHostInAnotherScriptGetsAnAsciiFolder)
     EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://b\u00FCcher.example/"_qs);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
+
+// What a first run meets: the scan lists have their headings, an imported
+// page without a priority shows none (not "-1"), and the search engines'
+// answer about one site is gone when another is chosen.
+TEST_F(MainWindow, ListsAndLinesShowOnlyWhatBelongsToTheSite)
+{
+    WNDMain *main = WNDMain::instance();
+    EXPECT_TRUE(main->LBUrlsFound()->HasHeader());
+    EXPECT_EQ(main->LBUrlsFound()->HeaderAt(0), u"Web Pages Found"_qs);
+    EXPECT_TRUE(main->LSTErrorUrls()->HasHeader());
+    EXPECT_EQ(main->LSTErrorUrls()->HeaderAt(2), u"Reason"_qs);
+
+    QFile sitemap(home.root() + u"/sitemap.xml"_qs);
+    ASSERT_TRUE(sitemap.open(QIODevice::WriteOnly));
+    sitemap.write("<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+                  "<url><loc>http://imported.example/</loc></url>"
+                  "<url><loc>http://imported.example/a.html</loc><priority>0.7</priority></url></urlset>");
+    sitemap.close();
+    main->OpenFIle(sitemap.fileName(), true);
+    ASSERT_EQ(main->LBData()->ListCount(), 2) << messages.join(u'|').toStdString();
+    EXPECT_EQ(main->LBData()->Cell(0, 4), QString());
+    EXPECT_EQ(main->LBData()->Cell(1, 4), u"0.7"_qs);
+
+    main->txtSubmitStatus()->setText(u"No search engine accepted the sitemap"_qs);
+    main->AddnewWebsite(u"other.example/"_qs);
+    main->selectSiteRow(1);
+    EXPECT_EQ(main->txtURLToCheck()->text(), u"http://other.example/"_qs);
+    EXPECT_TRUE(main->txtSubmitStatus()->text().isEmpty());
+}

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +175,9 @@ TEST_F(MainWindowScan, ACompleteScanShowsEveryPageAndRejectionAndLandsOnEditPage
             root + u"private/secret.html | "_qs + root + u" | Robots disallowed"_qs}));
     EXPECT_EQ(value(main->lblttluniquelinks()), 7) << "every unique URL met";
     EXPECT_EQ(value(main->lblNumUniqueLinksChecked()), 7);
+    // The bar counts pages done of pages known.
+    EXPECT_EQ(main->PBCheckProgress()->maximum(), 7);
+    EXPECT_EQ(main->PBCheckProgress()->value(), 7);
     checkAgainstDatabase(main);
     for (const auto &request : server.requests())
         EXPECT_NE(request.target, QByteArray("/private/secret.html"));
@@ -244,11 +248,19 @@ TEST_F(MainWindowScan, StopInTheMiddleListsWhatWasScanned)
     main->btnScanWebSite()->Push();
     ASSERT_TRUE(landsOn(main, 1));
     ASSERT_TRUE(TestSupport::waitFor([&] { return main->LBUrlsFound()->ListCount() >= 3; }));
+    main->btnPause()->Push();
+    ASSERT_EQ(main->btnPause()->Caption(), u"Continue"_qs);
     main->btnStop()->Push();
     ASSERT_TRUE(landsOn(main, 2));
     EXPECT_LT(main->LBUrlsFound()->ListCount(), 40);
     EXPECT_FALSE(main->engine()->hasWorker()) << "the worker is joined and released";
     checkAgainstDatabase(main);
+    // A rescan after Pause and Stop runs unpaused.
+    main->btnRescanWebSite()->Push();
+    EXPECT_EQ(main->btnPause()->Caption(), u"Pause"_qs);
+    ASSERT_TRUE(landsOn(main, 1));
+    main->btnStop()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
     // The stopped site can be chosen and changed again.
     EXPECT_FALSE(main->CheckOpenSitemap());
 }
