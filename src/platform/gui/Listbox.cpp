@@ -822,29 +822,32 @@ bool Listbox::viewportEvent(QEvent *event)
     return QTreeView::viewportEvent(event);
 }
 
-void Listbox::mousePressEvent(QMouseEvent *event)
+bool Listbox::press(QPoint p, Qt::MouseButton button, bool arrowToggles)
 {
-    const QPoint p = toList(event->position().toPoint());
     m_pressConsumed = eventMouseDown(p.x(), p.y());
     if (m_pressConsumed)
-        return;
+        return true;
     const int row = RowFromXY(p.x(), p.y());
     const int column = ColumnFromXY(p.x(), p.y());
-    if (row >= 0 && column >= 0) {
-        if (column == 0 && m_model->rows().isFolder(row) && event->button() == Qt::LeftButton) {
-            const int arrowRight = textLeft(row, 0) - ScrollPositionX();
-            if (p.x() < arrowRight && p.x() >= arrowRight - kIndentStep) {
-                setExpanded(row, !Expanded(row));
-                return;
-            }
+    if (row < 0 || column < 0)
+        return false;
+    if (arrowToggles && column == 0 && m_model->rows().isFolder(row) && button == Qt::LeftButton) {
+        const int arrowRight = textLeft(row, 0) - ScrollPositionX();
+        if (p.x() < arrowRight && p.x() >= arrowRight - kIndentStep) {
+            setExpanded(row, !Expanded(row));
+            return true;
         }
-        const int cellX = p.x() - columnViewportPosition(column);
-        const int cellY = p.y() - HeaderHeight() - (row - ScrollPosition()) * RowHeight();
-        const QPointer<Listbox> guard(this);
-        if (eventCellClick(row, column, cellX, cellY) || !guard)
-            return;
     }
-    QTreeView::mousePressEvent(event);
+    const int cellX = p.x() - columnViewportPosition(column);
+    const int cellY = p.y() - HeaderHeight() - (row - ScrollPosition()) * RowHeight();
+    const QPointer<Listbox> guard(this);
+    return eventCellClick(row, column, cellX, cellY) || !guard;
+}
+
+void Listbox::mousePressEvent(QMouseEvent *event)
+{
+    if (!press(toList(event->position().toPoint()), event->button(), true))
+        QTreeView::mousePressEvent(event);
 }
 
 void Listbox::mouseReleaseEvent(QMouseEvent *event)
@@ -870,20 +873,9 @@ void Listbox::mouseMoveEvent(QMouseEvent *event)
 
 void Listbox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPoint p = toList(event->position().toPoint());
     // The framework's double click is a second press as well.
-    m_pressConsumed = eventMouseDown(p.x(), p.y());
-    if (m_pressConsumed)
+    if (press(toList(event->position().toPoint()), event->button(), false))
         return;
-    const int row = RowFromXY(p.x(), p.y());
-    const int column = ColumnFromXY(p.x(), p.y());
-    if (row >= 0 && column >= 0) {
-        const int cellX = p.x() - columnViewportPosition(column);
-        const int cellY = p.y() - HeaderHeight() - (row - ScrollPosition()) * RowHeight();
-        const QPointer<Listbox> guard(this);
-        if (eventCellClick(row, column, cellX, cellY) || !guard)
-            return;
-    }
     QTreeView::mouseDoubleClickEvent(event);
     eventDoubleClick();
 }

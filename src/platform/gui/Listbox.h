@@ -251,6 +251,10 @@ private:
     void setupView();
     void headingClicked(int column);
     bool routeKey(QKeyEvent *event);
+    // A press at p in list coordinates (a double click is a second press):
+    // the list's MouseDown, then a folder's arrow when arrowToggles, then
+    // CellClick. True when one of them took it (or the list is gone).
+    bool press(QPoint p, Qt::MouseButton button, bool arrowToggles);
     void handleDrag(QDropEvent *event);
     bool cellEditorKey(int row, int column, QKeyEvent *event);
 

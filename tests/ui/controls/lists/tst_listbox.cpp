@@ -171,6 +171,38 @@ TEST(ListboxGeometry, HitTestsInListCoordinates)
     EXPECT_EQ(list.HeaderHeight(), 0);
 }
 
+// A press and a double click find the same cell and the same point in it,
+// also in a scrolled list.
+TEST(ListboxGeometry, PressAndDoubleClickFindTheSameCell)
+{
+    struct Clicks : Listbox {
+        QEvent::Type mouseEvent = QEvent::None;
+        QMap<QEvent::Type, QList<int>> seen;
+        bool eventCellClick(int row, int column, int x, int y) override
+        {
+            seen.insert(mouseEvent, {row, column, x, y});
+            return true;
+        }
+        bool viewportEvent(QEvent *event) override
+        {
+            mouseEvent = event->type();
+            return Listbox::viewportEvent(event);
+        }
+    } list;
+    fill(list, 3, 50);
+    list.setDefaultRowHeight(20);
+    show(list);
+    list.setScrollPosition(5);
+    const QPoint at = cellPoint(list, 7, 1, 12) + QPoint(0, 3);
+    const QRect cell = list.visualRect(list.model()->index(7, 1));
+    const QList<int> expected {7, 1, 12, at.y() - cell.top()};
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list.seen.value(QEvent::MouseButtonPress), expected);
+    EXPECT_EQ(list.seen.value(QEvent::MouseButtonDblClick), expected);
+}
+
 TEST(ListboxGeometry, ColumnWidthsFixedPercentAndShares)
 {
     Listbox list;
