@@ -1,49 +1,84 @@
 #include "CURLSMultiMBS.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include "publish/CURLSMBS.h"
+#include "publish/TransferThread.h"
 
 namespace
 {
-// How long one Perform may move data: most of a 10 ms tick, the rest is the
-// event loop's.
-constexpr qint64 kStepBudgetNs = 6 * 1000 * 1000;
+// The shared multi handle, owned by an object that goes with the application.
+class MainThreadMulti final : public QObject, public CURLSMultiMBS
+{
+public:
+    MainThreadMulti() : QObject(QCoreApplication::instance()) { }
+};
 } // namespace
 
-CURLSMultiMBS::CURLSMultiMBS()
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_multi = curl_multi_init();
-}
+CURLSMultiMBS::CURLSMultiMBS() = default;
 
 CURLSMultiMBS::~CURLSMultiMBS()
 {
+    *m_alive = false;
     RemoveAll();
-    curl_multi_cleanup(m_multi);
-    if (m_share)
-        curl_share_cleanup(m_share);
+    // The thread lets go of what still runs; its reports go nowhere now.
+    m_thread.reset();
 }
 
-void CURLSMultiMBS::setShareTlsSessions(bool share)
+CURLSMultiMBS *CURLSMultiMBS::mainThreadMulti()
 {
-    if (share && !m_share) {
-        m_share = curl_share_init();
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    static QPointer<MainThreadMulti> multi;
+    if (!multi)
+        multi = new MainThreadMulti;
+    return multi;
+}
+
+TransferThread &CURLSMultiMBS::thread()
+{
+    if (!m_thread) {
+        m_thread = std::make_unique<TransferThread>(
+            &m_context,
+            [this](const std::shared_ptr<TransferState> &state, quint64 start, CURLcode code) {
+                onFinished(state, start, code);
+            },
+            [this](const QList<TransferThread::Progress> &batch) {
+                const std::shared_ptr<bool> alive = m_alive;
+                for (const TransferThread::Progress &p : batch) {
+                    if (!*alive)
+                        return;
+                    for (CURLSMBS *curl : std::as_const(m_curls)) {
+                        if (curl->m_state == p.state && curl->m_start == p.start) {
+                            raiseProgress(curl, p.counts.data());
+                            break;
+                        }
+                    }
+                }
+            });
+        m_thread->setMaxTotalConnections(m_maxTotalConnections);
+        m_thread->setShareTlsSessions(m_shareTls);
     }
-}
-
-void CURLSMultiMBS::detachShare(CURLSMBS *curl)
-{
-    // A transfer may outlive the multi handle and its share.
-    if (m_share)
-        curl_easy_setopt(curl->handle(), CURLOPT_SHARE, nullptr);
+    return *m_thread;
 }
 
 void CURLSMultiMBS::setMaxTotalConnections(long count)
 {
     m_maxTotalConnections = count;
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, qMax(0L, count));
+    if (m_thread)
+        m_thread->setMaxTotalConnections(count);
+}
+
+void CURLSMultiMBS::setShareTlsSessions(bool share)
+{
+    m_shareTls = share;
+    if (m_thread)
+        m_thread->setShareTlsSessions(share);
+}
+
+void CURLSMultiMBS::dropIdleConnections()
+{
+    if (m_thread && m_curls.isEmpty())
+        m_thread->dropIdleConnections();
 }
 
 bool CURLSMultiMBS::AddCURL(CURLSMBS *curl, void *)
@@ -51,25 +86,20 @@ bool CURLSMultiMBS::AddCURL(CURLSMBS *curl, void *)
     if (!curl || m_curls.contains(curl) || curl->m_multi)
         return false;
     curl->prepare();
-    if (m_share)
-        curl_easy_setopt(curl->handle(), CURLOPT_SHARE, m_share);
-    if (curl_multi_add_handle(m_multi, curl->handle()) != CURLM_OK) {
-        detachShare(curl);
-        return false;
-    }
     curl->m_multi = this;
+    curl->m_start = ++m_lastStart;
     m_curls.append(curl);
+    thread().add(curl->m_state, curl->m_start);
     return true;
 }
 
 bool CURLSMultiMBS::RemoveCURL(CURLSMBS *curl)
 {
-    m_finished.removeIf([curl](const auto &entry) { return entry.first == curl; });
     if (!m_curls.removeOne(curl))
         return false;
-    curl_multi_remove_handle(m_multi, curl->handle());
-    detachShare(curl);
     curl->m_multi = nullptr;
+    if (m_thread)
+        m_thread->remove(curl->m_state);
     return true;
 }
 
@@ -78,76 +108,36 @@ void CURLSMultiMBS::RemoveAll()
     const auto curls = m_curls;
     for (CURLSMBS *curl : curls)
         RemoveCURL(curl);
-    m_finished.clear();
 }
 
-void CURLSMultiMBS::collectFinished()
+void CURLSMultiMBS::raiseProgress(CURLSMBS *curl, const qint64 counts[4])
 {
-    int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(m_multi, &left)) {
-        if (msg->msg != CURLMSG_DONE)
-            continue;
-        CURL *easy = msg->easy_handle;
-        const CURLcode code = msg->data.result;
-        for (CURLSMBS *curl : std::as_const(m_curls)) {
-            if (curl->handle() != easy)
-                continue;
-            curl_multi_remove_handle(m_multi, easy);
-            detachShare(curl);
-            m_curls.removeOne(curl);
-            curl->finish(code);
-            m_finished.append({curl, int(code)});
+    const double total = double(curl->OptionUpload() ? counts[2] : counts[0]);
+    const double done = double(curl->OptionUpload() ? counts[3] : counts[1]);
+    curl->Event_Progress(counts[0], counts[1], counts[2], counts[3], total > 0 ? done * 100.0 / total : 0.0);
+}
+
+void CURLSMultiMBS::onFinished(const std::shared_ptr<TransferState> &state, quint64 start, CURLcode code)
+{
+    CURLSMBS *finished = nullptr;
+    for (CURLSMBS *curl : std::as_const(m_curls)) {
+        if (curl->m_state == state && curl->m_start == start) {
+            finished = curl;
             break;
         }
     }
-}
-
-void CURLSMultiMBS::raiseProgress(CURLSMBS *curl)
-{
-    curl->m_progressWaiting = false;
-    const qint64 *p = curl->m_progress;
-    const double total = double(curl->OptionUpload() ? p[2] : p[0]);
-    const double done = double(curl->OptionUpload() ? p[3] : p[1]);
-    curl->Event_Progress(p[0], p[1], p[2], p[3], total > 0 ? done * 100.0 / total : 0.0);
-}
-
-void CURLSMultiMBS::Perform()
-{
-    // A handler that performs again (a nested event loop) waits for the next step.
-    if (m_performing)
+    // Removed meanwhile: nobody waits for it.
+    if (!finished)
         return;
-    m_performing = true;
-    QElapsedTimer clock;
-    clock.start();
-    int running = 0;
-    do {
-        curl_multi_perform(m_multi, &running);
-        collectFinished();
-        if (running == 0 || clock.nsecsElapsed() >= kStepBudgetNs)
-            break;
-        int ready = 0;
-        curl_multi_wait(m_multi, nullptr, 0, 1, &ready);
-    } while (clock.nsecsElapsed() < kStepBudgetNs);
-    m_performing = false;
-
-    // Handlers may add and remove transfers: work on copies, and look again
-    // before each call whether the transfer is still here.
-    const auto active = m_curls;
-    for (CURLSMBS *curl : active) {
-        if (m_curls.contains(curl) && curl->m_progressWaiting)
-            raiseProgress(curl);
-    }
-    if (m_finished.isEmpty())
+    m_curls.removeOne(finished);
+    finished->m_multi = nullptr;
+    finished->finish(code);
+    const std::shared_ptr<bool> alive = m_alive;
+    finished->Event_Finished(int(code));
+    if (!*alive)
         return;
-    while (!m_finished.isEmpty()) {
-        const auto [curl, result] = m_finished.takeFirst();
-        curl->m_multi = nullptr;
-        if (curl->m_progressWaiting)
-            raiseProgress(curl);
-        curl->Event_Finished(result);
-        Event_TransferFinished(curl, result, 0);
-    }
-    if (m_curls.isEmpty())
+    Event_TransferFinished(finished, int(code), 0);
+    if (*alive && m_curls.isEmpty())
         Event_TransfersFinished();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// Runs one transfer of a server information probe away from the caller:
-// on the main thread's event loop (the probe's handle goes to the main
-// thread's multi handle), so nothing of the probe is shared with another
-// thread. While a probe has one, its messages reach the caller through a
-// one-shot relay timer (TimerCurlStatus) instead of directly.
+// Runs one transfer of a server information probe away from the caller: the
+// probe's handle goes to its multi handle, whose transfer thread runs it.
+// While a probe has one, its messages reach the caller through a one-shot
+// relay timer (TimerCurlStatus) instead of directly.
 
 #include <QTimer>
 #include <QVariant>

@@ -10,21 +10,10 @@ double UploadClock::nowSeconds()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-bool HostKeyMessage::ask(messenger *caller, const QString &host, const QString &keyType, const QString &fingerprint)
-{
-    if (!caller)
-        return false;
-    QVariantMap value;
-    value.insert(QStringLiteral("host"), host);
-    value.insert(QStringLiteral("keyType"), keyType);
-    value.insert(QStringLiteral("fingerprint"), fingerprint);
-    return caller->SendMessage(QStringLiteral("SFTP_UnknownHostKey"), value);
-}
-
 void UploadCURL::Event_Finished(int result)
 {
     if (myCaller)
-        myCaller->SendMessage(QStringLiteral("FTP_IndividualFileUploaded"), qint64(result));
+        myCaller->SendMessage(TransferMessage::FTP_IndividualFileUploaded, qint64(result));
 }
 
 bool UploadCURL::Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow, double)
@@ -47,11 +36,6 @@ bool UploadCURL::Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultotal, qi
     LastByteCount = current;
     LastTimeInSeconds = now;
     myCaller->SendMessage(
-        upload ? QStringLiteral("FTP_UploadProgressChanged") : QStringLiteral("FTP_DownloadProgressChanged"), value);
+        upload ? TransferMessage::FTP_UploadProgressChanged : TransferMessage::FTP_DownloadProgressChanged, value);
     return false;
-}
-
-bool UploadCURL::Event_UnknownHostKey(const QString &host, const QString &keyType, const QString &fingerprint)
-{
-    return HostKeyMessage::ask(myCaller, host, keyType, fingerprint);
 }

@@ -20,7 +20,6 @@ public:
 
     void Event_Finished(int result) override;
     bool Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow, double percent) override;
-    bool Event_UnknownHostKey(const QString &host, const QString &keyType, const QString &fingerprint) override;
 
 private:
     qint64 LastByteCount = 0;
@@ -32,9 +31,3 @@ namespace UploadClock
 // Wall-clock seconds (with fractions) for the rate figures; only differences count.
 double nowSeconds();
 } // namespace UploadClock
-
-namespace HostKeyMessage
-{
-// Asks `caller` about an SFTP key that known_hosts does not hold; its answer decides.
-bool ask(messenger *caller, const QString &host, const QString &keyType, const QString &fingerprint);
-} // namespace HostKeyMessage

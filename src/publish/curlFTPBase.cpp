@@ -2,7 +2,6 @@
 
 #include <QVariantMap>
 
-#include "publish/UploadCURL.h"
 #include "publish/messenger.h"
 
 void HandleSettings::reset(CURLSMBS &handle)
@@ -30,15 +29,10 @@ void curlFTPBase::Event_Finished(int result)
     value.insert(QStringLiteral("result"), qint64(result));
     value.insert(QStringLiteral("currentAction"), currentAction);
     if (currentAction == QLatin1String("Upload_File"))
-        myCaller->SendMessage(QStringLiteral("SingleFTP_UploadComplete"), value);
+        myCaller->SendMessage(TransferMessage::SingleFTP_UploadComplete, value);
 }
 
 bool curlFTPBase::Event_Progress(qint64, qint64, qint64, qint64, double)
 {
     return false;
-}
-
-bool curlFTPBase::Event_UnknownHostKey(const QString &host, const QString &keyType, const QString &fingerprint)
-{
-    return HostKeyMessage::ask(myCaller, host, keyType, fingerprint);
 }

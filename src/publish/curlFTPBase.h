@@ -1,8 +1,8 @@
 #pragma once
 
 // The single-transfer handle of the upload manager: one file over one
-// handle, performed within the call, reused for the next file. Its end goes
-// to myCaller as SingleFTP_UploadComplete; it reports no progress.
+// handle, run on the manager's multi handle, reused for the next file. Its
+// end goes to myCaller as SingleFTP_UploadComplete; it reports no progress.
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,6 @@ public:
 
     void Event_Finished(int result) override;
     bool Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultotal, qint64 ulnow, double percent) override;
-    bool Event_UnknownHostKey(const QString &host, const QString &keyType, const QString &fingerprint) override;
     // Back to a plain transfer: no upload, no custom request, no raw commands.
     void ResetSettings();
 };

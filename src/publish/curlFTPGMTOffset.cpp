@@ -31,6 +31,43 @@ curlFTPGMTOffset::~curlFTPGMTOffset()
     retireTimer();
 }
 
+void curlFTPGMTOffset::startDeadline()
+{
+    if (!m_deadline) {
+        m_deadline = std::make_unique<QTimer>();
+        m_deadline->setSingleShot(true);
+        QObject::connect(m_deadline.get(), &QTimer::timeout, [this] { deadlinePassed(); });
+    }
+    m_deadline->start(qMax(1, m_deadlineSeconds) * 1000);
+}
+
+void curlFTPGMTOffset::stop()
+{
+    if (m_deadline)
+        m_deadline->stop();
+    stopMT();
+}
+
+void curlFTPGMTOffset::deadlinePassed()
+{
+    // A server that answers slowly enough to pass every other limit still
+    // does not hold the probe for good.
+    stopMT();
+    QVariantMap value;
+    value.insert(QStringLiteral("result"), qint64(CURLE_OPERATION_TIMEDOUT));
+    value.insert(QStringLiteral("status"), qint64(Status));
+    value.insert(QStringLiteral("debugdata"), QString());
+    value.insert(QStringLiteral("outputData"), QString());
+    value.insert(QStringLiteral("lastError"),
+        QStringLiteral("The server information probe did not finish within %1 seconds").arg(m_deadlineSeconds));
+    if (myCaller)
+        DoStatusUpdate(TransferMessage::ServerInfo_ProtocolError, value);
+    if (myWorkThread) {
+        myWorkThread->curlObject = nullptr;
+        myWorkThread.reset();
+    }
+}
+
 void curlFTPGMTOffset::retireTimer()
 {
     if (!TimerCaller)
@@ -59,20 +96,20 @@ void curlFTPGMTOffset::ResetSettings()
     HandleSettings::reset(*this);
 }
 
-bool curlFTPGMTOffset::DoStatusUpdate(const QString &name, const QVariant &value)
+bool curlFTPGMTOffset::DoStatusUpdate(TransferMessage message, const QVariant &value)
 {
     if (!myWorkThread) {
         if (!myCaller)
             throw std::logic_error("server information probe without a receiver");
-        return myCaller->SendMessage(name, value);
+        return myCaller->SendMessage(message, value);
     }
-    if (TimerCaller && TimerCaller->Key.toString().compare(name, Qt::CaseInsensitive) == 0)
+    if (TimerCaller && TimerCaller->Key.toInt() == int(message))
         return false;
     retireTimer();
     auto *timer = new TimerCurlStatus;
     TimerCaller = timer;
     timer->setInterval(1);
-    timer->Key = name;
+    timer->Key = int(message);
     timer->Value = value;
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer] { CallStatusUpdateWithTimer(timer); });
@@ -85,9 +122,9 @@ void curlFTPGMTOffset::CallStatusUpdateWithTimer(QTimer *)
     if (!myCaller || !TimerCaller)
         throw std::logic_error("relay timer without a receiver");
     TimerCurlStatus *timer = TimerCaller;
-    const QString name = timer->Key.toString();
+    const auto message = TransferMessage(timer->Key.toInt());
     const QVariant value = timer->Value;
-    myCaller->SendMessage(name, value);
+    myCaller->SendMessage(message, value);
     if (TimerCaller == timer)
         QObject::disconnect(timer, &QTimer::timeout, timer, nullptr);
 }
@@ -101,15 +138,10 @@ bool curlFTPGMTOffset::Event_Progress(qint64 dltotal, qint64 dlnow, qint64 ultot
     const bool upload = OptionUpload();
     value.insert(QStringLiteral("transferTotal"), upload ? ultotal : dltotal);
     value.insert(QStringLiteral("transferCurrent"), upload ? ulnow : dlnow);
-    DoStatusUpdate(upload ? QStringLiteral("ServerInfo_UploadProgressChanged")
-                          : QStringLiteral("ServerInfo_DownloadProgressChanged"),
+    DoStatusUpdate(upload ? TransferMessage::ServerInfo_UploadProgressChanged
+                          : TransferMessage::ServerInfo_DownloadProgressChanged,
         value);
     return false;
-}
-
-bool curlFTPGMTOffset::Event_UnknownHostKey(const QString &host, const QString &keyType, const QString &fingerprint)
-{
-    return HostKeyMessage::ask(myCaller, host, keyType, fingerprint);
 }
 
 void curlFTPGMTOffset::Event_Finished(int result)
@@ -118,7 +150,7 @@ void curlFTPGMTOffset::Event_Finished(int result)
     if (result == 0) {
         if (Status < 1 || Status > 4)
             return;
-        DoStatusUpdate(QStringLiteral("ServerInfo_StatusUpdate"), qint64(Status));
+        DoStatusUpdate(TransferMessage::ServerInfo_StatusUpdate, qint64(Status));
         switch (Status) {
         case 1:
             GetDirectoryListing();
@@ -142,14 +174,16 @@ void curlFTPGMTOffset::Event_Finished(int result)
         return;
     }
     if (Status == 3 && result == 21) {
-        DoStatusUpdate(QStringLiteral("ServerInfo_StatusUpdate"), qint64(Status));
+        DoStatusUpdate(TransferMessage::ServerInfo_StatusUpdate, qint64(Status));
         GetPLSiteInfoXMLFile(false);
         return;
     }
     if (!myCaller)
         return;
     if (result == 6 || result == 64 || result == 67 || result == 78) {
-        DoStatusUpdate(QStringLiteral("ServerInfo_LoginFailed"), qint64(result));
+        if (m_deadline)
+            m_deadline->stop();
+        DoStatusUpdate(TransferMessage::ServerInfo_LoginFailed, qint64(result));
         return;
     }
     QVariantMap value;
@@ -159,7 +193,9 @@ void curlFTPGMTOffset::Event_Finished(int result)
     value.insert(QStringLiteral("debugdata"), QString());
     value.insert(QStringLiteral("outputData"), received);
     value.insert(QStringLiteral("lastError"), LasterrorMessage());
-    DoStatusUpdate(QStringLiteral("ServerInfo_ProtocolError"), value);
+    if (m_deadline)
+        m_deadline->stop();
+    DoStatusUpdate(TransferMessage::ServerInfo_ProtocolError, value);
 }
 
 void curlFTPGMTOffset::GetGMTOffset()
@@ -171,7 +207,8 @@ void curlFTPGMTOffset::GetGMTOffset()
     setOptionURL(myPath + FileName);
     setOptionUpload(true);
     Status = 1;
-    Perform();
+    startDeadline();
+    PerformMT();
 }
 
 void curlFTPGMTOffset::GetDirectoryListing()
@@ -181,7 +218,7 @@ void curlFTPGMTOffset::GetDirectoryListing()
     setCollectOutputData(true);
     setOptionDirListOnly(false);
     Status = 2;
-    Perform();
+    PerformMT();
 }
 
 void curlFTPGMTOffset::FindGMTFile(const QString &listing)
@@ -213,7 +250,7 @@ void curlFTPGMTOffset::DeleteTempFile()
     SetOptionPostQuote({command});
     setOptionURL(myPath);
     Status = 3;
-    Perform();
+    PerformMT();
 }
 
 void curlFTPGMTOffset::GetPLSiteInfoXMLFile(bool onWorker)
@@ -224,11 +261,12 @@ void curlFTPGMTOffset::GetPLSiteInfoXMLFile(bool onWorker)
     myPath = OptionURL();
     setOptionURL(myPath + QStringLiteral("pl_siteInfo.xml"));
     if (onWorker) {
+        startDeadline();
         myWorkThread = std::make_unique<ThreadCurlWork>();
         myWorkThread->curlObject = this;
         myWorkThread->Run();
     } else {
-        Perform();
+        PerformMT();
     }
 }
 
@@ -262,7 +300,9 @@ void curlFTPGMTOffset::Finished()
     value.insert(QStringLiteral("SiteName"), PLSitename);
     value.insert(QStringLiteral("PLSiteUUID"), PLSiteUUID);
     value.insert(QStringLiteral("lastPublished"), PLLastPublishDate);
-    DoStatusUpdate(QStringLiteral("ServerInfo_Finished"), value);
+    if (m_deadline)
+        m_deadline->stop();
+    DoStatusUpdate(TransferMessage::ServerInfo_Finished, value);
     if (myWorkThread) {
         myWorkThread->Kill();
         myWorkThread->curlObject = nullptr;

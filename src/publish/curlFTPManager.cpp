@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
+#include <QTimer>
 
+#include "net/ftp/CertificateProbe.h"
 #include "net/ftp/FTPModule.h"
 #include "publish/CURLMulti.h"
 #include "publish/UploadCURL.h"
@@ -10,20 +13,21 @@
 #include "publish/curlFTPBase.h"
 #include "publish/curlFTPGMTOffset.h"
 
-namespace
-{
-constexpr long kConnectTimeoutSeconds = 90;
-constexpr long kProbeConnectTimeoutSeconds = 45;
-} // namespace
-
 curlFTPManager::curlFTPManager(QObject *parent)
-    : QObject(parent), KnownHostsFile(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"))
+    : QObject(parent)
+    , KnownHostsFile(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"))
+    , myMultiUploader(std::make_shared<CURLMulti>())
 {
+    qRegisterMetaType<ServerCertificate>();
+    qRegisterMetaType<SshHostKey>();
+    myMultiUploader->myCaller = this;
+    myMultiUploader->beforeStart = [this](UploadCURL &transfer) { applyTrust(transfer); };
 }
 
 curlFTPManager::~curlFTPManager()
 {
-    delete TimerPerform;
+    myMultiUploader->myCaller = nullptr;
+    myMultiUploader->beforeStart = nullptr;
 }
 
 void curlFTPManager::retire(std::shared_ptr<void> object)
@@ -36,18 +40,17 @@ void curlFTPManager::retire(std::shared_ptr<void> object)
         QTimer::singleShot(0, this, [this] { m_retired.clear(); });
 }
 
-template<typename Handle>
-void curlFTPManager::applySettings(Handle &t, long connectTimeout)
+void curlFTPManager::configure(CURLSMBS &t, long connectTimeout)
 {
     // Passwords go to libcurl only; no trace of the dialogue is ever made.
     t.setOptionFTPCreateMissingDirs(2);
     t.setOptionPassword(Password);
     t.setOptionUsername(LoginName);
     t.setOptionConnectionTimeout(connectTimeout);
-    t.setOptionSSLVerifyPeer(1);
-    t.setOptionSSLVerifyHost(2);
+    t.setOptionServerResponseTimeout(qMax(1, ResponseTimeoutSeconds));
     t.setOptionCAInfo(TrustedCAFile);
-    t.setOptionLowSpeed(1, qMax(1, StallSeconds));
+    t.setOptionLowSpeed(long(qMax<qint64>(1, MinimumBytesPerSecond)), qMax(1, SpeedWindowSeconds));
+    applyTrust(t);
     switch (ConnectionType) {
     case 0:
     case 1:
@@ -66,25 +69,40 @@ void curlFTPManager::applySettings(Handle &t, long connectTimeout)
     }
 }
 
+void curlFTPManager::applyTrust(CURLSMBS &t) const
+{
+    const QString pin = ConnectionType == 1
+        ? TrustedKeys.value(CertificateTrust::serverKey(Server, quint16(Port > 0 ? Port : 21)))
+        : QString();
+    // A key the user trusted for this server is accepted whoever signed it;
+    // anything else is verified in full.
+    t.setOptionSSLVerifyPeer(pin.isEmpty() ? 1 : 0);
+    t.setOptionSSLVerifyHost(pin.isEmpty() ? 2 : 0);
+    t.setOptionPinnedPublicKey(pin);
+}
+
 std::unique_ptr<UploadCURL> curlFTPManager::SetUpCurlModule()
 {
     auto t = std::make_unique<UploadCURL>();
-    applySettings(*t, kConnectTimeoutSeconds);
+    configure(*t, ConnectTimeoutSeconds);
     return t;
 }
 
 std::unique_ptr<curlFTPBase> curlFTPManager::SetUpCurlModuleNormal()
 {
     auto t = std::make_unique<curlFTPBase>();
-    applySettings(*t, kConnectTimeoutSeconds);
+    configure(*t, ConnectTimeoutSeconds);
+    t->setEngine(myMultiUploader.get());
     return t;
 }
 
 std::unique_ptr<curlFTPGMTOffset> curlFTPManager::SetUpCurlModuleServerInfo()
 {
     auto t = std::make_unique<curlFTPGMTOffset>();
-    applySettings(*t, kProbeConnectTimeoutSeconds);
+    configure(*t, ConnectTimeoutSeconds);
     t->setYieldTime(true);
+    t->setEngine(myMultiUploader.get());
+    t->setDeadline(ProbeDeadlineSeconds);
     return t;
 }
 
@@ -120,21 +138,22 @@ void curlFTPManager::UploadFiles(const QStringList &files, const QString &baseFo
 {
     Q_EMIT StatusUpdate(QStringLiteral("Collectiong files to publish..."));
     isDoingSomething = true;
-    retire(std::exchange(myMultiUploader, std::make_shared<CURLMulti>()));
+    m_fatalReported = false;
     CURLMulti *queue = myMultiUploader.get();
-    queue->TransfersDone = 0;
+    queue->beginRun(files.size());
     // FTPS keeps to one connection: libcurl files TLS sessions by host and
     // port, so a second connection's data transfers would resume the first
     // one's session, which servers that check the resumption refuse.
     queue->setMaxTotalConnections(ConnectionType == 1 ? qMin(limit, 1) : limit);
     queue->setShareTlsSessions(ConnectionType == 1);
     queue->RetryPauseMs = RetryPauseMs;
+    const QString root = GetFTPURL();
     for (qsizetype i = 0; i < files.size(); ++i) {
         UploadCURL *t = queue->adopt(SetUpCurlModule());
         t->myFile = QFileInfo(files.at(i)).absoluteFilePath();
         const std::optional<QString> relative = UploadPaths::relativePath(baseFolder, t->myFile);
         if (relative)
-            t->setOptionURL(FTPModule::CombinePaths(GetFTPURL(), UploadPaths::encodePath(*relative)));
+            t->setOptionURL(FTPModule::CombinePaths(root, UploadPaths::encodePath(*relative)));
         t->setOptionUpload(true);
         t->ID = i;
         t->myCaller = this;
@@ -144,36 +163,25 @@ void curlFTPManager::UploadFiles(const QStringList &files, const QString &baseFo
             queue->refuse(t, CURLE_BAD_FUNCTION_ARGUMENT,
                 QStringLiteral("The file is not inside the folder being published (") + baseFolder +
                     QStringLiteral("): ") + t->myFile);
-        else if (i <= 2 * qint64(queue->MaxTotalConnections()))
-            queue->start(t);
         else
             queue->FilesToUpload.append(t);
     }
+    // As many start as there are connections; each end starts the next.
+    queue->AddToInternalQueue();
     Q_EMIT StatusUpdate(QStringLiteral("Connecting to server..."));
     dblPublishStartTimeSeconds = UploadClock::nowSeconds();
     internalSecondsPassed = dblPublishStartTimeSeconds;
     IntTotalFilesToPublish = quint64(files.size());
-    queue->TransfersTotal = files.size();
-    queue->myCaller = this;
-    if (!TimerPerform) {
-        TimerPerform = new QTimer(this);
-        connect(TimerPerform, &QTimer::timeout, this, &curlFTPManager::DoMultiPerform);
-    }
-    TimerPerform->setInterval(10);
-    TimerPerform->start();
 }
 
 void curlFTPManager::Reset()
 {
-    if (TimerPerform)
-        TimerPerform->stop();
     if (myFTPSocket) {
         myFTPSocket->ClearData();
-        myFTPSocket.reset();
+        retire(std::exchange(myFTPSocket, nullptr));
     }
-    if (myMultiUploader)
-        ResetMultiUpload();
-    retire(std::exchange(myMultiUploader, nullptr));
+    ResetMultiUpload();
+    myMultiUploader->beginRun(-1);
     ConnectionType = 0;
     DefaultPath.clear();
     Server.clear();
@@ -181,7 +189,6 @@ void curlFTPManager::Reset()
     Password.clear();
     Port = 0;
     UsePassive = false;
-    dictSpeeds = QVariantMap();
     intTotalBytesToPublish = 0;
     IntTotalFilesToPublish = 0;
     intTotalBytesPublishProgress = 0;
@@ -190,62 +197,47 @@ void curlFTPManager::Reset()
     PLSitename.clear();
     PLSiteUUID.clear();
     PLLastPublishDate = QDateTime();
-    m_hostKeyAnswers.clear();
     isDoingSomething = false;
 }
 
 void curlFTPManager::ResetMultiUpload()
 {
-    if (!myMultiUploader)
-        return;
-    myMultiUploader->removeAllInQueue();
-    const qsizetype n = myMultiUploader->CURLs().size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto curls = myMultiUploader->CURLs();
-        if (curls.isEmpty())
-            break;
-        myMultiUploader->RemoveCURL(curls.last());
+    CURLMulti *queue = myMultiUploader.get();
+    queue->removeAllInQueue();
+    for (CURLSMBS *curl : queue->CURLs()) {
+        if (queue->owns(curl))
+            queue->RemoveCURL(curl);
     }
 }
 
 void curlFTPManager::Disconnect()
 {
-    if (TimerPerform)
-        TimerPerform->stop();
     Q_EMIT StatusUpdate(QStringLiteral("Cancelled"));
-    myFTPSocket.reset();
-}
-
-void curlFTPManager::DoMultiPerform()
-{
-    if (const std::shared_ptr<CURLMulti> keep = myMultiUploader)
-        keep->Perform();
+    if (myFTPSocket) {
+        myFTPSocket->stopMT();
+        retire(std::exchange(myFTPSocket, nullptr));
+    }
+    myMultiUploader->endRun(CURLE_ABORTED_BY_CALLBACK, QStringLiteral("Publishing was stopped"));
 }
 
 void curlFTPManager::PauseUploadFolder()
 {
-    if (TimerPerform && TimerPerform->isActive()) {
-        TimerPerform->stop();
-    }
+    myMultiUploader->setPaused(true);
 }
 
 void curlFTPManager::ResumeUploadFolder()
 {
-    if (TimerPerform && !TimerPerform->isActive()) {
-        TimerPerform->start();
-    }
+    myMultiUploader->setPaused(false);
 }
 
 bool curlFTPManager::IsPaused() const
 {
-    return TimerPerform && !TimerPerform->isActive();
+    return myMultiUploader->isPaused();
 }
 
 bool curlFTPManager::IsWorking() const
 {
-    if (TimerPerform && TimerPerform->isActive())
-        return true;
-    return isDoingSomething;
+    return myMultiUploader->isRunning() || isDoingSomething;
 }
 
 void curlFTPManager::CallFileUploaded(qint64 id, const QString &remotePath, const QString &file)
@@ -260,29 +252,72 @@ void curlFTPManager::CallProgressChanged(qint64 id, qint64 transferred, qint64 t
 
 void curlFTPManager::ListDirectory(const QString &) { }
 
-void curlFTPManager::dropTimer()
+// Trust questions.
+
+void curlFTPManager::askCertificate(const QVariantMap &question)
 {
-    if (!TimerPerform)
+    const QString host = question.value(QStringLiteral("host")).toString();
+    const auto port = quint16(question.value(QStringLiteral("port")).toInt());
+    if (!isSignalConnected(QMetaMethod::fromSignal(&curlFTPManager::CertificateQuestion))) {
+        myMultiUploader->answerQuestion(false);
         return;
-    TimerPerform->stop();
-    disconnect(TimerPerform, &QTimer::timeout, this, &curlFTPManager::DoMultiPerform);
-    // Its own timeout may be what is running now.
-    TimerPerform->deleteLater();
-    TimerPerform = nullptr;
+    }
+    // libcurl does not give out a certificate it refused: a look of our own
+    // that stops after the handshake, before any login.
+    auto *probe = new CertificateProbe(this);
+    m_certificateProbe = probe;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!TrustedCAFile.isEmpty())
+        configuration.addCaCertificates(QSslCertificate::fromPath(TrustedCAFile));
+    probe->setSslConfiguration(configuration);
+    probe->setTimeout(qMax(1, ConnectTimeoutSeconds));
+    connect(probe, &CertificateProbe::finished, this,
+        [this, probe, host](const ServerCertificate &certificate, const QString &) {
+            probe->deleteLater();
+            // The server name the user gave, whatever address it resolved to.
+            ServerCertificate asked = certificate;
+            asked.host = host;
+            if (!asked.isValid() || asked.problems.isEmpty()) {
+                myMultiUploader->answerQuestion(false);
+                return;
+            }
+            m_askedCertificate = asked;
+            Q_EMIT CertificateQuestion(asked);
+        });
+    probe->start(host, port);
 }
 
-bool curlFTPManager::answerHostKey(const QVariantMap &key)
+void curlFTPManager::answerCertificate(bool trust)
 {
-    const QString id = key.value(QStringLiteral("host")).toString() + QLatin1Char(' ') +
-        key.value(QStringLiteral("fingerprint")).toString();
-    const auto known = m_hostKeyAnswers.constFind(id);
-    if (known != m_hostKeyAnswers.cend())
-        return known.value();
-    const bool accepted = UnknownHostKey &&
-        UnknownHostKey(key.value(QStringLiteral("host")).toString(), key.value(QStringLiteral("keyType")).toString(),
-            key.value(QStringLiteral("fingerprint")).toString());
-    m_hostKeyAnswers.insert(id, accepted);
-    return accepted;
+    if (trust && m_askedCertificate.isValid())
+        TrustedKeys.insert(m_askedCertificate.serverKey(), m_askedCertificate.publicKeyPin);
+    m_askedCertificate = ServerCertificate();
+    myMultiUploader->answerQuestion(trust);
+}
+
+void curlFTPManager::askHostKey(const QVariantMap &question)
+{
+    SshHostKey key;
+    key.host = question.value(QStringLiteral("host")).toString();
+    key.port = quint16(question.value(QStringLiteral("port")).toInt());
+    key.keyType = question.value(QStringLiteral("keyType")).toString();
+    key.keyBase64 = question.value(QStringLiteral("keyBase64")).toString().toLatin1();
+    key.fingerprint = question.value(QStringLiteral("fingerprint")).toString();
+    if (!isSignalConnected(QMetaMethod::fromSignal(&curlFTPManager::HostKeyQuestion))) {
+        myMultiUploader->answerQuestion(false);
+        return;
+    }
+    m_askedHostKey = key;
+    Q_EMIT HostKeyQuestion(key);
+}
+
+void curlFTPManager::answerHostKey(bool accept)
+{
+    const bool stored = accept && KnownHosts::add(KnownHostsFile, m_askedHostKey);
+    if (accept && !stored)
+        Q_EMIT StatusUpdate(QStringLiteral("Could not add the server's key to ") + KnownHostsFile);
+    m_askedHostKey = SshHostKey();
+    myMultiUploader->answerQuestion(stored);
 }
 
 // Single-transfer path.
@@ -306,17 +341,11 @@ void curlFTPManager::UploadFile(const QString &file, const QString &remotePath)
     handle->myFile = QFileInfo(file).absoluteFilePath();
     handle->currentAction = QStringLiteral("Upload_File");
     QFile stream(file);
-    if (!stream.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(file).isFile() || !stream.open(QIODevice::ReadOnly)) {
         Q_EMIT Error(QStringLiteral("Can't read upload file"));
         return;
     }
-    const qint64 size = stream.size();
-    const QByteArray content = stream.read(size);
-    if (content.size() != size) {
-        Q_EMIT Error(QStringLiteral("Can't read upload file"));
-        return;
-    }
-    handle->setInputData(content);
+    handle->setInputFile(handle->myFile);
     DoPerform();
 }
 
@@ -324,20 +353,20 @@ void curlFTPManager::DoPerform()
 {
     if (!myFTPSocket)
         return;
-    // Kept alive through the transfer: a handler may let go of it.
-    const std::shared_ptr<curlFTPBase> keep = myFTPSocket;
-    const int result = keep->Perform();
-    if (result == 67)
-        Q_EMIT LoginFailed(67);
-    else if (result == 1)
-        Q_EMIT ProtocolError(1, QStringLiteral("Protocol not implemented."));
+    // Runs on the multi handle; the end comes as SingleFTP_UploadComplete.
+    applyTrust(*myFTPSocket);
+    const int started = myFTPSocket->PerformMT();
+    if (started != 0)
+        myFTPSocket->Event_Finished(started);
 }
 
 // Server information probe.
 
 void curlFTPManager::GetRemotePagloomInfo()
 {
-    // A probe still at work finishes first; it is let go of afterwards.
+    // A probe still at work is stopped; it is let go of afterwards.
+    if (myCurlPLInfo)
+        myCurlPLInfo->stop();
     retire(std::exchange(myCurlPLInfo, std::shared_ptr<curlFTPGMTOffset>(SetUpCurlModuleServerInfo())));
     myCurlPLInfo->setOptionURL(GetFTPURL());
     myCurlPLInfo->myCaller = this;

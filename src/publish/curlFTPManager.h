@@ -2,33 +2,59 @@
 
 // The upload manager: uploads a list of local files into one remote folder
 // over FTP, FTP with TLS on the control and data connections, or SFTP. One
-// UploadCURL per file goes into a parallel upload queue (CURLMulti) that a
-// repeating timer drives on the main thread; the transfers report through
-// `messenger` to SendMessage (the message hub), which turns every report into
-// the signals below and status texts. Beside it: a single-transfer path
-// (UploadFile) and the server information probe (GetRemotePagloomInfo).
+// UploadCURL per file goes into the parallel upload queue (CURLMulti), whose
+// transfers run on a transfer thread of their own, driven by socket
+// readiness; nothing here waits on the network. The transfer objects report
+// through `messenger` to SendMessage (the message hub), which turns every
+// report into the signals below and status texts. Beside it: a single-transfer
+// path (UploadFile) and the server information probe (GetRemotePagloomInfo),
+// both on the same multi handle.
 //
-// Transfers verify TLS certificates and host names, check SFTP host keys
-// against known_hosts (an unknown key is put to UnknownHostKey), end when
-// they stall (StallSeconds), and try a file at most three times. No protocol
-// trace is kept anywhere: it would carry the password.
+// Every publish ends with FinishedPublishing (every file arrived) or
+// PublishingIncomplete (with UploadFailed for each file that did not, and
+// why): a fatal error, a refused login, a refused certificate or host key and
+// Disconnect all end the run at once. No protocol trace is kept anywhere: it
+// would carry the password.
+//
+// Trust, for the windows that show the questions:
+// - FTPS: a certificate that fails verification holds the run and raises
+//   CertificateQuestion with the certificate (subject, issuer, validity,
+//   SHA-256 fingerprint, public-key pin). Answer with answerCertificate():
+//   true adds the pin under certificate.serverKey() to TrustedKeys (store it
+//   in the settings; later runs get it back through TrustedKeys) and the run
+//   goes on accepting exactly that key; false fails the run. TrustedKeys is
+//   read each time a transfer starts; a stored key that no longer matches
+//   asks again.
+// - SFTP: a host key known_hosts does not hold holds the run and raises
+//   HostKeyQuestion. answerHostKey(true) adds the key to KnownHostsFile with
+//   its port and the run goes on; false fails it. A changed key is never
+//   asked about: the run fails with "The server's identity changed".
+// - A question nobody is connected to is answered "no" at once.
+// Both are asked after the transfer has failed, never from inside libcurl.
+//
+// Time limits: connecting and the login must be done within
+// ConnectTimeoutSeconds, any later reply must come within
+// ResponseTimeoutSeconds, and a transfer that moves fewer than
+// MinimumBytesPerSecond over SpeedWindowSeconds ends (result 28). The probe as
+// a whole ends after ProbeDeadlineSeconds.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
+#include "net/ftp/ServerCertificate.h"
+#include "publish/KnownHosts.h"
 #include "publish/messenger.h"
 
+class CertificateProbe;
 class CURLMulti;
+class CURLSMBS;
 class UploadCURL;
 class curlFTPBase;
 class curlFTPGMTOffset;
@@ -50,15 +76,17 @@ public:
     bool UsePassive = false;
     // A PEM file of trusted certificate authorities; empty: the system's store.
     QString TrustedCAFile;
+    // The certificates' keys the user trusts, by "host:port".
+    TrustedCertificates TrustedKeys;
     // Where SFTP host keys are checked and accepted keys added.
     QString KnownHostsFile;
-    // A transfer that moves no byte for this long ends (result 28).
-    int StallSeconds = 60;
+    int ConnectTimeoutSeconds = 15;
+    int ResponseTimeoutSeconds = 60;
+    qint64 MinimumBytesPerSecond = 1024;
+    int SpeedWindowSeconds = 30;
+    int ProbeDeadlineSeconds = 120;
     // Pause before a failed file's second try (the third waits twice as long).
     int RetryPauseMs = 1000;
-    // Asked for an SFTP key that known_hosts does not hold; true accepts and
-    // stores it. Unset: refused. The answer holds for that key until Reset.
-    std::function<bool(const QString &host, const QString &keyType, const QString &fingerprint)> UnknownHostKey;
 
     // Progress and results.
     double dblPublishStartTimeSeconds = 0;
@@ -73,15 +101,16 @@ public:
     bool isDoingSomething = false;
     double OverallBytesPerSecond = 0;
     double TimeOffsetInHours = 0;
-    QTimer *TimerPerform = nullptr;
 
     // Uploads the files, each to the remote root plus its path below the
     // local folder `baseFolder`; a file outside that folder fails alone.
     void UploadFiles(const QStringList &files, const QString &baseFolder, int limit);
     void Reset();
     void ResetMultiUpload();
+    // Stops the run (each file not uploaded fails as stopped) and the
+    // single transfer.
     void Disconnect();
-    void DoMultiPerform();
+    // No further file starts while paused; those running go on.
     void PauseUploadFolder();
     void ResumeUploadFolder();
     bool IsPaused() const;
@@ -90,20 +119,27 @@ public:
     void CallProgressChanged(qint64 id, qint64 transferred, qint64 total, double rate);
     void ListDirectory(const QString &path);
 
-    // Single-transfer path.
+    // The answers to CertificateQuestion and HostKeyQuestion.
+    void answerCertificate(bool trust);
+    void answerHostKey(bool accept);
+
+    // Single-transfer path: UploadFile returns at once; its end comes as
+    // SingelFileUploadComplete.
     void Login();
     void UploadFile(const QString &file, const QString &remotePath);
     void DoPerform();
     // Server information probe.
     void GetRemotePagloomInfo();
 
-    bool SendMessage(const QString &name, const QVariant &value) override;
+    bool SendMessage(TransferMessage message, const QVariant &value) override;
 
-    // For the tests: the current queue, single-transfer handle and probe.
+    // For the tests: the queue, single-transfer handle and probe.
     CURLMulti *queue() const { return myMultiUploader.get(); }
     curlFTPBase *singleTransfer() const { return myFTPSocket.get(); }
     curlFTPGMTOffset *probe() const { return myCurlPLInfo.get(); }
     QString GetFTPURL();
+    // Applies the connection settings to a handle (for the probe's tests too).
+    void configure(CURLSMBS &handle, long connectTimeout);
 
 Q_SIGNALS:
     void BytesPerSecond(double rate);
@@ -120,31 +156,36 @@ Q_SIGNALS:
     void StatusUpdate(const QString &text);
     void TimedOut();
     void UploadComplete(qint64 id, const QString &remotePath, const QString &file);
-    // A file that failed for good, with the code and the library's text.
+    // A file that failed for good, with the code and the reason.
     void UploadFailed(qint64 id, const QString &file, qint64 code, const QString &message);
     // The run ended with `failedFiles` files not uploaded.
     void PublishingIncomplete(qint64 failedFiles);
+    // The server's certificate failed verification; the run waits for
+    // answerCertificate().
+    void CertificateQuestion(const ServerCertificate &certificate);
+    // An SFTP host key known_hosts does not hold; the run waits for answerHostKey().
+    void HostKeyQuestion(const SshHostKey &key);
 
 private:
     std::unique_ptr<UploadCURL> SetUpCurlModule();
     std::unique_ptr<curlFTPBase> SetUpCurlModuleNormal();
     std::unique_ptr<curlFTPGMTOffset> SetUpCurlModuleServerInfo();
-    template<typename Handle>
-    void applySettings(Handle &handle, long connectTimeout);
-    bool answerHostKey(const QVariantMap &key);
-    void dropTimer();
+    // The trust that applies now: a pinned key for the server, or full verification.
+    void applyTrust(CURLSMBS &handle) const;
+    void askCertificate(const QVariantMap &question);
+    void askHostKey(const QVariantMap &question);
     // Lets go of an object whose handler may be running now: it goes on the
     // next pass of the event loop.
     void retire(std::shared_ptr<void> object);
 
-    QVariantMap dictSpeeds;
     quint64 internalBytesSent = 0;
     double internalSecondsPassed = 0;
-    // Shared so that a call that runs their transfers keeps them alive when a
-    // handler lets go of them.
+    bool m_fatalReported = false;
+    std::shared_ptr<CURLMulti> myMultiUploader;
     std::shared_ptr<curlFTPGMTOffset> myCurlPLInfo;
     std::shared_ptr<curlFTPBase> myFTPSocket;
-    std::shared_ptr<CURLMulti> myMultiUploader;
-    QHash<QString, bool> m_hostKeyAnswers;
     std::vector<std::shared_ptr<void>> m_retired;
+    QPointer<CertificateProbe> m_certificateProbe;
+    ServerCertificate m_askedCertificate;
+    SshHostKey m_askedHostKey;
 };

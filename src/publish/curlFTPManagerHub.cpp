@@ -1,5 +1,5 @@
 // The message hub: every report of the transfer objects becomes signals,
-// status texts, counters, speeds and changes of the perform timer here.
+// status texts, counters and speeds here.
 
 #include <QFileInfo>
 
@@ -9,11 +9,6 @@
 
 namespace
 {
-bool is(const QString &name, const char *expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
 // The queue sends an empty text where the probe sends a code.
 qint64 codeOf(const QVariant &value)
 {
@@ -26,28 +21,32 @@ QString nameOf(const QVariant &file)
 }
 } // namespace
 
-bool curlFTPManager::SendMessage(const QString &name, const QVariant &value)
+bool curlFTPManager::SendMessage(TransferMessage message, const QVariant &value)
 {
     const QVariantMap d = value.toMap();
     auto key = [&d](const char *k) { return d.value(QLatin1String(k)); };
 
-    if (is(name, "ServerInfo_StatusUpdate")) {
+    switch (message) {
+    case TransferMessage::ServerInfo_StatusUpdate: {
         static const char *const kTexts[] = {
             "Uploading file...", "Getting file listing...", "Deleting File...", "Getting Pagloom Site info..."};
         const qint64 step = value.toLongLong();
         if (step >= 1 && step <= 4)
             Q_EMIT StatusUpdate(QLatin1String(kTexts[step - 1]));
-    } else if (is(name, "ServerInfo_ProtocolError")) {
+        break;
+    }
+    case TransferMessage::ServerInfo_ProtocolError:
         // The received data and any trace stay out of every text.
         Q_EMIT ProtocolError(key("result").toLongLong(), key("lastError").toString());
-        PauseUploadFolder();
         isDoingSomething = false;
-    } else if (is(name, "ServerInfo_LoginFailed")) {
-        Disconnect();
+        break;
+    case TransferMessage::ServerInfo_LoginFailed:
+        Q_EMIT StatusUpdate(QStringLiteral("Cancelled"));
         Q_EMIT StatusUpdate(QStringLiteral("Login failed"));
         Q_EMIT LoginFailed(codeOf(value));
         isDoingSomething = false;
-    } else if (is(name, "ServerInfo_Finished")) {
+        break;
+    case TransferMessage::ServerInfo_Finished:
         Q_EMIT StatusUpdate(QStringLiteral("Got Server Info..."));
         TimeOffsetInHours = key("GMTOffset").toDouble();
         PLSitename = key("SiteName").toString();
@@ -55,19 +54,26 @@ bool curlFTPManager::SendMessage(const QString &name, const QVariant &value)
         PLLastPublishDate = key("lastPublished").toDateTime();
         Q_EMIT ServerInfoReceived();
         isDoingSomething = false;
-    } else if (is(name, "ServerInfo_Error")) {
+        break;
+    case TransferMessage::ServerInfo_Error:
         Q_EMIT StatusUpdate(QStringLiteral("Error getting server info: ") + QString::number(codeOf(value)));
         isDoingSomething = false;
-    } else if (is(name, "ServerInfo_DownloadProgressChanged")) {
+        break;
+    case TransferMessage::ServerInfo_DownloadProgressChanged:
         Q_EMIT StatusUpdate(QStringLiteral("Getting Server Info"));
         CallProgressChanged(-1, key("transferCurrent").toLongLong(), key("transferTotal").toLongLong(), 0.0);
-    } else if (is(name, "SingleFTP_UploadComplete")) {
+        break;
+    case TransferMessage::SingleFTP_UploadComplete: {
+        const qint64 result = key("result").toLongLong();
         Q_EMIT StatusUpdate(QStringLiteral("File Uploaded: ") + nameOf(key("localFile")));
-        Q_EMIT SingelFileUploadComplete(
-            key("remotePath").toString(), key("localFile").toString(), key("result").toLongLong());
-    } else if (is(name, "FTP_IndividualFileUploaded")) {
-        // The queue classes the result.
-    } else if (is(name, "FTP_FileUploaded")) {
+        if (result == 67)
+            Q_EMIT LoginFailed(67);
+        else if (result == 1)
+            Q_EMIT ProtocolError(1, QStringLiteral("Protocol not implemented."));
+        Q_EMIT SingelFileUploadComplete(key("remotePath").toString(), key("localFile").toString(), result);
+        break;
+    }
+    case TransferMessage::FTP_FileUploaded: {
         const qint64 id = key("ID").toLongLong();
         ++intTotalFilesPublishedProgress;
         Q_EMIT StatusUpdate(QStringLiteral("File Published: ") + nameOf(key("localFile")));
@@ -79,11 +85,12 @@ bool curlFTPManager::SendMessage(const QString &name, const QVariant &value)
         CallFileUploaded(id, key("remotePath").toString(), key("localFile").toString());
         internalSecondsPassed = now;
         internalBytesSent = intTotalBytesPublishProgress;
-    } else if (is(name, "FTP_PausePublish")) {
-        if (TimerPerform)
-            TimerPerform->setInterval(500);
+        break;
+    }
+    case TransferMessage::FTP_PausePublish:
         Q_EMIT StatusUpdate(QStringLiteral("Publishing Paused"));
-    } else if (is(name, "FTP_UploadProgressChanged")) {
+        break;
+    case TransferMessage::FTP_UploadProgressChanged: {
         const qint64 id = key("ID").toLongLong();
         const qint64 change = key("transferChange").toLongLong();
         const double seconds = d.contains(QStringLiteral("secondsChange")) ? key("secondsChange").toDouble() : 0.0;
@@ -95,37 +102,49 @@ bool curlFTPManager::SendMessage(const QString &name, const QVariant &value)
         if (seconds > 0 && change > 0)
             intBytesPerSecond = double(change) / seconds;
         CallProgressChanged(id, current, key("transferTotal").toLongLong(), intBytesPerSecond);
-        if (current > 0 && TimerPerform && TimerPerform->interval() > 10)
-            TimerPerform->setInterval(10);
-    } else if (is(name, "FTP_FatalError")) {
+        break;
+    }
+    case TransferMessage::FTP_FatalError:
         isDoingSomething = false;
         Q_EMIT StatusUpdate(QStringLiteral("Error publishing: ") + QString::number(key("result").toLongLong()));
-        if (!IsPaused())
+        // One error per run: the files it stopped follow as UploadFailed.
+        if (!m_fatalReported) {
+            m_fatalReported = true;
             Q_EMIT ProtocolError(key("result").toLongLong(), key("ErrorMessage").toString());
-        PauseUploadFolder();
-    } else if (is(name, "FTP_UploadErrorRetry")) {
-        const qint64 error = key("error").toLongLong();
-        if ((error == 55 || error == 56) && TimerPerform)
-            TimerPerform->setInterval(2000);
-        Q_EMIT RetryFTPUpload(key("ID").toLongLong(), key("localFile").toString(), error);
-    } else if (is(name, "FTP_UploadComplete")) {
+        }
+        break;
+    case TransferMessage::FTP_UploadErrorRetry:
+        Q_EMIT RetryFTPUpload(key("ID").toLongLong(), key("localFile").toString(), key("error").toLongLong());
+        break;
+    case TransferMessage::FTP_UploadComplete:
         Q_EMIT StatusUpdate(QStringLiteral("Publishing Complete"));
-        dropTimer();
-        Q_EMIT FinishedPublishing();
         isDoingSomething = false;
-    } else if (is(name, "FTP_UploadFailed")) {
+        Q_EMIT FinishedPublishing();
+        break;
+    case TransferMessage::FTP_UploadFailed:
         Q_EMIT StatusUpdate(QStringLiteral("Upload failed: ") + nameOf(key("localFile")) + QStringLiteral(" (") +
             QString::number(key("error").toLongLong()) + QLatin1Char(')'));
         Q_EMIT UploadFailed(key("ID").toLongLong(), key("localFile").toString(), key("error").toLongLong(),
             key("ErrorMessage").toString());
-    } else if (is(name, "FTP_UploadIncomplete")) {
+        break;
+    case TransferMessage::FTP_UploadIncomplete:
         Q_EMIT StatusUpdate(QStringLiteral("Publishing ended: ") + QString::number(value.toLongLong()) +
             QStringLiteral(" files failed"));
-        dropTimer();
         isDoingSomething = false;
         Q_EMIT PublishingIncomplete(value.toLongLong());
-    } else if (is(name, "SFTP_UnknownHostKey")) {
-        return answerHostKey(d);
+        break;
+    case TransferMessage::FTP_CertificateQuestion:
+        askCertificate(d);
+        break;
+    case TransferMessage::SFTP_HostKeyQuestion:
+        askHostKey(d);
+        break;
+    case TransferMessage::FTP_IndividualFileUploaded:
+    case TransferMessage::FTP_DownloadProgressChanged:
+    case TransferMessage::ServerInfo_UploadProgressChanged:
+    case TransferMessage::UnsupportedProtocol:
+        // The queue classes the result; the rest changes nothing here.
+        break;
     }
     return false;
 }

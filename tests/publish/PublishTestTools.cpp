@@ -46,6 +46,14 @@ ManagerLog::ManagerLog(curlFTPManager &m) : QObject(&m)
         });
     connect(&m, &curlFTPManager::PublishingIncomplete, this,
         [add](qint64 c) { add(QStringLiteral("Incomplete:") + n(c)); });
+    connect(&m, &curlFTPManager::CertificateQuestion, this, [this, add](const ServerCertificate &c) {
+        certificate = c;
+        add(QStringLiteral("CertificateQuestion:") + c.serverKey());
+    });
+    connect(&m, &curlFTPManager::HostKeyQuestion, this, [this, add](const SshHostKey &k) {
+        hostKey = k;
+        add(QStringLiteral("HostKeyQuestion:") + KnownHosts::hostPattern(k.host, k.port));
+    });
 }
 
 bool ManagerLog::hasPrefix(const QString &prefix) const

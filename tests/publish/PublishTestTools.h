@@ -24,19 +24,19 @@ QT_END_NAMESPACE
 class RecordingMessenger final : public messenger
 {
 public:
-    bool SendMessage(const QString &name, const QVariant &value) override
+    bool SendMessage(TransferMessage message, const QVariant &value) override
     {
-        messages.append({name, value});
+        messages.append({message, value});
         return answer;
     }
     QStringList names() const
     {
         QStringList out;
         for (const auto &m : messages)
-            out.append(m.first);
+            out.append(QString::fromLatin1(messageName(m.first)));
         return out;
     }
-    QList<QPair<QString, QVariant>> messages;
+    QList<QPair<TransferMessage, QVariant>> messages;
     bool answer = false;
 };
 
@@ -48,6 +48,8 @@ public:
     QStringList lines;
     // Every text a signal carried (statuses, error texts, paths).
     QStringList texts;
+    ServerCertificate certificate;
+    SshHostKey hostKey;
     bool contains(const QString &line) const { return lines.contains(line); }
     bool hasPrefix(const QString &prefix) const;
     int count(const QString &prefix) const;

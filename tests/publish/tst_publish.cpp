@@ -131,70 +131,141 @@ TEST(UploadCURL, ProgressMessagesCarryDifferences)
     EXPECT_EQ(rec.messages.at(4).second.toLongLong(), 28);
 }
 
-// Every result code lands in one class; the file is reported as failed
-// unless it arrived or goes back for another try.
+// Every result code lands in one class. A fatal class ends the run at once:
+// the file waiting behind gets its outcome too, and the run its end.
 TEST(CURLMulti, ClassesEveryResult)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
+    const QStringList fatalEnd = {
+        QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadIncomplete")};
+    auto with = [](const char *first, const QStringList &rest) {
+        return QStringList {QString::fromLatin1(first)} + rest;
+    };
     struct Case {
         int code;
-        const char *message;
-        bool failed;
+        const char *url;
+        QStringList messages;
     };
     const Case cases[] = {
-        {0, "FTP_FileUploaded", false},
-        {1, "UnsupportedProtocol", true},
-        {2, "FTP_FatalError", true},
-        {3, "FTP_FatalError", true},
-        {6, "ServerInfo_Error", true},
-        {7, "FTP_UploadErrorRetry", false},
-        {9, "FTP_UploadErrorRetry", false},
-        {18, "FTP_UploadErrorRetry", false},
-        {21, "FTP_UploadFailed", true},
-        {25, "FTP_UploadFailed", true},
-        {28, "FTP_FatalError", true},
-        {55, "FTP_UploadErrorRetry", false},
-        {56, "FTP_UploadErrorRetry", false},
-        {60, "FTP_FatalError", true},
-        {64, "FTP_FatalError", true},
-        {67, "ServerInfo_LoginFailed", true},
-        {78, "FTP_UploadFailed", true},
+        {0, "ftp://h/a.xml", {QStringLiteral("FTP_FileUploaded")}},
+        {1, "ftp://h/a.xml", with("UnsupportedProtocol", fatalEnd)},
+        {2, "ftp://h/a.xml", with("FTP_FatalError", fatalEnd)},
+        {3, "ftp://h/a.xml", with("FTP_FatalError", fatalEnd)},
+        {6, "ftp://h/a.xml", with("ServerInfo_Error", fatalEnd)},
+        {7, "ftp://h/a.xml", {QStringLiteral("FTP_UploadErrorRetry")}},
+        {9, "ftp://h/a.xml", {QStringLiteral("FTP_UploadErrorRetry")}},
+        {17, "ftp://h/a.xml", {QStringLiteral("FTP_UploadFailed")}},
+        {18, "ftp://h/a.xml", {QStringLiteral("FTP_UploadErrorRetry")}},
+        {21, "ftp://h/a.xml", {QStringLiteral("FTP_UploadFailed")}},
+        {25, "ftp://h/a.xml", {QStringLiteral("FTP_UploadFailed")}},
+        {28, "ftp://h/a.xml", with("FTP_FatalError", fatalEnd)},
+        {55, "ftp://h/a.xml", {QStringLiteral("FTP_UploadErrorRetry")}},
+        {56, "ftp://h/a.xml", {QStringLiteral("FTP_UploadErrorRetry")}},
+        // A certificate (FTPS) or a host key (SFTP) is asked about; a
+        // certificate whose key is pinned and has changed too.
+        {60, "ftp://h/a.xml", {QStringLiteral("FTP_CertificateQuestion")}},
+        {90, "ftp://h/a.xml", {QStringLiteral("FTP_CertificateQuestion")}},
+        {60, "sftp://h/a.xml", with("FTP_FatalError", fatalEnd)},
+        {64, "ftp://h/a.xml", with("FTP_FatalError", fatalEnd)},
+        {67, "ftp://h/a.xml", with("ServerInfo_LoginFailed", fatalEnd)},
+        {78, "ftp://h/a.xml", {QStringLiteral("FTP_UploadFailed")}},
     };
     for (const Case &c : cases) {
         RecordingMessenger rec;
         CURLMulti q;
         q.myCaller = &rec;
-        q.TransfersTotal = 1;
+        q.beginRun(2);
+        // The second file waits; nothing starts it here.
+        q.setPaused(true);
         UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
         t->ID = 3;
         t->myFile = file;
-        t->setOptionURL(QStringLiteral("ftp://h/a.xml"));
+        t->setOptionURL(QString::fromLatin1(c.url));
+        UploadCURL *waiting = q.adopt(std::make_unique<UploadCURL>());
+        waiting->ID = 4;
+        waiting->myFile = file;
+        q.FilesToUpload.append(waiting);
         q.Event_TransferFinished(t, c.code, 0);
-        ASSERT_FALSE(rec.messages.isEmpty()) << c.code;
-        EXPECT_EQ(rec.messages.first().first, QString::fromLatin1(c.message)) << c.code;
-        EXPECT_EQ(rec.names().contains(QStringLiteral("FTP_UploadFailed")), c.failed) << c.code;
-        EXPECT_EQ(q.failedCount(), c.failed ? 1 : 0) << c.code;
+        EXPECT_EQ(rec.names(), c.messages) << c.code << c.url;
         EXPECT_EQ(q.TransfersDone, c.code == 0 ? 1 : 0) << c.code;
         if (c.code == 0) {
             const QVariantMap v = rec.messages.first().second.toMap();
             EXPECT_EQ(v.value(QStringLiteral("remotePath")).toString(), QStringLiteral("ftp://h/a.xml"));
             EXPECT_EQ(v.value(QStringLiteral("fileLength")).toULongLong(), 4u);
         }
-        if (QByteArray(c.message) == "FTP_FatalError") {
-            EXPECT_EQ(rec.messages.first().second.toMap().value(QStringLiteral("result")).toLongLong(), c.code);
+        if (c.messages.size() == 4) {
+            // The file that ended the run first, then the one that waited.
+            EXPECT_EQ(rec.messages.at(1).second.toMap().value(QStringLiteral("ID")).toLongLong(), 3) << c.code;
+            EXPECT_EQ(rec.messages.at(2).second.toMap().value(QStringLiteral("ID")).toLongLong(), 4) << c.code;
+            EXPECT_EQ(rec.messages.at(2).second.toMap().value(QStringLiteral("error")).toLongLong(), c.code);
+            EXPECT_EQ(rec.messages.at(3).second.toLongLong(), 2) << c.code;
+            EXPECT_FALSE(q.isRunning()) << c.code;
         }
     }
 }
 
+// A question holds the run; the answer sends the files that waited again, or
+// fails them and every other file.
+TEST(CURLMulti, AnAnsweredQuestionGoesOnOrEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
+    for (const bool accepted : {true, false}) {
+        RecordingMessenger rec;
+        CURLMulti q;
+        q.myCaller = &rec;
+        q.beginRun(2);
+        q.setMaxTotalConnections(2);
+        int started = 0;
+        q.beforeStart = [&started](UploadCURL &) { ++started; };
+        UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
+        t->ID = 0;
+        t->myFile = file;
+        // Never reached: the test stops what it starts.
+        t->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/a.xml"));
+        UploadCURL *waiting = q.adopt(std::make_unique<UploadCURL>());
+        waiting->ID = 1;
+        waiting->myFile = file;
+        waiting->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/b.xml"));
+        q.FilesToUpload.append(waiting);
+        q.setPaused(true);
+        q.Event_TransferFinished(t, CURLE_PEER_FAILED_VERIFICATION, 0);
+        q.setPaused(false);
+        EXPECT_TRUE(q.isAsking());
+        // Nothing starts while the question is open.
+        EXPECT_EQ(started, 0);
+        rec.messages.clear();
+        q.answerQuestion(accepted);
+        if (accepted) {
+            EXPECT_TRUE(rec.messages.isEmpty());
+            EXPECT_EQ(started, 2);
+            EXPECT_EQ(q.CURLs().size(), 2);
+            EXPECT_TRUE(q.isRunning());
+        } else {
+            EXPECT_EQ(rec.names(),
+                QStringList({QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadFailed"),
+                    QStringLiteral("FTP_UploadIncomplete")}));
+            EXPECT_TRUE(rec.messages.at(0)
+                            .second.toMap()
+                            .value(QStringLiteral("ErrorMessage"))
+                            .toString()
+                            .startsWith(QStringLiteral("The server was not trusted")));
+            EXPECT_FALSE(q.isRunning());
+        }
+        q.RemoveAll();
+    }
+}
+
 // The refill runs before the result is read, takes from the front, and tops
-// the multi handle up to the first batch's size only.
+// the multi handle up to one transfer a connection.
 TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
 {
     QTemporaryDir dir;
     RecordingMessenger rec;
     CURLMulti q;
     q.myCaller = &rec;
+    q.beginRun(10);
     q.setMaxTotalConnections(2);
     q.RetryPauseMs = 60 * 1000;
     QList<UploadCURL *> all;
@@ -202,7 +273,7 @@ TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
         UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
         t->ID = i;
         t->myFile = writeFile(dir.filePath(QStringLiteral("f%1.xml").arg(i)), "data");
-        // Never performed: the test does not step the multi handle.
+        // Never reached: the test looks before the transfers report.
         t->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/f.xml"));
         all.append(t);
         if (i < 2)
@@ -216,12 +287,12 @@ TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
     QList<qint64> running;
     for (CURLSMBS *c : q.CURLs())
         running.append(static_cast<UploadCURL *>(c)->ID);
-    EXPECT_EQ(running, QList<qint64>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(running, QList<qint64>({1, 2}));
     QList<qint64> waiting;
     for (UploadCURL *t : std::as_const(q.FilesToUpload))
         waiting.append(t->ID);
     // The failed transfer waits for its pause, not in the list yet.
-    EXPECT_EQ(waiting, QList<qint64>({6, 7, 8, 9}));
+    EXPECT_EQ(waiting, QList<qint64>({3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(rec.names(), QStringList({QStringLiteral("FTP_UploadErrorRetry")}));
     EXPECT_EQ(rec.messages.first().second.toMap().value(QStringLiteral("ID")).toLongLong(), 0);
     q.RemoveAll();
@@ -232,13 +303,15 @@ TEST(CURLMulti, AnUnreadableFileFailsAndIsNeverSentEmpty)
     RecordingMessenger rec;
     CURLMulti q;
     q.myCaller = &rec;
-    q.TransfersTotal = 1;
+    q.beginRun(1);
     UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
     t->myFile = QStringLiteral("/nonexistent/velmora/sitemap.xml");
     EXPECT_FALSE(q.ReadInFile(t));
     EXPECT_TRUE(q.start(t));
     EXPECT_TRUE(q.CURLs().isEmpty());
-    q.Perform();
+    // Reported from the event loop, once the caller has finished its set-up.
+    EXPECT_TRUE(rec.messages.isEmpty());
+    ASSERT_TRUE(TestSupport::waitFor([&rec] { return rec.messages.size() >= 2; }));
     ASSERT_EQ(rec.names(), QStringList({QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadIncomplete")}));
     EXPECT_EQ(rec.messages.at(0).second.toMap().value(QStringLiteral("error")).toLongLong(), 26);
     EXPECT_EQ(rec.messages.at(1).second.toLongLong(), 1);
@@ -247,7 +320,7 @@ TEST(CURLMulti, AnUnreadableFileFailsAndIsNeverSentEmpty)
 TEST(MessageHub, TurnsMessagesIntoSignals)
 {
     struct Step {
-        const char *name;
+        TransferMessage message;
         QVariant value;
     };
     struct Case {
@@ -260,49 +333,54 @@ TEST(MessageHub, TurnsMessagesIntoSignals)
             m.insert(QString::fromLatin1(k), v);
         return QVariant(m);
     };
+    using M = TransferMessage;
     const QString file = QStringLiteral("/no/such/file.xml");
     const QList<Case> cases = {
-        {{{"ServerInfo_StatusUpdate", qint64(0)}, {"ServerInfo_StatusUpdate", qint64(5)},
-             {"ServerInfo_StatusUpdate", qint64(2)}},
+        {{{M::ServerInfo_StatusUpdate, qint64(0)}, {M::ServerInfo_StatusUpdate, qint64(5)},
+             {M::ServerInfo_StatusUpdate, qint64(2)}},
             {QStringLiteral("Status:Getting file listing...")}},
-        {{{"ServerInfo_LoginFailed", QString()}},
+        {{{M::ServerInfo_LoginFailed, QString()}},
             {QStringLiteral("Status:Cancelled"), QStringLiteral("Status:Login failed"),
                 QStringLiteral("LoginFailed:0")}},
-        {{{"serverinfo_loginfailed", qint64(67)}},
+        {{{M::ServerInfo_LoginFailed, qint64(67)}},
             {QStringLiteral("Status:Cancelled"), QStringLiteral("Status:Login failed"),
                 QStringLiteral("LoginFailed:67")}},
-        {{{"ServerInfo_Error", QString()}}, {QStringLiteral("Status:Error getting server info: 0")}},
-        {{{"FTP_FatalError", map({{"result", qint64(28)}, {"ErrorMessage", QStringLiteral("stalled")}})},
-             {"FTP_FatalError", map({{"result", qint64(60)}, {"ErrorMessage", QString()}})}},
+        {{{M::ServerInfo_Error, QString()}}, {QStringLiteral("Status:Error getting server info: 0")}},
+        {{{M::FTP_FatalError, map({{"result", qint64(28)}, {"ErrorMessage", QStringLiteral("stalled")}})},
+             {M::FTP_FatalError, map({{"result", qint64(60)}, {"ErrorMessage", QString()}})}},
             {QStringLiteral("Status:Error publishing: 28"), QStringLiteral("ProtocolError:28"),
                 QStringLiteral("Status:Error publishing: 60")}},
-        {{{"FTP_UploadErrorRetry", map({{"ID", qint64(3)}, {"localFile", file}, {"error", qint64(7)}})}},
+        {{{M::FTP_UploadErrorRetry, map({{"ID", qint64(3)}, {"localFile", file}, {"error", qint64(7)}})}},
             {QStringLiteral("Retry:3,7")}},
-        {{{"FTP_FileUploaded",
+        {{{M::FTP_FileUploaded,
              map({{"ID", qint64(1)}, {"remotePath", QStringLiteral("ftp://h/file.xml")}, {"localFile", file},
                  {"fileLength", quint64(3)}})}},
             {QStringLiteral("Status:File Published: file.xml"), QStringLiteral("Uploaded:1")}},
-        {{{"FTP_IndividualFileUploaded", qint64(0)}, {"UnsupportedProtocol", QString()},
-             {"ServerInfo_UploadProgressChanged", map({})}, {"FTP_DownloadProgressChanged", map({})}},
+        {{{M::FTP_UploadFailed,
+              map({{"ID", qint64(2)}, {"localFile", file}, {"error", qint64(26)}, {"ErrorMessage", QString()}})},
+             {M::FTP_UploadIncomplete, qint64(1)}},
+            {QStringLiteral("Status:Upload failed: file.xml (26)"), QStringLiteral("Failed:2,26"),
+                QStringLiteral("Status:Publishing ended: 1 files failed"), QStringLiteral("Incomplete:1")}},
+        {{{M::FTP_IndividualFileUploaded, qint64(0)}, {M::UnsupportedProtocol, QString()},
+             {M::ServerInfo_UploadProgressChanged, map({})}, {M::FTP_DownloadProgressChanged, map({})}},
             {}},
-        {{{"FTP_UploadComplete", QString()}},
+        {{{M::FTP_PausePublish, QString()}}, {QStringLiteral("Status:Publishing Paused")}},
+        {{{M::FTP_UploadComplete, QString()}},
             {QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}},
     };
     for (const Case &c : cases) {
         curlFTPManager m;
-        m.UploadFiles({}, QString(), 2);
         ManagerLog log(m);
         for (const Step &s : c.steps)
-            EXPECT_FALSE(m.SendMessage(QString::fromLatin1(s.name), s.value));
-        EXPECT_EQ(log.lines, c.expected) << c.steps.first().name;
+            EXPECT_FALSE(m.SendMessage(s.message, s.value));
+        EXPECT_EQ(log.lines, c.expected) << messageName(c.steps.first().message);
     }
 }
 
-TEST(MessageHub, PacesThePerformTimer)
+TEST(MessageHub, CountsBytesAndRates)
 {
     curlFTPManager m;
-    m.UploadFiles({}, QString(), 2);
-    ASSERT_TRUE(m.TimerPerform);
+    ManagerLog log(m);
     auto progress = [&m](qint64 current, qint64 change, std::optional<double> seconds) {
         QVariantMap v;
         v.insert(QStringLiteral("ID"), qint64(0));
@@ -312,31 +390,18 @@ TEST(MessageHub, PacesThePerformTimer)
         v.insert(QStringLiteral("transferChange"), change);
         if (seconds)
             v.insert(QStringLiteral("secondsChange"), *seconds);
-        m.SendMessage(QStringLiteral("FTP_UploadProgressChanged"), v);
+        m.SendMessage(TransferMessage::FTP_UploadProgressChanged, v);
     };
-    QVariantMap retry;
-    retry.insert(QStringLiteral("ID"), qint64(0));
-    retry.insert(QStringLiteral("localFile"), QString());
-    retry.insert(QStringLiteral("error"), qint64(55));
-    m.SendMessage(QStringLiteral("FTP_UploadErrorRetry"), retry);
-    EXPECT_EQ(m.TimerPerform->interval(), 2000);
-    progress(0, 0, std::nullopt);
-    EXPECT_EQ(m.TimerPerform->interval(), 2000);
     progress(100, 100, 0.5);
-    EXPECT_EQ(m.TimerPerform->interval(), 10);
     EXPECT_DOUBLE_EQ(m.intBytesPerSecond, 200.0);
     // No usable interval: the last speed stays.
     progress(150, 50, std::nullopt);
     EXPECT_DOUBLE_EQ(m.intBytesPerSecond, 200.0);
     EXPECT_EQ(m.intTotalBytesPublishProgress, 150u);
-    m.SendMessage(QStringLiteral("FTP_PausePublish"), QString());
-    EXPECT_EQ(m.TimerPerform->interval(), 500);
-    m.SendMessage(QStringLiteral("FTP_UploadComplete"), QString());
-    EXPECT_EQ(m.TimerPerform, nullptr);
-    EXPECT_FALSE(m.isDoingSomething);
+    EXPECT_EQ(log.count(QStringLiteral("Progress:")), 0);
 }
 
-TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
+TEST(UploadManager, StartsOneFileAConnectionAndQueuesTheRestThenStops)
 {
     QTemporaryDir dir;
     QStringList files;
@@ -345,10 +410,12 @@ TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
     files[6] = writeFile(dir.filePath(QStringLiteral("site/sub/page.xml")), "x");
     curlFTPManager m;
     ManagerLog log(m);
+    // Nothing answers there; the run is stopped before the retries would end.
     m.Server = QStringLiteral("127.0.0.1");
     m.Port = 9;
     m.DefaultPath = QStringLiteral("public_html/");
     m.UsePassive = true;
+    m.RetryPauseMs = 60 * 1000;
     m.UploadFiles(files, dir.filePath(QStringLiteral("site")), 2);
     QStringList expected {QStringLiteral("Status:Collectiong files to publish...")};
     for (int i = 0; i < 7; ++i)
@@ -356,22 +423,24 @@ TEST(UploadManager, StartsFiveAndQueuesTheRestThenResets)
     expected.append(QStringLiteral("Status:Connecting to server..."));
     EXPECT_EQ(log.lines, expected);
     ASSERT_TRUE(m.queue());
-    EXPECT_EQ(m.queue()->CURLs().size(), 5);
-    ASSERT_EQ(m.queue()->FilesToUpload.size(), 2);
-    EXPECT_EQ(m.queue()->FilesToUpload.at(0)->ID, 5);
+    EXPECT_EQ(m.queue()->CURLs().size(), 2);
+    ASSERT_EQ(m.queue()->FilesToUpload.size(), 5);
+    EXPECT_EQ(m.queue()->FilesToUpload.at(0)->ID, 2);
     EXPECT_EQ(
-        m.queue()->FilesToUpload.at(1)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/sub/page.xml"));
+        m.queue()->FilesToUpload.at(4)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/sub/page.xml"));
     EXPECT_EQ(m.queue()->CURLs().at(0)->OptionURL(), QStringLiteral("ftp://127.0.0.1:9/public_html/f0.xml"));
     EXPECT_TRUE(m.IsWorking());
+    // Stopping ends the run: every file has its outcome.
+    log.lines.clear();
     m.Disconnect();
-    EXPECT_TRUE(m.IsPaused());
-    EXPECT_TRUE(m.IsWorking());
+    EXPECT_EQ(log.lines.first(), QStringLiteral("Status:Cancelled"));
+    EXPECT_EQ(log.count(QStringLiteral("Failed:")), 7);
+    EXPECT_EQ(log.lines.last(), QStringLiteral("Incomplete:7"));
+    EXPECT_FALSE(m.IsWorking());
+    EXPECT_TRUE(m.queue()->CURLs().isEmpty());
     m.Reset();
-    EXPECT_EQ(m.queue(), nullptr);
     EXPECT_EQ(m.Port, 0);
     EXPECT_FALSE(m.UsePassive);
-    ASSERT_TRUE(m.TimerPerform);
-    EXPECT_FALSE(m.TimerPerform->isActive());
     EXPECT_FALSE(m.IsWorking());
 }
 
@@ -432,33 +501,34 @@ TEST(ServerProbe, ReadsTheSiteInformationFile)
 
 TEST(ServerProbe, RelaysMessagesThroughTheEventLoop)
 {
+    using M = TransferMessage;
     RecordingMessenger rec;
     rec.answer = true;
     curlFTPGMTOffset probe;
-    EXPECT_THROW(probe.DoStatusUpdate(QStringLiteral("A"), 1), std::logic_error);
+    EXPECT_THROW(probe.DoStatusUpdate(M::ServerInfo_Error, 1), std::logic_error);
     probe.myCaller = &rec;
     // Direct: delivered at once with the receiver's answer.
-    EXPECT_TRUE(probe.DoStatusUpdate(QStringLiteral("A"), qint64(1)));
+    EXPECT_TRUE(probe.DoStatusUpdate(M::ServerInfo_Error, qint64(1)));
     ASSERT_EQ(rec.messages.size(), 1);
     rec.messages.clear();
 
     probe.startRelayForTest();
-    // Two names before the loop runs: only the second arrives.
-    EXPECT_FALSE(probe.DoStatusUpdate(QStringLiteral("ServerInfo_StatusUpdate"), qint64(4)));
-    EXPECT_FALSE(probe.DoStatusUpdate(QStringLiteral("ServerInfo_Finished"), qint64(9)));
+    // Two kinds before the loop runs: only the second arrives (the first
+    // would have come before it).
+    EXPECT_FALSE(probe.DoStatusUpdate(M::ServerInfo_StatusUpdate, qint64(4)));
+    EXPECT_FALSE(probe.DoStatusUpdate(M::ServerInfo_Finished, qint64(9)));
     EXPECT_TRUE(rec.messages.isEmpty());
     ASSERT_TRUE(TestSupport::waitFor([&] { return !rec.messages.isEmpty(); }));
-    TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(50));
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_EQ(rec.messages.at(0).first, QStringLiteral("ServerInfo_Finished"));
+    EXPECT_EQ(rec.messages.at(0).first, M::ServerInfo_Finished);
     EXPECT_EQ(rec.messages.at(0).second.toLongLong(), 9);
-    // The same name again, in any case, is dropped while the relay lasts.
-    probe.DoStatusUpdate(QStringLiteral("serverinfo_finished"), qint64(10));
-    probe.DoStatusUpdate(QStringLiteral("B"), qint64(1));
-    probe.DoStatusUpdate(QStringLiteral("b"), qint64(2));
-    TestSupport::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    // The same kind again is dropped while the relay lasts; the next kind
+    // arrives, and the dropped one would have come before it.
+    probe.DoStatusUpdate(M::ServerInfo_Finished, qint64(10));
+    probe.DoStatusUpdate(M::ServerInfo_Error, qint64(1));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return rec.messages.size() >= 2; }));
     ASSERT_EQ(rec.messages.size(), 2);
-    EXPECT_EQ(rec.messages.at(1).first, QStringLiteral("B"));
+    EXPECT_EQ(rec.messages.at(1).first, M::ServerInfo_Error);
     EXPECT_EQ(rec.messages.at(1).second.toLongLong(), 1);
 }
 
@@ -472,5 +542,5 @@ TEST(UploadManager, APublishOfNoFilesEnds)
         QStringList(
             {QStringLiteral("Status:Collectiong files to publish..."), QStringLiteral("Status:Connecting to server..."),
                 QStringLiteral("Status:Publishing Complete"), QStringLiteral("Finished")}));
-    EXPECT_EQ(m.TimerPerform, nullptr);
+    EXPECT_FALSE(m.IsWorking());
 }

@@ -1,7 +1,10 @@
-// The upload engine against real servers on loopback: vsftpd for FTP and
-// FTP with TLS, OpenSSH's sshd for SFTP, and a fake FTP server that stalls.
-// Password logins use a throw-away system account, made only when the tests
-// run as root; without it those cases skip and say why.
+// The upload engine against servers on loopback: vsftpd for FTP and FTP with
+// TLS, OpenSSH's sshd for SFTP, and scripted FTP servers for what a real one
+// will not do. Password logins use a throw-away system account, made only
+// when the tests run as root; without it those cases skip and say why.
+//
+// The scripted servers run on this test's own event loop: an engine that held
+// the event loop while waiting for the network would never hear them.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +13,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "FakeFtpServer.h"
 #include "FtpTestServers.h"
 #include "PublishTestTools.h"
 #include "TestSupport.h"
 #include "UploadServers.h"
-#include "publish/UploadCURL.h"
+#include "publish/CURLMulti.h"
 #include "publish/curlFTPGMTOffset.h"
 
 using namespace std::chrono_literals;
@@ -67,15 +73,29 @@ struct LocalSite {
     QString basePath() const { return dir.filePath(QStringLiteral("site")); }
 };
 
+std::string linesOf(const ManagerLog &log)
+{
+    return log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 bool waitForEnd(const ManagerLog &log, std::chrono::milliseconds timeout = 60s)
 {
     return TestSupport::waitFor(
-        [&log] {
-            return log.hasPrefix(QStringLiteral("Finished")) || log.hasPrefix(QStringLiteral("Incomplete:")) ||
-                log.hasPrefix(QStringLiteral("ProtocolError:")) || log.hasPrefix(QStringLiteral("LoginFailed:"));
-        },
+        [&log] { return log.hasPrefix(QStringLiteral("Finished")) || log.hasPrefix(QStringLiteral("Incomplete:")); },
         timeout);
 }
+
+// A port that refuses connections: bound, never listening, so nothing else
+// can take it while the test runs.
+class RefusingPort
+{
+public:
+    RefusingPort() { m_socket.bind(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_socket.localPort(); }
+
+private:
+    QTcpSocket m_socket;
+};
 
 class AccountServers : public ::testing::Test
 {
@@ -88,7 +108,9 @@ protected:
         QString why;
         s_ftp = new Vsftpd;
         // At most two sessions from one address: a third connection is refused.
-        if (!s_ftp->start({Vsftpd::Mode::LocalUser, 2}, &why))
+        Vsftpd::Options plain;
+        plain.maxPerIp = 2;
+        if (!s_ftp->start(plain, &why))
             s_failure = QStringLiteral("vsftpd did not start: ") + why;
         s_ftps = new Vsftpd;
         // Data connections must be encrypted too, as hosting servers demand.
@@ -98,9 +120,9 @@ protected:
         tls.tls12Only = true;
         if (!s_ftps->start(tls, &why))
             s_failure = QStringLiteral("vsftpd with TLS did not start: ") + why;
-        s_sshd = new UploadServers::Sshd;
-        if (!s_sshd->start(s_account->name()))
-            s_failure = QStringLiteral("sshd did not start");
+        s_sshd = new FtpTestServers::Sshd;
+        if (!s_sshd->start(s_account->name(), &why))
+            s_failure = QStringLiteral("sshd did not start: ") + why;
     }
     static void TearDownTestSuite()
     {
@@ -133,6 +155,7 @@ protected:
         m.DefaultPath = type == 2 ? s_account->home() + QLatin1Char('/') + folder : folder;
         m.UsePassive = true;
         m.RetryPauseMs = 50;
+        m.KnownHostsFile = m_keys.filePath(QStringLiteral("ssh/known_hosts"));
     }
     QString remote(const QString &folder, const QString &name) const
     {
@@ -145,10 +168,11 @@ protected:
                 << site.relative.at(i).toStdString();
     }
 
+    QTemporaryDir m_keys;
     static inline FtpTestServers::SystemAccount *s_account = nullptr;
     static inline Vsftpd *s_ftp = nullptr;
     static inline Vsftpd *s_ftps = nullptr;
-    static inline UploadServers::Sshd *s_sshd = nullptr;
+    static inline FtpTestServers::Sshd *s_sshd = nullptr;
     static inline QString s_failure;
 };
 } // namespace
@@ -160,8 +184,9 @@ TEST_F(AccountServers, FtpPublishCreatesFoldersTwoAtATime)
     ManagerLog log(m);
     configure(m, 0, QStringLiteral("www/new"));
     m.UploadFiles(site.files, site.basePath(), 2);
-    ASSERT_TRUE(waitForEnd(log)) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << log.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitForEnd(log)) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Finished")))
+        << linesOf(log) << log.texts.join(QLatin1Char('\n')).toStdString() << s_ftp->log().toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), site.files.size());
     EXPECT_FALSE(log.hasPrefix(QStringLiteral("Retry:")));
     expectUploaded(site, QStringLiteral("www/new"));
@@ -188,11 +213,10 @@ TEST_F(AccountServers, FilesLandAtTheirPathBelowThePublishedFolder)
     const QString folder = QStringLiteral("www/Velmora Maps");
     configure(m, 0, folder);
     m.UploadFiles(files, base, 2);
-    ASSERT_TRUE(waitForEnd(log)) << log.lines.join(QLatin1Char('\n')).toStdString();
-    const std::string lines = log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), names.size()) << lines;
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed:4,43"))) << lines;
-    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << lines;
+    ASSERT_TRUE(waitForEnd(log)) << linesOf(log);
+    EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), names.size()) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed:4,43"))) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << linesOf(log);
     for (const QString &name : names)
         EXPECT_EQ(readFile(remote(folder, name)), name.toUtf8()) << name.toStdString();
     QStringList arrived;
@@ -205,23 +229,27 @@ TEST_F(AccountServers, FilesLandAtTheirPathBelowThePublishedFolder)
     EXPECT_EQ(arrived, expected);
 }
 
-TEST_F(AccountServers, RefusedLoginStopsThePublish)
+// A refused login ends the run at once, every file with its outcome.
+TEST_F(AccountServers, RefusedLoginEndsThePublish)
 {
     for (int type : {0, 2}) {
         LocalSite site;
         curlFTPManager m;
-        m.UnknownHostKey = [](const QString &, const QString &, const QString &) { return true; };
         ManagerLog log(m);
         configure(m, type, QStringLiteral("refused"));
+        // The server's key is known: the refusal is the password's.
+        writeFile(m.KnownHostsFile, s_sshd->knownHostsLine().toLatin1() + '\n');
         m.Password = QStringLiteral("not the password");
         m.UploadFiles(site.files, site.basePath(), 2);
-        ASSERT_TRUE(waitForEnd(log)) << type;
+        ASSERT_TRUE(waitForEnd(log)) << type << linesOf(log);
         const qsizetype at = log.lines.indexOf(QStringLiteral("Status:Cancelled"));
-        ASSERT_GE(at, 0) << log.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(at, 0) << linesOf(log);
         EXPECT_EQ(log.lines.value(at + 1), QStringLiteral("Status:Login failed"));
         EXPECT_EQ(log.lines.value(at + 2), QStringLiteral("LoginFailed:0"));
-        EXPECT_TRUE(m.IsPaused());
+        EXPECT_EQ(log.count(QStringLiteral("Failed:")), site.files.size()) << linesOf(log);
+        EXPECT_EQ(log.lines.last(), QStringLiteral("Incomplete:%1").arg(site.files.size()));
         EXPECT_FALSE(log.contains(QStringLiteral("Finished")));
+        EXPECT_FALSE(m.IsWorking());
         EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("refused"), QStringLiteral("sitemap.xml"))));
         // Neither the refused password nor the real one shows in any text.
         const QString shown = log.texts.join(QLatin1Char('\n'));
@@ -240,9 +268,8 @@ TEST_F(AccountServers, UnreadableFileFailsAloneAndIsNotUploaded)
     configure(m, 0, QStringLiteral("partial"));
     m.UploadFiles(site.files, site.basePath(), 2);
     ASSERT_TRUE(waitForEnd(log));
-    const std::string lines = log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed:1,26"))) << lines;
-    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << lines;
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed:1,26"))) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << linesOf(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Finished")));
     EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), site.files.size() - 1);
     EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("partial"), QStringLiteral("sitemap2.xml"))));
@@ -250,7 +277,10 @@ TEST_F(AccountServers, UnreadableFileFailsAloneAndIsNotUploaded)
     EXPECT_FALSE(m.isDoingSomething);
 }
 
-TEST_F(AccountServers, FtpsVerifiesTheCertificate)
+// The server demands TLS on the data connections as well. A certificate the
+// system does not trust is put to the user; trusting its key lets this run
+// and later ones through, and nothing else.
+TEST_F(AccountServers, FtpsAsksAboutAnUntrustedCertificateAndPinsItsKey)
 {
     LocalSite site;
     {
@@ -260,28 +290,61 @@ TEST_F(AccountServers, FtpsVerifiesTheCertificate)
         m.TrustedCAFile = s_ftps->certificates().caFile;
         m.UploadFiles(site.files, site.basePath(), 2);
         ASSERT_TRUE(waitForEnd(log));
-        EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << log.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
+        EXPECT_FALSE(log.hasPrefix(QStringLiteral("CertificateQuestion:")));
         expectUploaded(site, QStringLiteral("tls"));
     }
+    TrustedCertificates trusted;
     {
-        // The system's store does not know the test's authority.
         curlFTPManager m;
         ManagerLog log(m);
-        configure(m, 1, QStringLiteral("untrusted"));
+        configure(m, 1, QStringLiteral("asked"));
+        QObject::connect(&m, &curlFTPManager::CertificateQuestion, &m, [&m] { m.answerCertificate(true); });
         m.UploadFiles(site.files, site.basePath(), 2);
         ASSERT_TRUE(waitForEnd(log));
-        EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60")))
-            << log.lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(m.IsPaused());
-        EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("untrusted"), QStringLiteral("sitemap.xml"))));
+        EXPECT_EQ(log.count(QStringLiteral("CertificateQuestion:")), 1) << linesOf(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
+        expectUploaded(site, QStringLiteral("asked"));
+        const ServerCertificate &asked = log.certificate;
+        EXPECT_EQ(asked.serverKey(), QStringLiteral("localhost:%1").arg(s_ftps->port()));
+        EXPECT_TRUE(asked.subject.contains(QStringLiteral("CN=localhost"))) << asked.subject.toStdString();
+        EXPECT_TRUE(asked.issuer.contains(QStringLiteral("CN=Velmora test CA"))) << asked.issuer.toStdString();
+        EXPECT_TRUE(asked.validUntil > asked.validFrom);
+        EXPECT_EQ(asked.sha256Fingerprint.size(), 95);
+        EXPECT_EQ(m.TrustedKeys.value(asked.serverKey()), asked.publicKeyPin);
+        trusted = m.TrustedKeys;
+    }
+    {
+        // Stored in the settings: the next run does not ask.
+        curlFTPManager m;
+        ManagerLog log(m);
+        configure(m, 1, QStringLiteral("pinned"));
+        m.TrustedKeys = trusted;
+        m.UploadFiles(site.files, site.basePath(), 2);
+        ASSERT_TRUE(waitForEnd(log));
+        EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
+        EXPECT_FALSE(log.hasPrefix(QStringLiteral("CertificateQuestion:")));
+    }
+    {
+        // Another key stored for the server asks again; refused, nothing goes.
+        curlFTPManager m;
+        ManagerLog log(m);
+        configure(m, 1, QStringLiteral("refused"));
+        m.TrustedKeys.insert(trusted.keys().value(0), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+        QObject::connect(&m, &curlFTPManager::CertificateQuestion, &m, [&m] { m.answerCertificate(false); });
+        m.UploadFiles(site.files, site.basePath(), 2);
+        ASSERT_TRUE(waitForEnd(log));
+        EXPECT_EQ(log.count(QStringLiteral("CertificateQuestion:")), 1) << linesOf(log);
+        EXPECT_EQ(log.lines.last(), QStringLiteral("Incomplete:%1").arg(site.files.size()));
+        EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("refused"), QStringLiteral("sitemap.xml"))));
     }
 }
 
+// The unknown key is asked about after its transfer failed, never from inside
+// libcurl; once accepted it stands in known_hosts with its port.
 TEST_F(AccountServers, SftpAsksAboutAnUnknownKeyAndRemembersIt)
 {
     LocalSite site;
-    QTemporaryDir keys;
-    const QString knownHosts = keys.filePath(QStringLiteral("ssh/known_hosts"));
     int asked = 0;
     QString fingerprint;
     for (const bool accept : {false, true, true}) {
@@ -289,32 +352,32 @@ TEST_F(AccountServers, SftpAsksAboutAnUnknownKeyAndRemembersIt)
         ManagerLog log(m);
         const QString folder = accept ? QStringLiteral("sftp/site") : QStringLiteral("sftp/refused");
         configure(m, 2, folder);
-        m.KnownHostsFile = knownHosts;
-        m.UnknownHostKey = [&](const QString &host, const QString &, const QString &print) {
+        QObject::connect(&m, &curlFTPManager::HostKeyQuestion, &m, [&, accept](const SshHostKey &key) {
             ++asked;
-            fingerprint = print;
-            EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
-            return accept;
-        };
+            fingerprint = key.fingerprint;
+            EXPECT_EQ(key.host, QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(key.port, s_sshd->port());
+            m.answerHostKey(accept);
+        });
         m.UploadFiles(site.files, site.basePath(), 2);
-        ASSERT_TRUE(waitForEnd(log));
+        ASSERT_TRUE(waitForEnd(log)) << linesOf(log);
         if (accept) {
-            EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << log.lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
             expectUploaded(site, folder);
         } else {
-            EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60")))
-                << log.lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(log.lines.last(), QStringLiteral("Incomplete:%1").arg(site.files.size())) << linesOf(log);
             EXPECT_FALSE(QFileInfo::exists(remote(folder, QStringLiteral("sitemap.xml"))));
-            EXPECT_FALSE(readFile(knownHosts).contains("127.0.0.1"));
+            EXPECT_FALSE(readFile(m.KnownHostsFile).contains("127.0.0.1"));
         }
     }
-    // Refused once, accepted once, then found in known_hosts.
+    // Refused once, accepted once, then found in known_hosts, port and all.
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(fingerprint.startsWith(QStringLiteral("SHA256:")));
-    EXPECT_TRUE(readFile(knownHosts).contains("127.0.0.1"));
+    const QString knownHosts = m_keys.filePath(QStringLiteral("ssh/known_hosts"));
+    EXPECT_EQ(QString::fromLatin1(readFile(knownHosts)).trimmed(), s_sshd->knownHostsLine());
 }
 
-TEST_F(AccountServers, SftpRefusesAChangedKeyWithoutAsking)
+TEST_F(AccountServers, SftpReportsAChangedKeyWithoutAsking)
 {
     QTemporaryDir keys;
     const QString other = keys.filePath(QStringLiteral("other"));
@@ -322,24 +385,23 @@ TEST_F(AccountServers, SftpRefusesAChangedKeyWithoutAsking)
         {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
             QStringLiteral("-f"), other}));
     const QList<QByteArray> fields = readFile(other + QStringLiteral(".pub")).split(' ');
-    const QString knownHosts = keys.filePath(QStringLiteral("known_hosts"));
-    writeFile(knownHosts,
-        "[127.0.0.1]:" + QByteArray::number(s_sshd->port()) + ' ' + fields.value(0) + ' ' + fields.value(1) + '\n');
     LocalSite site;
     curlFTPManager m;
     ManagerLog log(m);
     configure(m, 2, QStringLiteral("changed"));
-    m.KnownHostsFile = knownHosts;
+    writeFile(m.KnownHostsFile,
+        "[127.0.0.1]:" + QByteArray::number(s_sshd->port()) + ' ' + fields.value(0) + ' ' + fields.value(1) + '\n');
     bool asked = false;
-    m.UnknownHostKey = [&asked](const QString &, const QString &, const QString &) { return asked = true; };
+    QObject::connect(&m, &curlFTPManager::HostKeyQuestion, &m, [&asked] { asked = true; });
     m.UploadFiles(site.files, site.basePath(), 2);
     ASSERT_TRUE(waitForEnd(log));
-    EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60"))) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:60"))) << linesOf(log);
+    EXPECT_TRUE(log.texts.join(QLatin1Char('\n')).contains(QStringLiteral("The server's identity changed")));
     EXPECT_FALSE(asked);
     EXPECT_FALSE(QFileInfo::exists(remote(QStringLiteral("changed"), QStringLiteral("sitemap.xml"))));
 }
 
-TEST_F(AccountServers, SingleTransferUploadsWithinTheCall)
+TEST_F(AccountServers, SingleTransferRunsOnTheMultiHandle)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir.filePath(QStringLiteral("one.xml")), "<urlset/>");
@@ -347,6 +409,9 @@ TEST_F(AccountServers, SingleTransferUploadsWithinTheCall)
     ManagerLog log(m);
     configure(m, 0, QStringLiteral("single"));
     m.UploadFile(file, QStringLiteral("deep/one.xml"));
+    // The call returns before the transfer has ended.
+    EXPECT_TRUE(log.lines.isEmpty());
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.hasPrefix(QStringLiteral("Single:")); }, 30s));
     EXPECT_EQ(
         log.lines, QStringList({QStringLiteral("Status:File Uploaded: one.xml"), QStringLiteral("Single:one.xml,0")}));
     EXPECT_EQ(readFile(remote(QStringLiteral("single"), QStringLiteral("deep/one.xml"))), QByteArray("<urlset/>"));
@@ -364,14 +429,16 @@ TEST_F(AccountServers, ProbeMeasuresTheClockAndReadsTheSiteFile)
     curlFTPManager m;
     ManagerLog log(m);
     configure(m, 0, folder);
-    // The whole chain, each step on the calling thread.
+    // The whole chain, each step on the manager's multi handle.
     curlFTPGMTOffset probe;
+    m.configure(probe, 15);
+    probe.setEngine(m.queue());
     probe.setOptionURL(m.GetFTPURL());
-    probe.setOptionUsername(m.LoginName);
-    probe.setOptionPassword(m.Password);
     probe.myCaller = &m;
     m.TimeOffsetInHours = 99;
     probe.GetGMTOffset();
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.contains(QStringLiteral("ServerInfo")); }, 30s))
+        << linesOf(log);
     // Download progress shows "Getting Server Info" as often as it comes.
     log.lines.removeAll(QStringLiteral("Status:Getting Server Info"));
     EXPECT_EQ(log.lines,
@@ -390,48 +457,210 @@ TEST_F(AccountServers, ProbeMeasuresTheClockAndReadsTheSiteFile)
     m.GetRemotePagloomInfo();
     EXPECT_TRUE(log.lines.isEmpty());
     ASSERT_TRUE(TestSupport::waitFor([&log] { return log.contains(QStringLiteral("ServerInfo")); }, 30s))
-        << log.lines.join(QLatin1Char('\n')).toStdString();
+        << linesOf(log);
     EXPECT_EQ(m.PLSitename, QStringLiteral("Example"));
     EXPECT_EQ(m.TimeOffsetInHours, 0);
     EXPECT_FALSE(m.probe()->hasWorkThread());
 }
 
-// Without a system account: a server that stalls, and one that is not there.
-TEST(UploadFailures, AStalledTransferEnds)
+// Without a system account: servers that stall, trickle, refuse or are not
+// there, and scripted servers for what vsftpd will not do.
+
+// A server that stops taking the data, or takes a few hundred bytes a second
+// (which passes a limit of one byte a second, but not the minimum speed):
+// the transfer ends, the run with it.
+TEST(UploadFailures, StalledAndTricklingTransfersEnd)
 {
-    UploadServers::StallingFtpServer server;
-    ASSERT_TRUE(server.start());
-    QTemporaryDir dir;
-    const QString big = writeFile(dir.filePath(QStringLiteral("site/big.xml")), QByteArray(48 * 1024 * 1024, 'x'));
-    curlFTPManager m;
-    ManagerLog log(m);
-    m.Server = QStringLiteral("127.0.0.1");
-    m.Port = server.port();
-    m.LoginName = QStringLiteral("anyone");
-    m.Password = QStringLiteral("anything");
-    m.UsePassive = true;
-    m.StallSeconds = 2;
-    m.UploadFiles({big}, dir.filePath(QStringLiteral("site")), 2);
-    ASSERT_TRUE(waitForEnd(log, 60s)) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:28"))) << log.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,28")));
-    EXPECT_FALSE(m.isDoingSomething);
+    for (const qint64 rate : {0, 500}) {
+        UploadServers::SlowFtpServer server(rate);
+        ASSERT_TRUE(server.start());
+        QTemporaryDir dir;
+        const QString big = writeFile(dir.filePath(QStringLiteral("site/big.xml")), QByteArray(48 * 1024 * 1024, 'x'));
+        curlFTPManager m;
+        ManagerLog log(m);
+        m.Server = QStringLiteral("127.0.0.1");
+        m.Port = server.port();
+        m.UsePassive = true;
+        m.SpeedWindowSeconds = 2;
+        m.UploadFiles({big}, dir.filePath(QStringLiteral("site")), 2);
+        ASSERT_TRUE(waitForEnd(log, 60s)) << rate << linesOf(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:28"))) << rate << linesOf(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,28"))) << rate;
+        EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1"))) << rate;
+        EXPECT_FALSE(m.isDoingSomething);
+    }
 }
 
 TEST(UploadFailures, RetriesThreeTimesThenReportsTheFile)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir.filePath(QStringLiteral("site/a.xml")), "<x/>");
+    RefusingPort refusing;
     curlFTPManager m;
     ManagerLog log(m);
     m.Server = QStringLiteral("127.0.0.1");
-    m.Port = TestSupport::freePort(); // nothing listens there
+    m.Port = refusing.port();
     m.UsePassive = true;
     m.RetryPauseMs = 50;
     m.UploadFiles({file}, dir.filePath(QStringLiteral("site")), 2);
-    ASSERT_TRUE(waitForEnd(log, 30s)) << log.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
     EXPECT_EQ(log.count(QStringLiteral("Retry:0,7")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,7")));
     EXPECT_TRUE(log.contains(QStringLiteral("Incomplete:1")));
-    EXPECT_EQ(m.TimerPerform, nullptr);
+    EXPECT_FALSE(m.IsWorking());
+}
+
+class ScriptedServer : public ::testing::Test
+{
+protected:
+    void configure(curlFTPManager &m)
+    {
+        m.Server = QStringLiteral("127.0.0.1");
+        m.Port = server.port();
+        m.LoginName = QStringLiteral("bob");
+        m.Password = QStringLiteral("secret");
+        m.UsePassive = true;
+        m.RetryPauseMs = 50;
+    }
+    QStringList makeFiles(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files.append(
+                writeFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "file " + QByteArray::number(i)));
+        return files;
+    }
+    QString base() const { return dir.filePath(QStringLiteral("site")); }
+
+    FakeFtpServer server;
+    QTemporaryDir dir;
+};
+
+// A fatal result ends the run at once, and every file still has its outcome.
+TEST_F(ScriptedServer, ARefusedLoginGivesEveryFileItsOutcome)
+{
+    server.on(QStringLiteral("PASS"), [](FakeFtpServer &s, const QString &) { s.reply(QStringLiteral("530 No")); });
+    curlFTPManager m;
+    ManagerLog log(m);
+    configure(m);
+    m.UploadFiles(makeFiles(7), base(), 2);
+    ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("LoginFailed:0"))) << linesOf(log);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(log.count(QStringLiteral("Failed:%1,").arg(i)), 1) << i << linesOf(log);
+    EXPECT_EQ(log.lines.last(), QStringLiteral("Incomplete:7"));
+    EXPECT_FALSE(m.IsWorking());
+}
+
+// After a refused TYPE libcurl would reuse that connection as if the type
+// were set: every later file gets a connection of its own, and its TYPE.
+TEST_F(ScriptedServer, ARefusedTypeIsNotTakenForSet)
+{
+    bool refused = false;
+    server.on(QStringLiteral("TYPE"), [&refused](FakeFtpServer &s, const QString &) {
+        s.reply(refused ? QStringLiteral("200 Type set") : QStringLiteral("504 Not now"));
+        refused = true;
+    });
+    curlFTPManager m;
+    ManagerLog log(m);
+    configure(m);
+    m.UploadFiles(makeFiles(3), base(), 1);
+    ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed:0,17"))) << linesOf(log);
+    EXPECT_EQ(log.count(QStringLiteral("Uploaded:")), 2) << linesOf(log);
+    // Each STOR went on a session that had its TYPE I accepted.
+    int stores = 0;
+    for (int session = 0; session < server.sessions(); ++session) {
+        const QStringList commands = server.commandsOf(session);
+        const qsizetype storing = commands.filter(QRegularExpression(QStringLiteral("^STOR "))).size();
+        if (storing == 0)
+            continue;
+        ++stores;
+        EXPECT_EQ(storing, 1) << commands.join(QLatin1Char(',')).toStdString();
+        EXPECT_GE(commands.indexOf(QStringLiteral("TYPE I")), 0) << commands.join(QLatin1Char(',')).toStdString();
+        EXPECT_NE(session, 0) << server.transcript().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(stores, 2);
+}
+
+// The single transfer never holds the caller: against a server that never
+// greets, the call returns at once and the end comes with the connect limit.
+TEST_F(ScriptedServer, SingleTransferAgainstASilentServerReturnsAtOnce)
+{
+    server.greeting.clear();
+    curlFTPManager m;
+    ManagerLog log(m);
+    configure(m);
+    m.ConnectTimeoutSeconds = 1;
+    m.UploadFile(makeFiles(1).first(), QStringLiteral("f0.xml"));
+    EXPECT_TRUE(log.lines.isEmpty()) << linesOf(log);
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.hasPrefix(QStringLiteral("Single:")); }, 30s));
+    EXPECT_TRUE(log.contains(QStringLiteral("Single:f0.xml,28"))) << linesOf(log);
+}
+
+// libcurl waits within its call for the reply that ends a transfer: the
+// transfer thread does that waiting, and this thread, where the server runs,
+// stays free to send it.
+TEST_F(ScriptedServer, ASlowFinalReplyDoesNotHoldThisThread)
+{
+    server.on(QStringLiteral("STOR"), [](FakeFtpServer &s, const QString &argument) {
+        s.reply(QStringLiteral("150 Go ahead"));
+        Q_UNUSED(argument);
+        const auto reply = s.replyLater();
+        s.withData([&s, reply](QTcpSocket *data) {
+            QObject::connect(data, &QTcpSocket::disconnected, &s,
+                [&s, reply] { QTimer::singleShot(500, &s, [reply] { reply(QStringLiteral("226 Stored at last")); }); });
+        });
+    });
+    curlFTPManager m;
+    ManagerLog log(m);
+    configure(m);
+    m.UploadFiles(makeFiles(2), base(), 2);
+    ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
+}
+
+// The probe as a whole has a deadline: a server that keeps the site file
+// coming, slowly enough, does not hold it for good.
+TEST_F(ScriptedServer, TheProbeEndsAtItsDeadline)
+{
+    server.files.insert(QStringLiteral("/home/pl_siteInfo.xml"), QByteArray(100000, '<'));
+    server.on(QStringLiteral("RETR"), [](FakeFtpServer &s, const QString &) {
+        s.reply(QStringLiteral("150 Sending"));
+        s.withData([](QTcpSocket *data) {
+            auto *drip = new QTimer(data);
+            QObject::connect(drip, &QTimer::timeout, data, [data] { data->write("<"); });
+            drip->start(100);
+        });
+    });
+    curlFTPManager m;
+    ManagerLog log(m);
+    configure(m);
+    m.MinimumBytesPerSecond = 1;
+    m.ProbeDeadlineSeconds = 1;
+    m.GetRemotePagloomInfo();
+    ASSERT_TRUE(TestSupport::waitFor([&log] { return log.hasPrefix(QStringLiteral("ProtocolError:")); }, 30s))
+        << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("ProtocolError:28"))) << linesOf(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("ServerInfo")));
+}
+
+// IPv6: the address in brackets, passive connections by EPSV.
+TEST(UploadIPv6, FilesArriveOverLoopbackIPv6)
+{
+    FakeFtpServer server(QHostAddress(QHostAddress::LocalHostIPv6));
+    if (!server.isListening())
+        GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath(QStringLiteral("site/a.xml")), "<ipv6/>");
+    curlFTPManager m;
+    ManagerLog log(m);
+    m.Server = QStringLiteral("::1");
+    m.Port = server.port();
+    m.UsePassive = true;
+    m.UploadFiles({file}, dir.filePath(QStringLiteral("site")), 2);
+    ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);
+    EXPECT_EQ(server.files.value(QStringLiteral("/home/a.xml")), QByteArray("<ipv6/>"));
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("EPSV")));
 }

@@ -1,17 +1,32 @@
 #pragma once
 
-// FTP servers on loopback for the tests and benchmarks: vsftpd with a
-// configuration written for the run, a throw-away system account for its
-// password logins (made with useradd when running as root, removed with
-// userdel), and a CA with a server certificate for "localhost" made with the
-// openssl tool.
+// FTP and SSH servers on loopback for the tests and benchmarks: vsftpd with a
+// configuration written for the run, OpenSSH's sshd, a throw-away system
+// account for their password logins (made with useradd when running as
+// root, removed with userdel), and a CA with a server certificate for
+// "localhost" made with the openssl tool.
+//
+// Steady under parallel runs: every server binds port 0 and the port it got
+// is read back (from /proc for a server process, from our own listener for
+// sshd, which runs per connection); a server counts as up after a real
+// exchange (an FTP greeting and a reply to USER, an SSH banner). A server
+// dies with the test process that started it, its log stays in its own
+// folder, and accounts and folders carry the owning process's id and start
+// time, so that the leftovers of a killed run are removed at the next start
+// and never those of a run still going.
+
+#include <chrono>
+#include <memory>
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
-
-#include "TestSupport.h"
 
 namespace FtpTestServers
 {
@@ -25,7 +40,7 @@ bool writeFile(const QString &path, const QByteArray &content);
 QString randomText(int length);
 
 // A folder under /tmp that other users may pass through (a server's session
-// may run as the test account).
+// may run as the test account), named for this process.
 class OpenDir final
 {
 public:
@@ -37,8 +52,9 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A system account with a random name and password and a home folder of its
-// own, made when the tests run as root and removed again when this goes.
+// A system account with a name only tests use ("vmtest" and this process's
+// id and start time), a random password and a home folder of its own, made
+// when the tests run as root and removed again when this goes.
 class SystemAccount final
 {
 public:
@@ -52,6 +68,9 @@ public:
     QString name() const { return m_name; }
     QString password() const { return m_password; }
     QString home() const; // owned by the account
+
+    // Removes the accounts and folders of test processes that are gone.
+    static void removeLeftovers();
 
 private:
     OpenDir m_base;
@@ -69,6 +88,30 @@ struct Certificates {
 };
 bool makeCertificates(const QString &dir, Certificates &out, QString *whyNot = nullptr);
 
+// A server process of ours: it dies with the test process, writes its
+// output to `logFile`, and is stopped by its own pid.
+class ServerProcess final
+{
+public:
+    ~ServerProcess();
+    bool start(const QString &program, const QStringList &arguments, const QString &logFile,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    void stop();
+    qint64 pid() const { return m_pid; }
+    // The port the process listens on, once it does; 0 after the time is up.
+    quint16 waitForListeningPort(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+    QString output() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    qint64 m_pid = 0;
+    QString m_logFile;
+};
+
+// True once an FTP server on the port has greeted with 220 and answered
+// USER: the way a client sees that it is up.
+bool answersFtp(quint16 port, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 class Vsftpd final
 {
 public:
@@ -80,8 +123,6 @@ public:
     struct Options {
         Mode mode = Mode::LocalUser;
         int maxPerIp = 0; // 0: no limit
-        // Passive data connections on this many ports from a free one; 0 leaves them to vsftpd.
-        int passivePorts = 0;
         // With TLS: data connections need TLS too, resuming the control connection's session.
         bool tlsData = false;
         // With TLS: at most TLS 1.2. vsftpd 3.0.3 truncates uploads made over
@@ -95,7 +136,7 @@ public:
     // Returns false with the reason in whyNot.
     bool start(const Options &options, QString *whyNot = nullptr);
     void stop() { m_server.stop(); }
-    quint16 port() const { return m_server.port(); }
+    quint16 port() const { return m_port; }
     // The anonymous upload folder (Mode::Anonymous).
     QString root() const;
     const Certificates &certificates() const { return m_certs; }
@@ -107,6 +148,31 @@ public:
 private:
     OpenDir m_dir;
     Certificates m_certs;
-    TestSupport::ServerProcess m_server;
+    ServerProcess m_server;
+    quint16 m_port = 0;
+};
+
+// OpenSSH's sshd with internal-sftp and a host key made for the run. It runs
+// per connection (sshd -i), behind a listener of ours on port 0: the event
+// loop must run for connections to be taken.
+class Sshd final : public QObject
+{
+    Q_OBJECT
+public:
+    ~Sshd() override;
+    bool start(const QString &allowedUser, QString *whyNot = nullptr);
+    quint16 port() const { return m_listener ? m_listener->serverPort() : 0; }
+    // The host key's line for known_hosts ("[127.0.0.1]:port type base64").
+    QString knownHostsLine() const;
+    QString hostKeyFile() const { return m_dir.path() + QStringLiteral("/hostkey"); }
+    QString log() const;
+
+private:
+    void serve(qintptr descriptor);
+
+    OpenDir m_dir;
+    QString m_config;
+    std::unique_ptr<QTcpServer> m_listener;
+    QList<QProcess *> m_sessions;
 };
 } // namespace FtpTestServers

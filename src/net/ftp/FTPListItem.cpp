@@ -16,13 +16,20 @@ int leadingInt(const QString &text)
 }
 
 // Builds a date from parts; a day beyond the month's end is pulled back to
-// its last day instead of rolling into the next month.
-QDateTime makeDate(int year, int month, int day, int hour, int minute, int second)
+// its last day instead of rolling into the next month. Kept as date and time
+// fields: a QDateTime in local time asks the system's time zone each time it
+// is made, which a listing of many lines cannot afford.
+QDate makeDay(int year, int month, int day)
 {
     month = qBound(1, month, 12);
     const QDate first(year, month, 1);
     day = qBound(1, day, first.isValid() ? first.daysInMonth() : 28);
-    return QDateTime(QDate(year, month, day), QTime(qBound(0, hour, 23), qBound(0, minute, 59), second));
+    return QDate(year, month, day);
+}
+
+QTime makeTime(int hour, int minute, int second)
+{
+    return QTime(qBound(0, hour, 23), qBound(0, minute, 59), second);
 }
 
 bool isWholeNumber(const QString &field)
@@ -37,7 +44,13 @@ bool isWholeNumber(const QString &field)
 }
 } // namespace
 
-FTPListItem::FTPListItem() : myDate(QDateTime::currentDateTime()) { }
+FTPListItem::FTPListItem() = default;
+
+QDateTime FTPListItem::LastModified() const
+{
+    // Without a date of its own an entry counts as made now.
+    return myDay.isValid() ? QDateTime(myDay, myClock) : QDateTime::currentDateTime();
+}
 
 FTPListItem::FTPListItem(const QString &line, const QString &base, const QDateTime &now) : FTPListItem()
 {
@@ -106,15 +119,16 @@ void FTPListItem::UnixListing(const QDateTime &now)
     // Split at every blank: two blanks give an empty field, so the name's own
     // runs of blanks survive the rejoin below.
     const QStringList fields = myText.split(QLatin1Char(' '));
+    // The first field that names a month.
     qsizetype monthColumn = -1;
     int month = 0;
-    for (int m = 0; m < 12; ++m) {
-        for (qsizetype i = 0; i < fields.size(); ++i) {
+    for (qsizetype i = 0; i < fields.size() && monthColumn < 0; ++i) {
+        if (fields.at(i).size() != 3)
+            continue;
+        for (int m = 0; m < 12; ++m) {
             if (fields.at(i).compare(QLatin1String(kMonths[m]), Qt::CaseInsensitive) == 0) {
-                if (monthColumn < 0 || i < monthColumn) {
-                    monthColumn = i;
-                    month = m + 1;
-                }
+                monthColumn = i;
+                month = m + 1;
                 break;
             }
         }
@@ -199,11 +213,13 @@ void FTPListItem::UnixListing(const QDateTime &now)
         }
         nameParts.append(field);
     }
-    myDate = makeDate(year, month, day, hour, minute, now.time().second());
+    myDay = makeDay(year, month, day);
+    myClock = makeTime(hour, minute, now.time().second());
     // A date shown without a year lies within the last twelve months. A day
     // of slack keeps a server clock or zone a few hours ahead in this year.
-    if (withoutYear && myDate > now.addDays(1))
-        myDate = makeDate(year - 1, month, day, hour, minute, now.time().second());
+    const QDate limit = now.date().addDays(1);
+    if (withoutYear && (myDay > limit || (myDay == limit && myClock > now.time())))
+        myDay = makeDay(year - 1, month, day);
     myName = nameParts.join(QLatin1Char(' '));
     const qsizetype arrow = myName.indexOf(QLatin1String(" -> "), 0, Qt::CaseInsensitive);
     if (arrow >= 0) {
@@ -254,7 +270,8 @@ void FTPListItem::DOSListing(const QDateTime &now)
     } else if (hour == 12) {
         hour = 0;
     }
-    myDate = makeDate(year, datePart(0), datePart(1), hour, minute, now.time().second());
+    myDay = makeDay(year, datePart(0), datePart(1));
+    myClock = makeTime(hour, minute, now.time().second());
     Finish();
 }
 

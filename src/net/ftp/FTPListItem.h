@@ -32,7 +32,8 @@ public:
     QString base() const { return myBase; }
     double Size() const { return mySize; }
     qint64 Count() const { return myCount; }
-    QDateTime LastModified() const { return myDate; }
+    // Local time.
+    QDateTime LastModified() const;
     bool IsValid() const { return myValid; }
     bool IsDirectory() const;
     bool IsFile() const;
@@ -56,7 +57,8 @@ private:
     QString myGroup;
     double mySize = 0;
     QString myPermissions;
-    QDateTime myDate;
+    QDate myDay;
+    QTime myClock;
     qint64 myCount = 0;
     bool myValid = false;
     QString myType;

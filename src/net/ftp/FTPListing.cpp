@@ -22,34 +22,67 @@ FTPListing::FTPListing(const FTPListing &source, bool visible)
 
 void FTPListing::Parse(const QString &text, const QDateTime &now)
 {
+    begin(now);
+    addText(text);
+    finish();
+}
+
+void FTPListing::begin(const QDateTime &now)
+{
     myItems.clear();
     myRejected.clear();
-    myText = text;
+    myText.clear();
+    myPartial.clear();
+    myValid = false;
+    myNow = now;
+}
+
+void FTPListing::addText(QStringView text)
+{
+    myText += text;
     // Lines end at LF or CR LF only: a lone CR belongs to the name it stands
     // in, and must not split one entry into two.
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const QString base = myPath.startsWith(QLatin1Char('/')) ? myPath : QString();
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        auto item = std::make_shared<FTPListItem>(line, base, now);
-        if (item->IsValid()) {
-            myItems.append(item);
-            myValid = true;
-            continue;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            break;
+        if (myPartial.isEmpty()) {
+            addLine(text.mid(start, end - start).toString());
+        } else {
+            myPartial += text.mid(start, end - start);
+            addLine(std::exchange(myPartial, QString()));
         }
-        RuntimeExceptionPlus::DebugLog(QStringLiteral("FTPListing.Parse: newItem is not valid: ") + line);
-        // The whole text goes to the log once only: a listing of many odd
-        // lines must not copy itself into the log once per line.
-        if (myRejected.isEmpty()) {
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("myPath: ") + myPath);
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("Line Count: ") + QString::number(lines.size()));
-            RuntimeExceptionPlus::DebugLog(QStringLiteral("Data: ") + text);
-        }
-        myRejected.append(line);
+        start = end + 1;
     }
+    myPartial += text.mid(start);
+}
+
+void FTPListing::finish()
+{
+    if (!myPartial.isEmpty())
+        addLine(std::exchange(myPartial, QString()));
+}
+
+void FTPListing::addLine(QString line)
+{
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (line.isEmpty())
+        return;
+    const QString base = myPath.startsWith(QLatin1Char('/')) ? myPath : QString();
+    auto item = std::make_shared<FTPListItem>(line, base, myNow);
+    if (item->IsValid()) {
+        myItems.append(item);
+        myValid = true;
+        return;
+    }
+    // Only the first unreadable line goes to the log: a listing of many odd
+    // lines must not copy itself into the log line by line.
+    if (myRejected.isEmpty())
+        RuntimeExceptionPlus::DebugLog(
+            QStringLiteral("FTPListing: a line in no known layout, in ") + myPath + QStringLiteral(": ") + line);
+    myRejected.append(line);
 }
 
 FTPListItemPtr FTPListing::Item(qint64 index) const

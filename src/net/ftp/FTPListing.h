@@ -24,6 +24,11 @@ public:
     FTPListing(const FTPListing &source, bool visible);
 
     void Parse(const QString &text, const QDateTime &now = QDateTime::currentDateTime());
+    // The same in pieces, for a listing read as it arrives: begin, the text
+    // in pieces of any size, finish.
+    void begin(const QDateTime &now = QDateTime::currentDateTime());
+    void addText(QStringView text);
+    void finish();
 
     QString Path() const { return myPath; }
     void setPath(const QString &path) { myPath = path; }
@@ -42,12 +47,16 @@ public:
     QStringList RejectedLines() const { return myRejected; }
 
 private:
+    void addLine(QString line);
+
     QList<FTPListItemPtr> myItems;
     QString myPath;
     QString myText;
     bool myValid = false;
     QStringList myRejected;
     QStringConverter::Encoding myEncoding = QStringConverter::Latin1;
+    QString myPartial;
+    QDateTime myNow;
 };
 
 using FTPListingPtr = std::shared_ptr<FTPListing>;

@@ -106,6 +106,14 @@ void FTPSocket::setMinimumTransferSpeed(qint64 bytesPerSecond, int windowSeconds
     mySpeedWindowSeconds = qMax(1, windowSeconds);
 }
 
+void FTPSocket::setEncoding(QStringConverter::Encoding value)
+{
+    myEncoding = value;
+    myReader.setEncoding(value);
+    if (myStatus)
+        myStatus->setEncoding(value);
+}
+
 bool FTPSocket::IsConnected() const
 {
     return myControl && myControl->state() == QAbstractSocket::ConnectedState;
@@ -118,6 +126,7 @@ void FTPSocket::Initialize()
     WillBeDestroyed = false;
     ClearProperties();
     myStatus = std::make_shared<FTPStatus>();
+    myStatus->setEncoding(myEncoding);
     myTimer = new FTPTimer(this);
     if (myTimeout == 0)
         myTimeout = 60;

@@ -108,7 +108,7 @@ public:
     // fails its transfer (1 KiB per second over 30 seconds when not set).
     void setMinimumTransferSpeed(qint64 bytesPerSecond, int windowSeconds);
     QStringConverter::Encoding Encoding() const { return myEncoding; }
-    void setEncoding(QStringConverter::Encoding value) { myEncoding = value; }
+    void setEncoding(QStringConverter::Encoding value);
     bool UsePassive() const { return !myPort; }
     void setUsePassive(bool value) { myPort = !value; }
     QString AnonymousPassword() const { return myAnonymousPassword; }

@@ -5,6 +5,7 @@
 // current remote directory). Reading a missing entry stores its default.
 
 #include <QString>
+#include <QStringConverter>
 #include <QVariant>
 #include <QVariantHash>
 
@@ -25,6 +26,12 @@ public:
     void setTransferMax(double value) { Set(QStringLiteral("TransferMax"), value); }
     QString CurrentDirectory() { return Retrieve(QStringLiteral("CurrentDirectory"), QString()).toString(); }
     void setCurrentDirectory(const QString &value) { Set(QStringLiteral("CurrentDirectory"), value); }
+    // The session's text encoding, which listings are read in.
+    QStringConverter::Encoding Encoding()
+    {
+        return QStringConverter::Encoding(Retrieve(QStringLiteral("Encoding"), int(QStringConverter::Latin1)).toInt());
+    }
+    void setEncoding(QStringConverter::Encoding value) { Set(QStringLiteral("Encoding"), int(value)); }
 
 private:
     QVariantHash m_values;

@@ -89,3 +89,19 @@ bool FTPTransfer::commitFile()
     m_replacement.reset();
     return true;
 }
+
+void FTPTransfer::setListing(const std::shared_ptr<FTPListing> &listing, QStringConverter::Encoding encoding)
+{
+    m_listing = listing;
+    m_decoder = std::make_unique<QStringDecoder>(encoding);
+    if (m_listing) {
+        m_listing->setEncoding(encoding);
+        m_listing->begin();
+    }
+}
+
+void FTPTransfer::addListingBytes(const QByteArray &bytes)
+{
+    if (m_listing && m_decoder)
+        m_listing->addText(QString(m_decoder->decode(bytes)));
+}

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include "net/ftp/FTPCommand.h"
+#include "net/ftp/FTPListing.h"
 
 class FTPTransfer final : public FTPCommand
 {
@@ -40,6 +42,11 @@ public:
     bool Appending() const { return m_appending; }
     void setAppending(bool appending) { m_appending = appending; }
 
+    // A listing read as its bytes arrive (text mode, host line ends), in the
+    // session's encoding, rather than gathered and read at the end.
+    void setListing(const std::shared_ptr<FTPListing> &listing, QStringConverter::Encoding encoding);
+    std::shared_ptr<FTPListing> listing() const { return m_listing; }
+    void addListingBytes(const QByteArray &bytes);
     // Appends received bytes to the local file; false when it cannot be written.
     bool appendToFile(const QByteArray &bytes);
     // Makes the downloaded file final. False, with errorText(), when it fails.
@@ -61,6 +68,8 @@ private:
     std::unique_ptr<QSaveFile> m_replacement;
     std::unique_ptr<QFile> m_append;
     QString m_error;
+    std::shared_ptr<FTPListing> m_listing;
+    std::unique_ptr<QStringDecoder> m_decoder;
 };
 
 using FTPTransferPtr = std::shared_ptr<FTPTransfer>;

@@ -35,10 +35,12 @@ FTPListingPtr ListAction::Listing() const
     return std::any_cast<FTPListingPtr>(Result());
 }
 
-FTPTransferPtr ListAction::listTransfer()
+FTPTransferPtr ListAction::listTransfer(FTPStatus &status)
 {
     myTransfer = myAll ? std::make_shared<FTPTransfer>(QStringLiteral("LIST"), QStringLiteral("-a"))
                        : std::make_shared<FTPTransfer>(QStringLiteral("LIST"), false);
+    myTransfer->setIsText(true);
+    myTransfer->setListing(std::make_shared<FTPListing>(status.CurrentDirectory()), status.Encoding());
     return myTransfer;
 }
 
@@ -53,7 +55,7 @@ FTPCommandPtr ListAction::SendCommand(FTPStatus &status, QString &message)
     message = transferMessage();
     if (myPath.isEmpty() || myPath == status.CurrentDirectory()) {
         setStep(Step::List);
-        return listTransfer();
+        return listTransfer(status);
     }
     setStep(Step::Cwd);
     message = QStringLiteral("Changing Directories");
@@ -69,7 +71,7 @@ bool ListAction::GotResponse(
         if (reply->Code() == 250) {
             message = transferMessage();
             setStep(Step::List);
-            next = listTransfer();
+            next = listTransfer(status);
             return true;
         }
         RuntimeExceptionPlus::DebugLog(
@@ -84,8 +86,9 @@ bool ListAction::GotResponse(
             return false;
         }
         if (FTPModule::EndsTransfer(reply->Code())) {
-            auto listing = std::make_shared<FTPListing>(status.CurrentDirectory(), reply->DataText());
-            listing->setEncoding(reply->DataEncoding());
+            // Read as it arrived; the end of a last line without LF remains.
+            const std::shared_ptr<FTPListing> listing = myTransfer->listing();
+            listing->finish();
             setResult(listing);
             return false;
         }

@@ -28,7 +28,7 @@ protected:
         QString &message) override;
 
 private:
-    FTPTransferPtr listTransfer();
+    FTPTransferPtr listTransfer(FTPStatus &status);
     QString transferMessage() const;
 
     QString myPath;

@@ -28,8 +28,8 @@ protected:
 // The host's own line end for text-mode downloads.
 const QByteArray kNativeLineEnd("\n");
 // Read at most this much per wake-up, so one turn of the event loop stays short
-// however fast the server sends.
-constexpr qint64 kReadChunk = 256 * 1024;
+// however fast the server sends (a listing is read as it comes).
+constexpr qint64 kReadChunk = 64 * 1024;
 } // namespace
 
 TransferSocket::TransferSocket(const FTPTransferPtr &transfer, FTPSocket *owner, double bufferSize)
@@ -340,7 +340,12 @@ void TransferSocket::Process(const QByteArray &bytes)
         if (myHeldCR)
             text.chop(1);
         text.replace("\r\n", kNativeLineEnd);
-        myBuffer.append(text);
+        // A listing is read as it comes, a piece at a time, so that no turn
+        // of the event loop reads a whole large one.
+        if (myTransfer->listing())
+            myTransfer->addListingBytes(text);
+        else
+            myBuffer.append(text);
     }
     if (myBuffer.size() >= myBufferSize)
         Commit(false);
@@ -350,7 +355,10 @@ void TransferSocket::Commit(bool final)
 {
     if (final && myHeldCR) {
         // A CR at the very end of the data is a lone CR, kept as received.
-        myBuffer.append('\r');
+        if (myTransfer && myTransfer->listing())
+            myTransfer->addListingBytes("\r");
+        else
+            myBuffer.append('\r');
         myHeldCR = false;
     }
     if (!myTransfer || !myTransfer->UsingFile() || myTransfer->Upload() || myBuffer.isEmpty())

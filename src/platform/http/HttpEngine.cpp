@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QThread>
 
 #include "platform/http/HttpTransfer.h"
@@ -25,18 +24,12 @@ void initCurlOnce()
 }
 } // namespace
 
-// The notifiers of one socket that libcurl asked us to watch.
-struct Engine::SocketWatch {
-    QSocketNotifier *read = nullptr;
-    QSocketNotifier *write = nullptr;
-};
-
-Engine::Engine(QObject *parent) : QObject(parent)
+Engine::Engine(QObject *parent)
+    : QObject(parent), m_sockets(this, [this](curl_socket_t socket, int events) { drive(socket, events); })
 {
     initCurlOnce();
     m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Engine::socketCallback);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_sockets.setMulti(m_multi);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Engine::timerCallback);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     // Parallel requests to one host each get their own connection at once,
@@ -61,8 +54,6 @@ Engine::~Engine()
     curl_multi_cleanup(m_multi);
     for (CURL *easy : std::as_const(m_spareHandles))
         curl_easy_cleanup(easy);
-    // The notifiers are children of the engine and go with it.
-    qDeleteAll(m_idleWatches);
 }
 
 Engine *Engine::instance()
@@ -167,16 +158,6 @@ void Engine::scheduleDispatch()
         Qt::QueuedConnection);
 }
 
-int Engine::socketCallback(CURL *, curl_socket_t socket, int what, void *engine, void *watch) noexcept
-{
-    try {
-        static_cast<Engine *>(engine)->watchSocket(socket, what, static_cast<SocketWatch *>(watch));
-    } catch (...) {
-        return -1;
-    }
-    return 0;
-}
-
 int Engine::timerCallback(CURLM *, long timeoutMs, void *engine) noexcept
 {
     auto *self = static_cast<Engine *>(engine);
@@ -185,51 +166,6 @@ int Engine::timerCallback(CURLM *, long timeoutMs, void *engine) noexcept
     else
         self->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
     return 0;
-}
-
-void Engine::watchSocket(curl_socket_t socket, int what, SocketWatch *watch)
-{
-    if (what == CURL_POLL_REMOVE) {
-        if (watch) {
-            // libcurl lets go of a kept-alive connection between two requests
-            // and takes it up again for the next: the notifiers stay, disabled,
-            // for the next socket of that number. Never deleted here: one may
-            // be the notifier whose signal is running now.
-            for (QSocketNotifier *n : {watch->read, watch->write}) {
-                if (n)
-                    n->setEnabled(false);
-            }
-            if (SocketWatch *stale = m_idleWatches.take(socket)) {
-                for (QSocketNotifier *n : {stale->read, stale->write}) {
-                    if (n)
-                        n->deleteLater();
-                }
-                delete stale;
-            }
-            m_idleWatches.insert(socket, watch);
-        }
-        return;
-    }
-    if (!watch) {
-        watch = m_idleWatches.take(socket);
-        if (!watch)
-            watch = new SocketWatch;
-        curl_multi_assign(m_multi, socket, watch);
-    }
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && !watch->read) {
-        watch->read = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
-        connect(watch->read, &QSocketNotifier::activated, this, [this, socket] { drive(socket, CURL_CSELECT_IN); });
-    }
-    if (wantWrite && !watch->write) {
-        watch->write = new QSocketNotifier(qintptr(socket), QSocketNotifier::Write, this);
-        connect(watch->write, &QSocketNotifier::activated, this, [this, socket] { drive(socket, CURL_CSELECT_OUT); });
-    }
-    if (watch->read)
-        watch->read->setEnabled(wantRead);
-    if (watch->write)
-        watch->write->setEnabled(wantWrite);
 }
 
 void Engine::drive(curl_socket_t socket, int events)

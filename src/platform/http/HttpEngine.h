@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/http/CurlSocketWatch.h"
+
 namespace Http
 {
 class Transfer;
@@ -37,7 +39,6 @@ public:
 
 private:
     friend class Transfer;
-    struct SocketWatch;
 
     // An easy handle with every option at its default: one given back
     // before, or a new one; nullptr when libcurl cannot make one.
@@ -52,9 +53,7 @@ private:
     void watchStall();
     void checkStalls();
 
-    static int socketCallback(CURL *easy, curl_socket_t socket, int what, void *engine, void *watch) noexcept;
     static int timerCallback(CURLM *multi, long timeoutMs, void *engine) noexcept;
-    void watchSocket(curl_socket_t socket, int what, SocketWatch *watch);
     void drive(curl_socket_t socket, int events);
     void collectFinished();
     void dispatch();
@@ -67,8 +66,7 @@ private:
     QList<Transfer *> m_active;
     QList<QPointer<Transfer>> m_pending;
     bool m_dispatchQueued = false;
-    // Watches of sockets libcurl does not watch now, by socket number.
-    QHash<curl_socket_t, SocketWatch *> m_idleWatches;
+    CurlSocketWatch m_sockets;
     // Handles of finished transfers, reset, for the next ones: making and
     // freeing one per request costs more than resetting it.
     QList<CURL *> m_spareHandles;

@@ -2,62 +2,97 @@
 
 #include <sys/socket.h>
 
-#include <QRegularExpression>
 #include <QTimer>
 
 FakeFtpServer::FakeFtpServer(const QHostAddress &address)
 {
     m_server.listen(address, 0);
     connect(&m_server, &QTcpServer::newConnection, this, &FakeFtpServer::onConnection);
-    connect(&m_dataServer, &QTcpServer::newConnection, this, [this] {
-        QTcpSocket *socket = m_dataServer.nextPendingConnection();
-        if (m_data) {
-            socket->abort();
-            return;
-        }
-        m_data = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [this] { m_upload.append(m_data->readAll()); });
-        runPendingData();
-    });
 }
 
 FakeFtpServer::~FakeFtpServer() = default;
 
+QStringList FakeFtpServer::transcript() const
+{
+    QStringList out;
+    for (const Line &line : m_transcript)
+        out.append(line.text);
+    return out;
+}
+
 QStringList FakeFtpServer::commands() const
 {
     QStringList out;
-    for (const QString &line : m_transcript) {
-        if (line.startsWith(QLatin1String("C: ")))
-            out.append(line.mid(3));
+    for (const Line &line : m_transcript) {
+        if (line.text.startsWith(QLatin1String("C: ")))
+            out.append(line.text.mid(3));
     }
     return out;
 }
 
+QStringList FakeFtpServer::commandsOf(int session) const
+{
+    QStringList out;
+    for (const Line &line : m_transcript) {
+        if (line.session == session && line.text.startsWith(QLatin1String("C: ")))
+            out.append(line.text.mid(3));
+    }
+    return out;
+}
+
+void FakeFtpServer::enter(Session *session)
+{
+    if (m_current == session)
+        return;
+    if (m_current)
+        m_current->cwd = cwd;
+    m_current = session;
+    cwd = session->cwd;
+}
+
 void FakeFtpServer::onConnection()
 {
-    QTcpSocket *socket = m_server.nextPendingConnection();
-    if (m_client) {
-        socket->abort();
-        return;
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto session = std::make_unique<Session>();
+        session->number = int(m_sessions.size());
+        session->client = socket;
+        session->cwd = QStringLiteral("/home");
+        Session *raw = session.get();
+        m_sessions.push_back(std::move(session));
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onLine(raw); });
+        enter(raw);
+        for (const QString &line : greeting)
+            reply(line);
     }
-    m_client = socket;
-    connect(socket, &QTcpSocket::readyRead, this, &FakeFtpServer::onLine);
-    for (const QString &line : greeting)
-        reply(line);
 }
 
 void FakeFtpServer::reply(const QString &text)
 {
-    m_transcript.append(QStringLiteral("S: ") + text);
-    if (m_client)
-        m_client->write(text.toUtf8() + "\r\n");
+    if (!m_current)
+        return;
+    m_transcript.append({m_current->number, QStringLiteral("S: ") + text});
+    if (m_current->client)
+        m_current->client->write(text.toUtf8() + "\r\n");
+}
+
+std::function<void(const QString &)> FakeFtpServer::replyLater()
+{
+    Session *session = m_current;
+    return [this, session](const QString &text) {
+        if (!session)
+            return;
+        enter(session);
+        reply(text);
+    };
 }
 
 void FakeFtpServer::replyRaw(const QByteArray &bytes)
 {
-    m_transcript.append(QStringLiteral("S: ") + QString::fromUtf8(bytes));
-    if (m_client)
-        m_client->write(bytes);
+    if (!m_current)
+        return;
+    m_transcript.append({m_current->number, QStringLiteral("S: ") + QString::fromUtf8(bytes)});
+    if (m_current->client)
+        m_current->client->write(bytes);
 }
 
 void FakeFtpServer::resetConnection(QTcpSocket *socket)
@@ -67,24 +102,10 @@ void FakeFtpServer::resetConnection(QTcpSocket *socket)
     socket->abort();
 }
 
-void FakeFtpServer::connectActive()
-{
-    if (m_activePort == 0)
-        return;
-    auto *socket = new QTcpSocket(this);
-    m_activePort = 0;
-    connect(socket, &QTcpSocket::connected, this, [this, socket] {
-        m_data = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [this] { m_upload.append(m_data->readAll()); });
-        runPendingData();
-    });
-    socket->connectToHost(m_activeAddress, m_activeTarget);
-}
-
 void FakeFtpServer::closeControl()
 {
-    if (m_client)
-        m_client->disconnectFromHost();
+    if (m_current && m_current->client)
+        m_current->client->disconnectFromHost();
 }
 
 QString FakeFtpServer::absolute(const QString &path) const
@@ -94,66 +115,115 @@ QString FakeFtpServer::absolute(const QString &path) const
     return (cwd.endsWith(QLatin1Char('/')) ? cwd : cwd + QLatin1Char('/')) + path;
 }
 
-void FakeFtpServer::onLine()
+void FakeFtpServer::onLine(Session *session)
 {
-    m_input.append(m_client->readAll());
+    if (!session->client)
+        return;
+    session->input.append(session->client->readAll());
     for (;;) {
-        const qsizetype end = m_input.indexOf("\r\n");
+        const qsizetype end = session->input.indexOf("\r\n");
         if (end < 0)
             return;
-        const QString line = QString::fromUtf8(m_input.left(end));
-        m_input.remove(0, end + 2);
-        m_transcript.append(QStringLiteral("C: ") + line);
+        const QString line = QString::fromUtf8(session->input.left(end));
+        session->input.remove(0, end + 2);
+        enter(session);
+        m_transcript.append({session->number, QStringLiteral("C: ") + line});
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         handle(blank < 0 ? line.toUpper() : line.left(blank).toUpper(), blank < 0 ? QString() : line.mid(blank + 1));
-        if (!m_client)
+        if (!session->client)
             return;
     }
 }
 
 void FakeFtpServer::withData(std::function<void(QTcpSocket *)> action)
 {
-    m_pendingData = std::move(action);
+    if (!m_current)
+        return;
+    m_current->pendingData = std::move(action);
     runPendingData();
 }
 
 void FakeFtpServer::runPendingData()
 {
-    if (!m_pendingData || !m_data)
+    Session *session = m_current;
+    if (!session || !session->pendingData || !session->data)
         return;
-    auto action = std::move(m_pendingData);
-    m_pendingData = nullptr;
-    action(m_data);
+    auto action = std::move(session->pendingData);
+    session->pendingData = nullptr;
+    action(session->data);
 }
 
 void FakeFtpServer::sendDataAndClose(const QByteArray &bytes, const QString &finalReply)
 {
-    withData([this, bytes, finalReply](QTcpSocket *data) {
+    Session *session = m_current;
+    withData([this, session, bytes, finalReply](QTcpSocket *data) {
         data->write(bytes);
         data->disconnectFromHost();
-        m_data = nullptr;
+        session->data = nullptr;
         if (!finalReply.isEmpty()) {
             // After the data has left, as a real server answers.
-            QTimer::singleShot(30, this, [this, finalReply] { reply(finalReply); });
+            QTimer::singleShot(30, this, [this, session, finalReply] {
+                enter(session);
+                reply(finalReply);
+            });
         }
     });
 }
 
+void FakeFtpServer::acceptData(Session *session)
+{
+    while (QTcpSocket *socket = session->dataServer->nextPendingConnection()) {
+        if (session->data) {
+            socket->abort();
+            continue;
+        }
+        session->data = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [session] {
+            if (session->data)
+                session->upload.append(session->data->readAll());
+        });
+        enter(session);
+        runPendingData();
+    }
+}
+
 void FakeFtpServer::openPassive(bool extended)
 {
-    m_dataServer.close();
-    m_data = nullptr;
-    m_upload.clear();
-    m_dataServer.listen(m_server.serverAddress(), 0);
-    const quint16 p = m_dataServer.serverPort();
+    Session *session = m_current;
+    session->data = nullptr;
+    session->upload.clear();
+    session->dataServer = std::make_unique<QTcpServer>();
+    session->dataServer->listen(m_server.serverAddress(), 0);
+    connect(session->dataServer.get(), &QTcpServer::newConnection, this, [this, session] { acceptData(session); });
+    const quint16 p = session->dataServer->serverPort();
     if (extended)
         reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(p));
     else
         reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).").arg(passiveHost).arg(p / 256).arg(p % 256));
 }
 
+void FakeFtpServer::connectActive()
+{
+    Session *session = m_current;
+    if (session->activePort == 0)
+        return;
+    auto *socket = new QTcpSocket(this);
+    const quint16 port = std::exchange(session->activePort, 0);
+    connect(socket, &QTcpSocket::connected, this, [this, session, socket] {
+        session->data = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [session] {
+            if (session->data)
+                session->upload.append(session->data->readAll());
+        });
+        enter(session);
+        runPendingData();
+    });
+    socket->connectToHost(session->activeAddress, port);
+}
+
 void FakeFtpServer::handle(const QString &verb, const QString &argument)
 {
+    Session *session = m_current;
     if (verb == QLatin1String("LIST") || verb == QLatin1String("RETR") || verb == QLatin1String("STOR"))
         connectActive();
     if (m_handlers.contains(verb)) {
@@ -184,27 +254,18 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
         openPassive(false);
     } else if (verb == QLatin1String("EPSV")) {
         openPassive(true);
-    } else if (verb == QLatin1String("PORT")) {
+    } else if (verb == QLatin1String("PORT") || verb == QLatin1String("EPRT")) {
+        // "h1,h2,h3,h4,p1,p2", or "|2|::1|port|"
         const QStringList n = argument.split(QLatin1Char(','));
-        if (n.size() != 6) {
-            reply(QStringLiteral("501 Bad PORT"));
-            return;
-        }
-        m_activeAddress = QHostAddress(n.mid(0, 4).join(QLatin1Char('.')));
-        m_activeTarget = quint16(n.at(4).toInt() * 256 + n.at(5).toInt());
-        m_activePort = m_activeTarget;
-        reply(QStringLiteral("200 PORT ok"));
-    } else if (verb == QLatin1String("EPRT")) {
-        // |2|::1|port|
         const QStringList f = argument.split(argument.left(1));
-        if (f.size() < 4) {
-            reply(QStringLiteral("501 Bad EPRT"));
+        const bool port = verb == QLatin1String("PORT");
+        if ((port && n.size() != 6) || (!port && f.size() < 4)) {
+            reply(QStringLiteral("501 Bad ") + verb);
             return;
         }
-        m_activeAddress = QHostAddress(f.at(2));
-        m_activeTarget = quint16(f.at(3).toInt());
-        m_activePort = m_activeTarget;
-        reply(QStringLiteral("200 EPRT ok"));
+        session->activeAddress = QHostAddress(port ? n.mid(0, 4).join(QLatin1Char('.')) : f.at(2));
+        session->activePort = quint16(port ? n.at(4).toInt() * 256 + n.at(5).toInt() : f.at(3).toInt());
+        reply(QStringLiteral("200 ") + verb + QStringLiteral(" ok"));
     } else if (verb == QLatin1String("LIST")) {
         reply(QStringLiteral("150 Here comes the listing"));
         sendDataAndClose(listings.value(cwd, listing), QStringLiteral("226 Done"));
@@ -219,11 +280,12 @@ void FakeFtpServer::handle(const QString &verb, const QString &argument)
     } else if (verb == QLatin1String("STOR")) {
         const QString path = absolute(argument);
         reply(QStringLiteral("150 Go ahead"));
-        withData([this, path](QTcpSocket *data) {
-            auto finish = [this, path, data] {
-                m_upload.append(data->readAll());
-                files.insert(path, m_upload);
-                m_data = nullptr;
+        withData([this, session, path](QTcpSocket *data) {
+            auto finish = [this, session, path, data] {
+                session->upload.append(data->readAll());
+                files.insert(path, session->upload);
+                session->data = nullptr;
+                enter(session);
                 reply(QStringLiteral("226 Stored"));
             };
             if (data->state() != QAbstractSocket::ConnectedState)

@@ -10,20 +10,15 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 
 const char *const kPyftpdlibScript = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-port, root, user, password, tls, cert, key, low = sys.argv[1:9]
+root, user, password = sys.argv[1:4]
 auth = DummyAuthorizer()
 auth.add_user(user, password, root, perm="elradfmwMT")
-handler = TLS_FTPHandler if tls == "1" else FTPHandler
-if tls == "1":
-    handler.certfile = cert
-    handler.keyfile = key
-    handler.tls_control_required = True
-    handler.tls_data_required = True
+handler = FTPHandler
 handler.authorizer = auth
-handler.passive_ports = range(int(low), int(low) + 20)
-FTPServer(("127.0.0.1", int(port)), handler).serve_forever()
+# Port 0: the system picks a free port, which the test reads back.
+FTPServer(("127.0.0.1", 0), handler).serve_forever()
 )";
 } // namespace
 
@@ -73,7 +68,6 @@ bool LoopbackFtpServer::startVsftpd(bool tls, QString *whyNot)
     }
     Vsftpd::Options options;
     options.mode = tls ? Vsftpd::Mode::LocalUserTls : Vsftpd::Mode::LocalUser;
-    options.passivePorts = 20;
     options.tlsData = true;
     options.tls12Only = true;
     options.localTime = false;
@@ -98,7 +92,7 @@ bool LoopbackFtpServer::startPyftpdlib(bool tls, QString *whyNot)
         *whyNot = QStringLiteral("pyftpdlib's TLS data connections lose data; the TLS cases need vsftpd");
         return false;
     }
-    if (!FtpTestServers::run(kPython, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib, OpenSSL")})) {
+    if (!FtpTestServers::run(kPython, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")})) {
         *whyNot = QStringLiteral("python3-pyftpdlib is not installed");
         return false;
     }
@@ -113,12 +107,14 @@ bool LoopbackFtpServer::startPyftpdlib(bool tls, QString *whyNot)
     m_password = FtpTestServers::randomText(16);
     const QString script = m_pythonDir->filePath(QStringLiteral("serve.py"));
     FtpTestServers::writeFile(script, kPyftpdlibScript);
-    const quint16 port = TestSupport::freePort();
-    const quint16 low = TestSupport::freePort();
-    const QStringList arguments {script, QString::number(port), m_root, m_user, m_password, QStringLiteral("0"),
-        QString(), QString(), QString::number(qMin(65515, int(low)))};
-    if (!m_python.start(kPython, arguments, port)) {
-        *whyNot = QStringLiteral("did not start: ") + m_python.output();
+    if (!m_python.start(
+            kPython, {script, m_root, m_user, m_password}, m_pythonDir->filePath(QStringLiteral("server.log")))) {
+        *whyNot = QStringLiteral("did not start");
+        return false;
+    }
+    m_port = m_python.waitForListeningPort();
+    if (m_port == 0 || !FtpTestServers::answersFtp(m_port)) {
+        *whyNot = QStringLiteral("did not answer: ") + m_python.output();
         return false;
     }
     m_remoteRoot = QStringLiteral("/");

@@ -28,7 +28,7 @@ public:
     // Returns false with the reason in whyNot.
     bool start(bool tls, QString *whyNot);
 
-    quint16 port() const { return m_vsftpd ? m_vsftpd->port() : m_python.port(); }
+    quint16 port() const { return m_vsftpd ? m_vsftpd->port() : m_port; }
     QString user() const { return m_user; }
     QString password() const { return m_password; }
     // The folder the account sees as its home ("/" or its home path remotely).
@@ -49,7 +49,8 @@ private:
     // The account outlives the server whose sessions run as it.
     std::unique_ptr<FtpTestServers::SystemAccount> m_account;
     std::unique_ptr<FtpTestServers::Vsftpd> m_vsftpd;
-    TestSupport::ServerProcess m_python;
+    FtpTestServers::ServerProcess m_python;
+    quint16 m_port = 0;
     std::unique_ptr<QTemporaryDir> m_pythonDir;
     QString m_root;
     QString m_user;
