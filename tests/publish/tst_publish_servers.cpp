@@ -85,18 +85,6 @@ bool waitForEnd(const ManagerLog &log, std::chrono::milliseconds timeout = 60s)
         timeout);
 }
 
-// A port that refuses connections: bound, never listening, so nothing else
-// can take it while the test runs.
-class RefusingPort
-{
-public:
-    RefusingPort() { m_socket.bind(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return m_socket.localPort(); }
-
-private:
-    QTcpSocket m_socket;
-};
-
 class AccountServers : public ::testing::Test
 {
 protected:
@@ -495,7 +483,7 @@ TEST(UploadFailures, RetriesThreeTimesThenReportsTheFile)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir.filePath(QStringLiteral("site/a.xml")), "<x/>");
-    RefusingPort refusing;
+    TestSupport::ClosedPort refusing;
     curlFTPManager m;
     ManagerLog log(m);
     m.Server = QStringLiteral("127.0.0.1");

@@ -207,27 +207,12 @@ TEST_F(FakeSession, PassiveModeFallsBackToPasvAndIgnoresItsAddress)
     EXPECT_EQ(afterLogin(), lines({"TYPE A", "EPSV", "PASV", "LIST", "PASV", "LIST"}));
 }
 
-// A port that refuses connections: bound, never listening, so nothing else
-// can take it while the test runs.
-class RefusingPort
-{
-public:
-    explicit RefusingPort(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
-    {
-        m_socket.bind(address, 0);
-    }
-    quint16 port() const { return m_socket.localPort(); }
-
-private:
-    QTcpSocket m_socket;
-};
-
 // The data connection is made before the transfer command goes out: one
 // that cannot be made fails that operation only, and the session goes on.
 TEST_F(FakeSession, DataConnectionThatCannotBeMadeFailsOnlyThatOperation)
 {
     login();
-    RefusingPort refusing;
+    TestSupport::ClosedPort refusing;
     const quint16 closed = refusing.port();
     server.on(QStringLiteral("EPSV"), [closed](FakeFtpServer &s, const QString &) {
         s.reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(closed));
