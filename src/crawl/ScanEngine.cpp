@@ -48,7 +48,9 @@ private:
     std::function<UserNotifier *()> m_target;
 };
 
-QString reasonText(qint64 code)
+} // namespace
+
+QString ScanEngine::reasonText(qint64 code)
 {
     switch (code) {
     case 301:
@@ -86,6 +88,9 @@ QString reasonText(qint64 code)
         return QStringLiteral("HTTP Response: ") + QString::number(code);
     }
 }
+
+namespace
+{
 } // namespace
 
 ScanEngine::ScanEngine(const CrawlSettings &settings, QObject *parent) : QObject(parent), m_settings(settings.clamped())

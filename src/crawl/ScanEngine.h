@@ -117,6 +117,8 @@ public:
     // be scanned: an address with a user name or password is refused, since
     // the program has no site log-in and would store the password.
     static QString refusedStartURL(const QString &url);
+    // The reason shown for a rejected URL's result code.
+    static QString reasonText(qint64 code);
 
     // No request starts while this many results wait for the worker: the worker
     // sets the pace, and pages waiting for it would only fill memory.

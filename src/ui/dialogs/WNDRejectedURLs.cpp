@@ -1,10 +1,12 @@
 #include "WNDRejectedURLs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -95,7 +97,8 @@ void WNDRejectedURLs::CreateControls()
     m_list->setHeaderAt(1, QStringLiteral("Referring URL"));
     m_list->setHeaderAt(2, QStringLiteral("Reason"));
     m_list->setHasHeader(true);
-    m_list->setDefaultRowHeight(18);
+    // Rows as tall as the font, so no URL or reason is cut.
+    m_list->setDefaultRowHeight(m_list->fontMetrics().height() + 6);
     m_list->UseAlternateRows = true;
     m_list->EvenColor = QColor(0xED, 0xF3, 0xFE);
     m_list->OddColor = QColor(0xFF, 0xFF, 0xFF);
@@ -110,7 +113,7 @@ void WNDRejectedURLs::CreateControls()
 
     m_reason = new QLabel(content);
     m_reason->setObjectName(QStringLiteral("LBLErrorReason"));
-    m_reason->setGeometry(20, 253, 577, 27);
+    m_reason->setGeometry(20, 253, 577, std::max(27, 2 * m_reason->fontMetrics().lineSpacing()));
     m_reason->setWordWrap(true);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -131,6 +134,27 @@ void WNDRejectedURLs::Open()
 {
     restoreGeometry();
     copyRows();
+    if (m_source && m_source->model()) {
+        const QAbstractItemModel *model = m_source->model();
+        for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &WNDRejectedURLs::follow);
+        connect(model, &QAbstractItemModel::modelReset, this, &WNDRejectedURLs::follow);
+        connect(model, &QAbstractItemModel::dataChanged, this, &WNDRejectedURLs::follow);
+    }
+}
+
+void WNDRejectedURLs::follow()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    // Once the list's changes of this turn are all made.
+    QTimer::singleShot(0, this, [this] {
+        m_following = false;
+        m_list->DeleteAllRows();
+        m_reason->clear();
+        copyRows();
+    });
 }
 
 void WNDRejectedURLs::restoreGeometry()

@@ -1,9 +1,9 @@
 #pragma once
 
 // The URLs a scan rejected, in a window of their own beside the main window:
-// a snapshot of the main window's rejected-URL list (URL, referring page,
-// reason, with the result code as the reason cell's tag), taken when the
-// window opens. Selecting a row shows the text of its result code under the
+// the main window's rejected-URL list (URL, referring page, reason, with the
+// result code as the reason cell's tag), followed as it changes (a rescan,
+// another site). Selecting a row shows the text of its result code under the
 // list; a double click offers to open the referring page in the browser.
 // The window keeps its place and size in the settings.
 
@@ -56,9 +56,12 @@ private:
     void CreateControls();
     void restoreGeometry();
     void copyRows();
+    // The rows again from the source, once the source's changes have settled.
+    void follow();
 
     QPointer<const Listbox> m_source;
     MegaListbox *m_list = nullptr;
     QLabel *m_reason = nullptr;
     AnchorLayout *m_anchors = nullptr;
+    bool m_following = false;
 };

@@ -250,6 +250,7 @@ private:
     void showListUpdate(const QStringList &pages, const QList<cURLErrorData> &rejected, qint64 uniqueScanned,
         qint64 linksScanned, qint64 totalLinks, qint64 totalUnique);
     void drainScanQueues();
+    void addRejectedRows(const QList<cURLErrorData> &rejected);
     // The scan's pages are listed: a scan that kept none says why.
     void scanListed();
     LinkConditions SetFilterURL() const;

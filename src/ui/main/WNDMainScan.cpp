@@ -175,6 +175,9 @@ void WNDMain::OpenFIle(const QString &file, bool addRow)
         }
         GoToPanel(WorkflowTabs::EditPages);
         ListSiteDetails(false);
+        // The rejected URLs of the site's last scan, as the scan showed them.
+        m_LSTErrorUrls->DeleteAllRows();
+        addRejectedRows(m_profile->rejectedURLs());
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.OpenFile"));
     }
@@ -623,6 +626,15 @@ void WNDMain::showListUpdate(const QStringList &pages, const QList<cURLErrorData
         m_LBUrlsFound->AddRows(std::move(rows));
         m_LBUrlsFound->setScrollPosition(kScrollToEnd);
     }
+    addRejectedRows(rejected);
+    m_lblNumUniqueLinksChecked->Add(pages.size() + rejected.size());
+    m_LBLLinksChecked->Add(linksScanned);
+    m_LBLTotalLinks->Add(totalLinks);
+    m_lblttluniquelinks->Add(totalUnique);
+}
+
+void WNDMain::addRejectedRows(const QList<cURLErrorData> &rejected)
+{
     for (const cURLErrorData &error : rejected) {
         m_LSTErrorUrls->AddRow(error.URl);
         const int row = m_LSTErrorUrls->LastIndex();
@@ -630,10 +642,6 @@ void WNDMain::showListUpdate(const QStringList &pages, const QList<cURLErrorData
         m_LSTErrorUrls->setCell(row, 2, error.Message);
         m_LSTErrorUrls->setCellTag(row, 2, error.Code);
     }
-    m_lblNumUniqueLinksChecked->Add(pages.size() + rejected.size());
-    m_LBLLinksChecked->Add(linksScanned);
-    m_LBLTotalLinks->Add(totalLinks);
-    m_lblttluniquelinks->Add(totalUnique);
 }
 
 void WNDMain::drainScanQueues()

@@ -30,6 +30,7 @@
 #include "ui/controls/bevelButtonReplacement.h"
 #include "crawl/URLitem.h"
 #include "ui/dialogs/WNDEditURL.h"
+#include "ui/dialogs/WNDRejectedURLs.h"
 #include "ui/main/PageEditing.h"
 #include "ui/main/TBMain.h"
 #include "ui/main/WNDMain.h"
@@ -517,4 +518,47 @@ TEST_F(MainWindowScan, APageAddedByHandOutlivesARescan)
         EXPECT_EQ(main->LBData()->ListCount(), pages);
     }
     PageEditing::services() = {};
+}
+
+// The Rejected URLs window shows the open site's rejected URLs: the new
+// scan's after a rescan, and the stored ones when the site is opened again.
+// It can be made larger, and its rows are as tall as its font.
+TEST_F(MainWindowScan, TheRejectedURLsWindowFollowsTheSite)
+{
+    smallSite();
+    WNDMain *main = addSite();
+    main->btnScanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    main->btnShowRejectedURLs()->Push();
+    WNDRejectedURLs *window = WNDRejectedURLs::current();
+    ASSERT_NE(window, nullptr);
+    const auto shown = [window] {
+        QStringList rows = column(window->LSTErrors(), 0);
+        rows.sort();
+        return rows;
+    };
+    const QString root = server.url();
+    EXPECT_EQ(shown(), QStringList({root + u"missing.html"_qs, root + u"private/secret.html"_qs}));
+
+    // The site changes: a rescan finds another missing page.
+    server.route("/", Reply::text(page({"a.html", "gone.html"})));
+    main->btnRescanWebSite()->Push();
+    ASSERT_TRUE(landsOn(main, 2));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return shown() == QStringList({root + u"gone.html"_qs}); }))
+        << shown().join(u' ').toStdString();
+
+    // Another site, then this one again: its stored rejected URLs come back.
+    main->AddnewWebsite(u"other.example/"_qs);
+    main->selectSiteRow(1);
+    main->selectSiteRow(2);
+    ASSERT_EQ(main->TabPanel1()->currentIndex(), 2);
+    EXPECT_EQ(column(main->LSTErrorUrls(), 0), QStringList({root + u"gone.html"_qs}));
+    EXPECT_EQ(main->LSTErrorUrls()->Cell(0, 2), u"Page not found (404)"_qs);
+    EXPECT_TRUE(TestSupport::waitFor([&] { return shown() == QStringList({root + u"gone.html"_qs}); }));
+
+    EXPECT_GE(window->LSTErrors()->RowHeight(), window->LSTErrors()->fontMetrics().height());
+    const int width = window->LSTErrors()->width();
+    window->resize(window->width() + 300, window->height() + 100);
+    EXPECT_TRUE(TestSupport::waitFor([&] { return window->LSTErrors()->width() >= width + 300; }));
+    window->close();
 }

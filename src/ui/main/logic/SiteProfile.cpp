@@ -6,6 +6,8 @@
 
 #include "SiteFolders.h"
 #include "core/GLOBALS.h"
+#include "crawl/MessageReceiver.h"
+#include "crawl/ScanEngine.h"
 #include "crawl/SitemapParser.h"
 #include "crawl/SiteURLS.h"
 #include "crawl/UserNotifier.h"
@@ -13,6 +15,7 @@
 #include "filters/FilterSet.h"
 #include "filters/FilterSql.h"
 #include "platform/SpecialFolders.h"
+#include "platform/SqliteDb.h"
 
 namespace
 {
@@ -226,6 +229,26 @@ void SiteProfile::tell(const QString &title, const QString &explanation, bool wi
     if (withBeep)
         notifier->beep();
     notifier->showMessage(explanation.isEmpty() ? title : twoParts(title, explanation));
+}
+
+QList<cURLErrorData> SiteProfile::rejectedURLs() const
+{
+    QList<cURLErrorData> rejected;
+    if (!isConnected())
+        return rejected;
+    Sqlite::Statement query = m_db->LinksDb->prepare(
+        QStringLiteral("SELECT link, referringURL, resultcode, checked FROM linksinfo WHERE checked = -1 OR "
+                       "(checked = 2 AND resultcode <> 0 AND (resultcode < 200 OR resultcode > 399)) ORDER BY _rowid"));
+    while (query.isValid() && query.step()) {
+        cURLErrorData error;
+        error.URl = query.text(0);
+        error.URl.replace(u'\\', u'\'');
+        error.ReferringURl = query.text(1);
+        error.Code = query.integer(3) == -1 ? ResultCodes::kExcludedByFilter : query.integer(2);
+        error.Message = ScanEngine::reasonText(error.Code);
+        rejected.append(error);
+    }
+    return rejected;
 }
 
 QString SiteProfile::sitesFolder()

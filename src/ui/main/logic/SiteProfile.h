@@ -21,6 +21,8 @@
 #include <QObject>
 #include <QString>
 
+#include "crawl/cURLErrorData.h"
+
 class FilterSet;
 class SiteURLS;
 class UserNotifier;
@@ -87,6 +89,10 @@ public:
     void reset();
     // Writes the site's options, commits and closes the connection.
     void save();
+
+    // The URLs the site's last scan rejected, as the scan showed them: pages
+    // that failed or answered with an error, and pages the filters excluded.
+    QList<cURLErrorData> rejectedURLs() const;
 
     // The sites folder ("Velmora Maps" in the Documents folder, or in the
     // home folder when there is no Documents folder and none can be made),
