@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "../ProcStatus.h"
 #include "crawl/CrawlSettings.h"
 #include "crawl/HTTPRobots.h"
 #include "crawl/ScanEngine.h"
@@ -71,18 +72,6 @@ double threadCpuSeconds(const QByteArray &name)
         if (fields.size() < 13)
             continue;
         return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-    }
-    return -1;
-}
-
-qint64 rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
@@ -220,7 +209,7 @@ int main(int argc, char **argv)
             const qint64 elapsed = wall.elapsed();
             if (elapsed >= stopAfterMs)
                 return;
-            const qint64 now = rssKiB();
+            const qint64 now = ProcStatus::kib("VmRSS:");
             if (firstSampleKiB < 0 && elapsed >= stopAfterMs / 3) {
                 firstSampleKiB = now;
                 firstSampleAt = double(elapsed) / 1000.0;

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "../ProcStatus.h"
 #include "platform/SqliteDb.h"
 #include "ui/main/logic/SitemapReporter.h"
 #include "ui/main/logic/SitemapWriter.h"
@@ -105,27 +106,6 @@ QString currentURL(const QString &profile)
     return query.step() ? query.text(0) : QString();
 }
 
-// The peak resident size starts again from the current one (Linux 4.0 and up),
-// so the figure is the writer's and not the database builder's.
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// A size line of /proc/self/status in KiB: "VmHWM:" (peak) or "VmRSS:" (now).
-qint64 statusKiB(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,13 +162,13 @@ int main(int argc, char **argv)
     }
 
     StderrReporter reporter;
-    resetPeakRss();
-    const qint64 startRss = statusKiB("VmRSS:");
+    ProcStatus::resetPeak();
+    const qint64 startRss = ProcStatus::kib("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const SitemapWriter::Result result = writer.GenerateXML(&reporter);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const qint64 peak = statusKiB("VmHWM:");
+    const qint64 peak = ProcStatus::kib("VmHWM:");
     if (!result.ok)
         return 1;
 

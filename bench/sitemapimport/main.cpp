@@ -17,29 +17,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "../ProcStatus.h"
 #include "crawl/SitemapParser.h"
 #include "crawl/SiteURLS.h"
 
 namespace
 {
-qint64 peakRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 bool writeSitemap(const QString &path, qint64 megabytes)
 {
@@ -87,14 +70,14 @@ int main(int argc, char **argv)
         }
     }
 
-    resetPeak();
-    const qint64 startKiB = peakRssKiB();
+    ProcStatus::resetPeak();
+    const qint64 startKiB = ProcStatus::kib("VmHWM:");
     QElapsedTimer timer;
     timer.start();
     SitemapParser reader;
     reader.LoadFile(file);
     const double readSeconds = double(timer.nsecsElapsed()) / 1e9;
-    const qint64 readPeakKiB = peakRssKiB();
+    const qint64 readPeakKiB = ProcStatus::kib("VmHWM:");
     if (reader.LastError != 0) {
         std::fprintf(stderr, "sitemapimport: %s\n", qPrintable(reader.LastErrorMessage));
         return 1;
@@ -115,7 +98,7 @@ int main(int argc, char **argv)
     figures[QStringLiteral("import_seconds")] = importSeconds;
     figures[QStringLiteral("start_rss_kib")] = startKiB;
     figures[QStringLiteral("read_peak_rss_kib")] = readPeakKiB;
-    figures[QStringLiteral("peak_rss_kib")] = peakRssKiB();
+    figures[QStringLiteral("peak_rss_kib")] = ProcStatus::kib("VmHWM:");
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     return counts.kept == reader.Count() ? 0 : 1;
 }
