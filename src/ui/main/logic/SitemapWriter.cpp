@@ -274,6 +274,8 @@ public:
     void clear() { m_used = 0; }
     void put(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;
         if (m_used + size_t(bytes.size()) > m_bytes.size())
             m_bytes.resize(std::max(m_bytes.size() * 2, m_used + size_t(bytes.size())));
         std::memcpy(m_bytes.data() + m_used, bytes.data(), size_t(bytes.size()));
