@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 
 #include "ListboxDelegate.h"
 #include "MenuDispatcher.h"
@@ -20,6 +21,13 @@ namespace
 constexpr int kTextInset = 4;
 constexpr int kIndentStep = 16;
 constexpr int kCheckBoxRoom = 20;
+// Between a row's picture and its text.
+constexpr int kPictureGap = 4;
+
+int pictureWidth(const QPixmap &picture)
+{
+    return qCeil(picture.deviceIndependentSize().width());
+}
 
 // The selected rows as sorted, disjoint [first, last] ranges.
 QList<QPair<int, int>> selectedRanges(const QItemSelectionModel *model)
@@ -253,6 +261,63 @@ void Listbox::setCellAlignmentOffset(int row, int column, int offset)
 {
     if (row >= 0 && row < ListCount())
         m_model->setAlignmentOffset(row, column, offset);
+}
+
+bool Listbox::cellStyle(int row, int column, quint8 flag) const
+{
+    return row >= 0 && row < ListCount() && (m_model->rows().style(row, column) & flag);
+}
+
+void Listbox::setCellStyle(int row, int column, quint8 flag, bool on)
+{
+    if (row < 0 || row >= ListCount())
+        return;
+    const quint8 style = m_model->rows().style(row, column);
+    m_model->setStyle(row, column, on ? style | flag : style & ~flag);
+}
+
+bool Listbox::CellBold(int row, int column) const
+{
+    return cellStyle(row, column, ListboxRows::Bold);
+}
+
+void Listbox::setCellBold(int row, int column, bool bold)
+{
+    setCellStyle(row, column, ListboxRows::Bold, bold);
+}
+
+bool Listbox::CellItalic(int row, int column) const
+{
+    return cellStyle(row, column, ListboxRows::Italic);
+}
+
+void Listbox::setCellItalic(int row, int column, bool italic)
+{
+    setCellStyle(row, column, ListboxRows::Italic, italic);
+}
+
+QFont Listbox::cellFont(int row, int column) const
+{
+    QFont cell = font();
+    if (row < 0 || row >= ListCount())
+        return cell;
+    const quint8 style = m_model->rows().style(row, column);
+    if (style & ListboxRows::Bold)
+        cell.setBold(true);
+    if (style & ListboxRows::Italic)
+        cell.setItalic(true);
+    return cell;
+}
+
+QPixmap Listbox::RowPicture(int row) const
+{
+    return row >= 0 && row < ListCount() ? m_model->rows().picture(row).value<QPixmap>() : QPixmap();
+}
+
+void Listbox::setRowPicture(int row, const QPixmap &picture)
+{
+    if (row >= 0 && row < ListCount())
+        m_model->setPicture(row, picture.isNull() ? QVariant() : QVariant::fromValue(picture));
 }
 
 QString Listbox::AllCellsText() const
@@ -666,6 +731,11 @@ int Listbox::textLeft(int row, int column) const
         x += RowIndent(row) * kIndentStep + (m_expandable ? kIndentStep : 0);
     if (m_model->effectiveType(row, column) == ListboxModel::TypeCheckBox)
         x += kCheckBoxRoom;
+    if (column == 0) {
+        const QVariant picture = m_model->rows().picture(row);
+        if (picture.isValid())
+            x += pictureWidth(picture.value<QPixmap>()) + kPictureGap;
+    }
     return x;
 }
 
@@ -691,7 +761,8 @@ void Listbox::paintCell(QPainter *painter, const QRect &rect, int row, int colum
     if (!backgroundHandled && selected)
         painter->fillRect(QRect(0, 0, rect.width(), rect.height()), palette().color(group, QPalette::Highlight));
     if (real) {
-        const QFontMetrics metrics(font());
+        const QFont cell = cellFont(row, column);
+        const QFontMetrics metrics(cell);
         const int h = rect.height();
         const int x = textLeft(row, column);
         const int y = (h - metrics.height()) / 2 + metrics.ascent();
@@ -701,6 +772,14 @@ void Listbox::paintCell(QPainter *painter, const QRect &rect, int row, int colum
             arrow.palette = palette();
             style()->drawPrimitive(
                 Expanded(row) ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight, &arrow, painter);
+        }
+        if (column == 0) {
+            const QPixmap picture = RowPicture(row);
+            if (!picture.isNull()) {
+                const QSizeF size = picture.deviceIndependentSize();
+                const int px = x - kPictureGap - pictureWidth(picture);
+                painter->drawPixmap(QPointF(px, (h - size.height()) / 2), picture);
+            }
         }
         if (m_model->effectiveType(row, column) == ListboxModel::TypeCheckBox) {
             QStyleOptionViewItem check;
@@ -719,7 +798,7 @@ void Listbox::paintCell(QPainter *painter, const QRect &rect, int row, int colum
             }
             style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, this);
         }
-        ListGraphics g(painter, rect.width(), rect.height(), font(), base);
+        ListGraphics g(painter, rect.width(), rect.height(), cell, base);
         if (!eventCellTextPaint(g, row, column, x, y)) {
             QColor color = palette().color(group, QPalette::Text);
             if (g.foreColorSet())
@@ -727,7 +806,7 @@ void Listbox::paintCell(QPainter *painter, const QRect &rect, int row, int colum
             else if (selected && !backgroundHandled)
                 color = palette().color(group, QPalette::HighlightedText);
             painter->setPen(color);
-            painter->setFont(font());
+            painter->setFont(cell);
             const int room = std::max(0, rect.width() - x - kTextInset);
             painter->drawText(QPoint(x, y), metrics.elidedText(displayText(row, column), Qt::ElideRight, room));
         }

@@ -16,7 +16,9 @@
 // the last row gets background passes too, with row numbers from ListCount on.
 // Only visible rows are painted.
 
+#include <QFont>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QTreeView>
 #include <QUrl>
@@ -87,6 +89,15 @@ public:
     void setCellType(int row, int column, int type);
     int CellAlignmentOffset(int row, int column) const;
     void setCellAlignmentOffset(int row, int column, int offset);
+    bool CellBold(int row, int column) const;
+    void setCellBold(int row, int column, bool bold);
+    bool CellItalic(int row, int column) const;
+    void setCellItalic(int row, int column, bool italic);
+    // The list's font, made bold or italic as the cell is.
+    QFont cellFont(int row, int column) const;
+    // A picture drawn at the start of the row, before the first cell's text.
+    QPixmap RowPicture(int row) const;
+    void setRowPicture(int row, const QPixmap &picture);
     // Every row's cells joined by tabs, the rows by line ends.
     QString AllCellsText() const;
 
@@ -249,6 +260,8 @@ protected:
 private:
     friend class ListboxDelegate;
     void setupView();
+    bool cellStyle(int row, int column, quint8 flag) const;
+    void setCellStyle(int row, int column, quint8 flag, bool on);
     void headingClicked(int column);
     bool routeKey(QKeyEvent *event);
     // A press at p in list coordinates (a double click is a second press):

@@ -152,6 +152,18 @@ void ListboxModel::setAlignmentOffset(qsizetype row, int column, int offset)
     cellChanged(row, column);
 }
 
+void ListboxModel::setStyle(qsizetype row, int column, quint8 style)
+{
+    m_rows.setStyle(row, column, style);
+    cellChanged(row, column);
+}
+
+void ListboxModel::setPicture(qsizetype row, const QVariant &picture)
+{
+    m_rows.setPicture(row, picture);
+    cellChanged(row, 0);
+}
+
 void ListboxModel::setExpanded(qsizetype row, bool expanded)
 {
     m_rows.setExpanded(row, expanded);

@@ -46,6 +46,8 @@ public:
     void setCheck(qsizetype row, int column, ListboxRows::CheckState state);
     void setCellType(qsizetype row, int column, int type);
     void setAlignmentOffset(qsizetype row, int column, int offset);
+    void setStyle(qsizetype row, int column, quint8 style);
+    void setPicture(qsizetype row, const QVariant &picture);
     void setRowTag(qsizetype row, const QVariant &tag) { m_rows.setRowTag(row, tag); }
     void setFolder(qsizetype row, bool folder) { m_rows.setFolder(row, folder); }
     void setExpanded(qsizetype row, bool expanded);

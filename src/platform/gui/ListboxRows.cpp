@@ -125,6 +125,22 @@ void ListboxRows::setAlignmentOffset(qsizetype row, int column, int offset)
     extra(row).offsets.insert(column, offset);
 }
 
+quint8 ListboxRows::style(qsizetype row, int column) const
+{
+    const Extra *e = extraOf(row);
+    return e ? e->styles.value(column, Plain) : quint8(Plain);
+}
+
+void ListboxRows::setStyle(qsizetype row, int column, quint8 style)
+{
+    if (style == Plain && !extraOf(row))
+        return;
+    if (style == Plain)
+        extra(row).styles.remove(column);
+    else
+        extra(row).styles.insert(column, style);
+}
+
 QVariant ListboxRows::rowTag(qsizetype row) const
 {
     const Extra *e = extraOf(row);
@@ -164,6 +180,19 @@ void ListboxRows::setExpanded(qsizetype row, bool expanded)
     extra(row).expanded = expanded;
 }
 
+QVariant ListboxRows::picture(qsizetype row) const
+{
+    const Extra *e = extraOf(row);
+    return e ? e->picture : QVariant();
+}
+
+void ListboxRows::setPicture(qsizetype row, const QVariant &picture)
+{
+    if (!picture.isValid() && !extraOf(row))
+        return;
+    extra(row).picture = picture;
+}
+
 void ListboxRows::swapColumns(int a, int b)
 {
     if (a == b || a < 0 || b < 0)
@@ -180,6 +209,12 @@ void ListboxRows::swapColumns(int a, int b)
                 row.extra->tags.insert(a, tb);
             if (ta.isValid())
                 row.extra->tags.insert(b, ta);
+            const quint8 sa = row.extra->styles.take(a);
+            const quint8 sb = row.extra->styles.take(b);
+            if (sb != Plain)
+                row.extra->styles.insert(a, sb);
+            if (sa != Plain)
+                row.extra->styles.insert(b, sa);
         }
     }
     touch();

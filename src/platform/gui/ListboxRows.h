@@ -2,9 +2,10 @@
 
 // The rows of a list box, kept apart from any widget: one contiguous array of
 // rows, each with its cell texts; the rarely used per-cell settings (tags,
-// check boxes, cell types, alignment offsets) and the row settings
-// (indentation, folder, expanded) live in a side record that only rows using
-// them carry, so a plain list of 100,000 rows stays small.
+// check boxes, cell types, alignment offsets, bold and italic) and the row
+// settings (indentation, folder, expanded, picture) live in a side record
+// that only rows using them carry, so a plain list of 100,000 rows stays
+// small.
 //
 // Sorting is stable and compares texts without regard to case. `stamp()`
 // changes with every edit except appending rows, so a search index can tell
@@ -23,6 +24,7 @@ class ListboxRows final
 {
 public:
     enum CheckState : quint8 { Unchecked = 0, Indeterminate = 1, Checked = 2 };
+    enum CellStyle : quint8 { Plain = 0, Bold = 1, Italic = 2 };
 
     qsizetype count() const { return qsizetype(m_rows.size()); }
     quint64 stamp() const { return m_stamp; }
@@ -55,6 +57,9 @@ public:
     void setCellType(qsizetype row, int column, int type);
     int alignmentOffset(qsizetype row, int column) const;
     void setAlignmentOffset(qsizetype row, int column, int offset);
+    // CellStyle flags.
+    quint8 style(qsizetype row, int column) const;
+    void setStyle(qsizetype row, int column, quint8 style);
 
     QVariant rowTag(qsizetype row) const;
     void setRowTag(qsizetype row, const QVariant &tag);
@@ -63,8 +68,12 @@ public:
     void setFolder(qsizetype row, bool folder);
     bool isExpanded(qsizetype row) const;
     void setExpanded(qsizetype row, bool expanded);
+    // The row's picture, drawn at its start; a QPixmap kept in a variant so
+    // that the rows need no GUI types. Copies share the pixels.
+    QVariant picture(qsizetype row) const;
+    void setPicture(qsizetype row, const QVariant &picture);
 
-    // Exchanges the texts and tags of two columns in every row.
+    // Exchanges the texts, tags and styles of two columns in every row.
     void swapColumns(int a, int b);
     // Stable sort of all rows by one column's text; `permutation` receives,
     // for each new position, the row's old position.
@@ -116,7 +125,9 @@ private:
         CellValues<quint8> checks;
         CellValues<int> cellTypes;
         CellValues<int> offsets;
+        CellValues<quint8> styles;
         QVariant rowTag;
+        QVariant picture;
         int indent = 0;
         bool folder = false;
         bool expanded = false;

@@ -152,6 +152,59 @@ TEST(ListboxPainting, PaintsOnlyVisibleRows)
     EXPECT_GE(*std::min_element(list.backgroundRows.begin(), list.backgroundRows.end()), 2000);
 }
 
+// Records where each text pass was told the text starts, and in what font.
+class TextStartList final : public Listbox
+{
+public:
+    mutable QHash<QPair<int, int>, QPair<int, QFont>> starts;
+
+protected:
+    bool eventCellTextPaint(ListGraphics &g, int row, int column, int x, int) const override
+    {
+        starts.insert({row, column}, {x, g.font()});
+        return false;
+    }
+};
+
+TEST(ListboxPainting, RowPicturesAndCellStyles)
+{
+    TextStartList list;
+    fill(list, 2, 3);
+    list.setDefaultRowHeight(20);
+    QPixmap red(12, 12);
+    red.fill(Qt::red);
+    list.setRowPicture(1, red);
+    list.setCellBold(1, 0, true);
+    list.setCellItalic(2, 1, true);
+    list.setCellItalic(2, 1, false);
+    list.setCellItalic(0, 1, true);
+    show(list);
+    const QImage image = grab(list);
+    // The picture stands at the row's start, the text after it.
+    EXPECT_EQ(cellPixel(list, image, 1, 0, 8, 10), QColor(Qt::red));
+    EXPECT_NE(cellPixel(list, image, 0, 0, 8, 10), QColor(Qt::red));
+    EXPECT_EQ(list.starts.value({1, 0}).first, list.starts.value({0, 0}).first + 12 + 4);
+    EXPECT_EQ(list.starts.value({1, 1}).first, list.starts.value({0, 1}).first) << "only the first cell moves";
+    EXPECT_TRUE(list.starts.value({1, 0}).second.bold());
+    EXPECT_FALSE(list.starts.value({1, 1}).second.bold());
+    EXPECT_TRUE(list.starts.value({0, 1}).second.italic());
+    EXPECT_FALSE(list.CellItalic(2, 1));
+
+    // Styles and pictures stay with their rows and columns.
+    list.listModel()->sortRows(0, Qt::DescendingOrder);
+    EXPECT_EQ(joined(list, 0), QStringLiteral("r2c0,r1c0,r0c0"));
+    EXPECT_TRUE(list.CellBold(1, 0));
+    EXPECT_FALSE(list.RowPicture(1).isNull());
+    EXPECT_TRUE(list.RowPicture(0).isNull());
+    list.listModel()->swapColumns(0, 1);
+    EXPECT_FALSE(list.CellBold(1, 0));
+    EXPECT_TRUE(list.CellBold(1, 1));
+    EXPECT_TRUE(list.CellItalic(2, 0));
+    list.setRowPicture(1, QPixmap());
+    EXPECT_TRUE(list.RowPicture(1).isNull());
+    EXPECT_FALSE(list.CellBold(9, 0)) << "a row outside the list has no style";
+}
+
 TEST(ListboxGeometry, HitTestsInListCoordinates)
 {
     Listbox list;
