@@ -1,7 +1,8 @@
 // Makes the resource folder's files at build time: the user guide as a PDF
 // from its Markdown text, and the program's pictures, drawn here (the
-// product picture, the two toolbar pictures and the +/- pair's pictures,
-// each with its double-resolution variant).
+// product picture, the two toolbar pictures, the remote folder browser's row
+// pictures and the +/- pair's pictures, each with its double-resolution
+// variant).
 //
 // Usage: velmora_resource_tool <guide.md> <output folder>
 
@@ -95,21 +96,54 @@ void drawFilterAction(QPainter &p)
     p.drawPath(funnel);
 }
 
-void drawOpenSite(QPainter &p)
+// A white page with a folded corner, from left to right, 8 to 120 high.
+void drawPage(QPainter &p, qreal left, qreal right, const QPen &pen)
 {
+    const qreal fold = right - 24;
     QPainterPath page;
-    page.moveTo(22, 8);
-    page.lineTo(82, 8);
-    page.lineTo(106, 32);
-    page.lineTo(106, 120);
-    page.lineTo(22, 120);
+    page.moveTo(left, 8);
+    page.lineTo(fold, 8);
+    page.lineTo(right, 32);
+    page.lineTo(right, 120);
+    page.lineTo(left, 120);
     page.closeSubpath();
-    p.setPen(QPen(QColor(96, 125, 139), 4));
+    p.setPen(pen);
     p.setBrush(Qt::white);
     p.drawPath(page);
-    p.drawLine(QPointF(82, 8), QPointF(82, 32));
-    p.drawLine(QPointF(82, 32), QPointF(106, 32));
+    p.drawLine(QPointF(fold, 8), QPointF(fold, 32));
+    p.drawLine(QPointF(fold, 32), QPointF(right, 32));
+}
+
+void drawOpenSite(QPainter &p)
+{
+    drawPage(p, 22, 106, QPen(QColor(96, 125, 139), 4));
     drawGlobe(p, QRectF(38, 52, 52, 52));
+}
+
+// The remote folder browser's row pictures: a folder and a page.
+void drawFolder(QPainter &p)
+{
+    p.setPen(QPen(QColor(21, 101, 192), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(100, 181, 246));
+    QPainterPath folder;
+    folder.moveTo(10, 28);
+    folder.lineTo(50, 28);
+    folder.lineTo(60, 40);
+    folder.lineTo(118, 40);
+    folder.lineTo(118, 108);
+    folder.lineTo(10, 108);
+    folder.closeSubpath();
+    p.drawPath(folder);
+    p.setBrush(QColor(144, 202, 249));
+    p.drawRect(QRectF(10, 52, 108, 56));
+}
+
+void drawSmallFile(QPainter &p)
+{
+    drawPage(p, 26, 102, QPen(QColor(96, 125, 139), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(144, 164, 174), 6, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {58.0, 76.0, 94.0})
+        p.drawLine(QPointF(42, y), QPointF(86, y));
 }
 
 bool savePicture(const QString &folder, const QString &name, int size, void (*draw)(QPainter &))
@@ -164,6 +198,8 @@ int main(int argc, char *argv[])
         {"globePage", drawOpenSite, 32},
         {"webpage-list", drawOpenSite, 16},
         {"action", drawFilterAction, 64},
+        {"small-folder", drawFolder, 16},
+        {"file-small", drawSmallFile, 16},
     };
     for (const auto &picture : pictures) {
         const QString name = QString::fromLatin1(picture.name);
