@@ -387,6 +387,11 @@ void SessionWin::AbortTransfer()
     m_browsing.AbortTransfer();
 }
 
+ProgressWin *SessionWin::progressSheet() const
+{
+    return myProgress;
+}
+
 void SessionWin::ShowProgress()
 {
     if (myProgress)

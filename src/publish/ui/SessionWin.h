@@ -59,7 +59,7 @@ public:
     QComboBox *TypeMenu() const { return m_type; }
     QPushButton *btnSelect() const { return m_select; }
     QLabel *StaticText1() const { return m_prompt; }
-    ProgressWin *progressSheet() const { return myProgress; }
+    ProgressWin *progressSheet() const;
     RemoteBrowsing &browsing() { return m_browsing; }
 
     void DownloadButton_Action() { }
