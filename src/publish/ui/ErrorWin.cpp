@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include "platform/gui/DesignFit.h"
+#include "publish/ui/SheetPlacement.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ void ErrorWin::Set(QWidget *parent, const QString &title, const QString &message
         setParent(parent, windowFlags());
     m_title->setText(title);
     fitText(message);
-    open();
+    SheetPlacement::openSheet(this);
 }
 
 void ErrorWin::fitText(const QString &message)

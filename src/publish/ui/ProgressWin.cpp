@@ -7,6 +7,7 @@
 
 #include "platform/gui/DesignFit.h"
 #include "publish/ui/SessionWin.h"
+#include "publish/ui/SheetPlacement.h"
 #include "publish/ui/logic/TransferDisplay.h"
 
 namespace
@@ -101,7 +102,7 @@ void ProgressWin::Set(SessionWin *parent)
 void ProgressWin::showSheet()
 {
     if (!isVisible())
-        open();
+        SheetPlacement::openSheet(this);
 }
 
 void ProgressWin::Update(const QString &task, const QString &message)

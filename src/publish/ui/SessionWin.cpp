@@ -15,8 +15,10 @@
 #include "platform/gui/DesignFit.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "publish/ui/CertificateWin.h"
 #include "publish/ui/ErrorWin.h"
 #include "publish/ui/ProgressWin.h"
+#include "publish/ui/SheetPlacement.h"
 #include "publish/ui/logic/BrowserRows.h"
 #include "ui/controls/MegaListbox.h"
 
@@ -221,6 +223,7 @@ void SessionWin::bindBrowsing()
     connect(&m_browsing, &RemoteBrowsing::ProgressHide, this, &SessionWin::CloseProgress);
     connect(&m_browsing, &RemoteBrowsing::ProgressDrop, this, &SessionWin::dropProgress);
     connect(&m_browsing, &RemoteBrowsing::ErrorShown, this, &SessionWin::ShowError);
+    connect(&m_browsing, &RemoteBrowsing::CertificateAsked, this, &SessionWin::askCertificate);
 }
 
 void SessionWin::AddMenuHandlers()
@@ -413,6 +416,18 @@ void SessionWin::dropProgress()
     ProgressWin *sheet = myProgress;
     myProgress = nullptr;
     sheet->close();
+}
+
+void SessionWin::askCertificate(const ServerCertificate &certificate)
+{
+    auto *sheet = new CertificateWin(this, certificate);
+    connect(sheet, &CertificateWin::Answered, this, [this, certificate](bool trust) {
+        if (trust)
+            m_browsing.TrustCertificate(certificate);
+        else
+            m_browsing.DeclineCertificate(certificate);
+    });
+    SheetPlacement::openSheet(sheet);
 }
 
 void SessionWin::ShowError(const QString &title, const QString &message)

@@ -90,6 +90,7 @@ private:
     void CloseProgress();
     void dropProgress();
     void ShowError(const QString &title, const QString &message);
+    void askCertificate(const ServerCertificate &certificate);
     void showListing(const FTPListingPtr &visible);
     FTPListItemPtr entryAt(int row) const;
     MessageReceiver *receiver() const;

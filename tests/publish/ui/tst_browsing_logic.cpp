@@ -326,12 +326,18 @@ TEST_F(Browsing, EachFailureHasItsSheet)
                 });
             },
             "error Login Failure | 530 Login incorrect.\nTry again."},
-        {"silent server",
+        {"server that never greets",
             [](FakeFtpServer &srv, FTPSocket &socket) {
                 srv.greeting.clear();
-                socket.setTimeout(1);
+                socket.setConnectTimeout(1);
             },
             "error Connection closed | The server exceeded the 1 second timeout."},
+        {"server silent after the user name",
+            [](FakeFtpServer &srv, FTPSocket &socket) {
+                srv.on(s("USER"), [](FakeFtpServer &, const QString &) {});
+                socket.setTimeout(2);
+            },
+            "error Connection closed | The server exceeded the 2 second timeout."},
         {"dropped connection",
             [](FakeFtpServer &srv, FTPSocket &) {
                 srv.on(s("USER"), [](FakeFtpServer &f, const QString &) { f.closeControl(); });

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "BrowserTestSupport.h"
 #include "FakeFtpServer.h"
@@ -315,6 +316,19 @@ TEST_F(SessionWinTest, ProgressSheetDesignedPlaces)
     EXPECT_EQ(place(sheet.TransferBar()), QRect(20, 54, 213, 16));
     EXPECT_EQ(place(sheet.AbortButton()), QRect(163, 84, 70, 24));
     EXPECT_TRUE(sheet.AbortButton()->isEnabled());
+}
+
+TEST_F(SessionWinTest, ASheetTallerThanItsWindowStaysOnTheScreen)
+{
+    window = SessionWin::instance();
+    window->move(window->screen()->availableGeometry().topLeft());
+    QString reply = s("500 ");
+    for (int i = 0; i < 60; ++i)
+        reply += s("The server has a great deal to say about this. ");
+    auto *sheet = new ErrorWin(window);
+    sheet->Set(window, s("Protocol Error"), reply);
+    ASSERT_GT(sheet->height(), window->height());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(sheet->frameGeometry().topLeft()));
 }
 
 TEST_F(SessionWinTest, ErrorSheetGrowsToItsMessage)

@@ -12,10 +12,14 @@
 #include <QSslCertificate>
 
 #include "BrowserTestSupport.h"
+#include "FitCheck.h"
 #include "FtpTestServers.h"
 #include "TestSupport.h"
 #include "WireRecorder.h"
+#include "core/Preferences.h"
 #include "core/ui/Resources.h"
+#include "publish/ui/CertificateWin.h"
+#include "publish/ui/logic/TrustedServers.h"
 
 using namespace BrowserTestSupport;
 using FtpTestServers::Vsftpd;
@@ -222,7 +226,12 @@ TEST_F(BrowserAgainstVsftpd, BrowseAgainSignsInAnewForTheNewReceiver)
 class SecureBrowser : public BrowserAgainstVsftpd
 {
 protected:
-    void SetUp() override { use(true); }
+    void SetUp() override
+    {
+        // No server trusted from an earlier case.
+        Preferences::ResetForTesting();
+        use(true);
+    }
 };
 
 TEST_F(SecureBrowser, LogsInOverTlsAndListsOverTls)
@@ -238,23 +247,87 @@ TEST_F(SecureBrowser, LogsInOverTlsAndListsOverTls)
     EXPECT_FALSE(relay->sent().contains("USER"));
 }
 
-TEST_F(SecureBrowser, AnUntrustedOrMisnamedCertificateStopsBeforeTheName)
+CertificateWin *question(const SessionWin *window)
+{
+    const auto sheets = window->findChildren<CertificateWin *>(QString(), Qt::FindDirectChildrenOnly);
+    for (CertificateWin *sheet : sheets)
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
+
+TEST_F(SecureBrowser, AnUntrustedOrMisnamedCertificateIsAskedAboutBeforeTheName)
 {
     const struct Case {
         const char *host;
         bool trust;
-    } cases[] = {{"localhost", false}, {"127.0.0.1", true}};
+        bool secure;
+        const char *problem;
+    } cases[] = {
+        {"localhost", false, true, "issuer certificate"},
+        {"127.0.0.1", true, true, "host name"},
+        // A plain account goes on in clear only where the server has no
+        // TLS; a certificate that fails is asked about all the same.
+        {"localhost", false, false, "issuer certificate"},
+    };
     for (const Case &c : cases) {
         relay = std::make_unique<WireRecorder>(current->server->port());
         Recorder receiver;
-        start(c.host, true, &receiver, c.trust);
-        ASSERT_TRUE(waitShown()) << c.host;
-        EXPECT_EQ(errorSheets(window).size(), 1) << c.host;
-        EXPECT_EQ(relay->sent(), QByteArray("AUTH TLS\r\n").append(relay->sent().mid(10))) << c.host;
+        start(c.host, c.secure, &receiver, c.trust);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return question(window) != nullptr; })) << c.host;
+        CertificateWin *sheet = question(window);
+        EXPECT_EQ(sheet->certificate().serverKey(), s(c.host) + u':' + QString::number(relay->port()));
+        EXPECT_TRUE(sheet->certificate().problems.join(u' ').contains(s(c.problem), Qt::CaseInsensitive))
+            << sheet->certificate().problems.join(u' ').toStdString();
+        EXPECT_FALSE(sheet->certificate().sha256Fingerprint.isEmpty());
+        EXPECT_FALSE(progressShown(window));
+        EXPECT_TRUE(errorSheets(window).isEmpty());
+        // Nothing but AUTH TLS went out before the question.
+        EXPECT_TRUE(relay->sent().startsWith("AUTH TLS\r\n")) << c.host;
         EXPECT_FALSE(relay->sent().contains("USER")) << c.host;
         EXPECT_FALSE(relay->sent().contains(current->account->password().toUtf8())) << c.host;
+
+        // Cancel, the default, ends it in an error sheet.
+        QTest::keyClick(sheet, Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return !errorSheets(window).isEmpty(); })) << c.host;
+        EXPECT_EQ(errorSheets(window),
+            QStringList({s("Login Failure | The certificate of ") + s(c.host) + u':' + QString::number(relay->port()) +
+                s(" was not trusted. The login stopped before the user name and password were sent.")}));
         EXPECT_FALSE(window->mySocket()->IsLoggedIn()) << c.host;
+        EXPECT_TRUE(TrustedServers::load().isEmpty());
         delete window.data();
     }
+}
+
+TEST_F(SecureBrowser, ATrustedCertificateLogsInAndIsNotAskedAgain)
+{
+    Recorder receiver;
+    start("localhost", true, &receiver, false);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return question(window) != nullptr; }));
+    question(window)->TrustButton()->click();
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(errorSheets(window).isEmpty()) << errorSheets(window).join(u'\n').toStdString();
+    EXPECT_EQ(column(window, 0), QStringList({s("mail"), s("site")}));
+    // Stored in the settings for this server only.
+    const QString server = s("localhost:") + QString::number(relay->port());
+    EXPECT_EQ(TrustedServers::load().keys(), QStringList({server}));
+    delete window.data();
+
+    start("localhost", true, &receiver, false);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(question(window), nullptr);
+    EXPECT_EQ(column(window, 0), QStringList({s("mail"), s("site")}));
+    EXPECT_EQ(FitCheck::problemsAtEveryScale([&] {
+        ServerCertificate certificate = question(window) ? question(window)->certificate() : ServerCertificate();
+        certificate.host = s("ftp.example.com");
+        certificate.subject = s("CN=shared-host-17.hosting-company.example, O=Hosting Company, C=DE");
+        certificate.issuer = s("CN=Hosting Company Internal CA, O=Hosting Company, C=DE");
+        certificate.sha256Fingerprint = QStringList(32, s("AB")).join(u':');
+        certificate.problems =
+            QStringList({s("The host name did not match any of the valid hosts for this certificate")});
+        auto *sheet = new CertificateWin(nullptr, certificate);
+        return sheet;
+    }),
+        QStringList());
 }
 } // namespace

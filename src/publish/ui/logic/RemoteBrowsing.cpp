@@ -3,6 +3,7 @@
 #include "net/ftp/FTPModule.h"
 #include "net/ftp/FTPSocket.h"
 #include "publish/ui/logic/BrowserRows.h"
+#include "publish/ui/logic/TrustedServers.h"
 
 namespace
 {
@@ -42,9 +43,11 @@ void RemoteBrowsing::bindSocket()
     connect(s, &FTPSocket::OperationCompleted, this, &RemoteBrowsing::mySocket_OperationCompleted);
     connect(s, &FTPSocket::AbortSuccess, this, &RemoteBrowsing::mySocket_AbortSuccess);
     connect(s, &FTPSocket::LoginFailed, this, &RemoteBrowsing::mySocket_LoginFailed);
-    connect(s, &FTPSocket::TimedOut, this, &RemoteBrowsing::mySocket_TimedOut);
+    connect(s, &FTPSocket::TimedOut, this,
+        [this](const FTPCommandPtr &command, const FTPResponsePtr &) { mySocket_TimedOut(command); });
     connect(s, &FTPSocket::ProtocolError, this, &RemoteBrowsing::mySocket_ProtocolError);
     connect(s, &FTPSocket::TCPError, this, &RemoteBrowsing::mySocket_TCPError);
+    connect(s, &FTPSocket::CertificateQuestion, this, &RemoteBrowsing::mySocket_CertificateQuestion);
     connect(s, &FTPSocket::FileComplete, this,
         [this](const QString &, const QString &, const QByteArray &, bool, bool, bool upload, bool) {
             mySocket_FileComplete(upload);
@@ -55,6 +58,12 @@ void RemoteBrowsing::bindSocket()
 
 void RemoteBrowsing::Start(const QString &host, int port, const QString &user, const QString &password, bool secure)
 {
+    m_host = host;
+    m_port = port;
+    m_user = user;
+    m_password = password;
+    m_secure = secure;
+    m_question = ServerCertificate();
     m_title = host + kRoot;
     Q_EMIT TitleChanged(m_title);
     if (port < 1 || port > 65535) {
@@ -65,6 +74,7 @@ void RemoteBrowsing::Start(const QString &host, int port, const QString &user, c
     }
     m_socket->setConnectionType(secure ? kTlsRequired : kTlsWanted);
     m_socket->setEncoding(QStringConverter::Utf8);
+    m_socket->setTrustedCertificates(TrustedServers::load());
     m_socket->Login(host, quint16(port), user, password);
 }
 
@@ -105,6 +115,17 @@ void RemoteBrowsing::AbortTransfer()
     Q_EMIT ProgressHide();
 }
 
+void RemoteBrowsing::TrustCertificate(const ServerCertificate &certificate)
+{
+    TrustedServers::trust(certificate);
+    Start(m_host, m_port, m_user, m_password, m_secure);
+}
+
+void RemoteBrowsing::DeclineCertificate(const ServerCertificate &certificate)
+{
+    showError(certificateDeclined(certificate));
+}
+
 void RemoteBrowsing::Close()
 {
     // A session that is connected says QUIT; one still connecting goes
@@ -135,6 +156,13 @@ RemoteBrowsing::ErrorText RemoteBrowsing::connectionLost(int code)
 {
     return {QStringLiteral("Connection Lost"),
         QStringLiteral("A TCP Error ") + QString::number(code) + QStringLiteral(" was encountered.")};
+}
+
+RemoteBrowsing::ErrorText RemoteBrowsing::certificateDeclined(const ServerCertificate &certificate)
+{
+    return {QStringLiteral("Login Failure"),
+        QStringLiteral("The certificate of ") + certificate.serverKey() +
+            QStringLiteral(" was not trusted. The login stopped before the user name and password were sent.")};
 }
 
 void RemoteBrowsing::showError(const ErrorText &text)
@@ -187,10 +215,12 @@ void RemoteBrowsing::mySocket_LoginFailed(const FTPResponsePtr &reply)
     showError(loginFailure(reply));
 }
 
-void RemoteBrowsing::mySocket_TimedOut()
+void RemoteBrowsing::mySocket_TimedOut(const FTPCommandPtr &command)
 {
     Q_EMIT ProgressHide();
-    showError(timedOut(m_socket->Timeout()));
+    // Before any command, the wait was for the connection and the greeting,
+    // which have a shorter limit of their own.
+    showError(timedOut(command ? m_socket->Timeout() : m_socket->ConnectTimeout()));
 }
 
 void RemoteBrowsing::mySocket_ProtocolError(const FTPResponsePtr &reply)
@@ -199,9 +229,21 @@ void RemoteBrowsing::mySocket_ProtocolError(const FTPResponsePtr &reply)
     showError(protocolError(reply));
 }
 
+void RemoteBrowsing::mySocket_CertificateQuestion(const ServerCertificate &certificate)
+{
+    // The login's failure follows at once; the question stands for it.
+    m_question = certificate;
+}
+
 void RemoteBrowsing::mySocket_TCPError(int code)
 {
     Q_EMIT ProgressHide();
+    if (m_question.isValid()) {
+        const ServerCertificate question = m_question;
+        m_question = ServerCertificate();
+        Q_EMIT CertificateAsked(question);
+        return;
+    }
     showError(connectionLost(code));
 }
 

@@ -11,17 +11,26 @@
 // - each Start sets the TLS connection type from its flag (5: TLS required,
 //   3: asked for, going on in clear only when the server has no TLS), so one
 //   secure Start does not leave a plain account unbrowsable;
+// - a certificate that fails verification ends the login before the user
+//   name is sent and is put to the user (CertificateAsked); trusting it
+//   stores its key for that server (TrustedServers) and signs in again, and
+//   later logins to that server do not ask;
 // - names from the server go back to it only as arguments of the FTP client,
 //   which refuses CR, LF and NUL: such an entry fails as a protocol error;
 // - a reply's own line breaks (CR inside a multi-line reply) are shown as
-//   line breaks.
+//   line breaks;
+// - a time-out names the limit that ran out: the connection's shorter one
+//   while no command was sent yet (the server never greeted), else the
+//   command time-out.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "net/ftp/FTPCommand.h"
 #include "net/ftp/FTPListing.h"
 #include "net/ftp/FTPResponse.h"
+#include "net/ftp/ServerCertificate.h"
 
 class FTPSocket;
 
@@ -57,6 +66,9 @@ public:
     Selection Select(const FTPListItemPtr &entry);
     // The progress sheet's Abort.
     void AbortTransfer();
+    // The user's answer to CertificateAsked: trust signs in again.
+    void TrustCertificate(const ServerCertificate &certificate);
+    void DeclineCertificate(const ServerCertificate &certificate);
     // The window closes: a connected session says QUIT and goes, nothing is
     // reported after.
     void Close();
@@ -66,6 +78,7 @@ public:
     static ErrorText timedOut(int seconds);
     static ErrorText protocolError(const FTPResponsePtr &reply);
     static ErrorText connectionLost(int code);
+    static ErrorText certificateDeclined(const ServerCertificate &certificate);
 
 Q_SIGNALS:
     void TitleChanged(const QString &title);
@@ -78,6 +91,8 @@ Q_SIGNALS:
     // Close the progress sheet for good; the next progress makes a new one.
     void ProgressDrop();
     void ErrorShown(const QString &title, const QString &message);
+    // The server's certificate failed verification; the session has ended.
+    void CertificateAsked(const ServerCertificate &certificate);
 
 private:
     void bindSocket();
@@ -91,13 +106,21 @@ private:
     void mySocket_OperationCompleted();
     void mySocket_AbortSuccess();
     void mySocket_LoginFailed(const FTPResponsePtr &reply);
-    void mySocket_TimedOut();
+    void mySocket_TimedOut(const FTPCommandPtr &command);
     void mySocket_ProtocolError(const FTPResponsePtr &reply);
     void mySocket_TCPError(int code);
+    void mySocket_CertificateQuestion(const ServerCertificate &certificate);
     void mySocket_FileComplete(bool upload);
     void mySocket_DirectoryComplete(bool upload);
 
     FTPSocket *m_socket;
+    // What Start was given, for the login again after a trusted certificate.
+    QString m_host;
+    int m_port = 0;
+    QString m_user;
+    QString m_password;
+    bool m_secure = false;
+    ServerCertificate m_question;
     QString m_path;
     QString m_selectedPath;
     QString m_title;
