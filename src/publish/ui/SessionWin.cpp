@@ -341,7 +341,7 @@ void SessionWin::FileList_DoubleClick(int)
 void SessionWin::FileList_Change()
 {
     const FTPListItemPtr entry = entryAt(m_list->ListIndex());
-    m_select->setEnabled(entry && BrowserRows::selectable(BrowserRows::kindOf(*entry)));
+    m_select->setEnabled(entry && BrowserRows::canHandBack(*entry));
 }
 
 void SessionWin::TakeAction(const FTPListItemPtr &entry)

@@ -311,6 +311,31 @@ TEST_F(Browsing, SelectTakesFoldersAndLinksByTheirOwnPath)
     EXPECT_EQ(browsing.SelectedPath(), s("/home/public_html"));
 }
 
+TEST_F(Browsing, HostileNamesNeverBecomeCommands)
+{
+    // A lone CR stays in its name; CR LF ends the line, and what follows is
+    // no entry.
+    server.listings.insert(s("/home"),
+        "drwxr-xr-x 2 u g 4096 Jun 10 12:05 evil\rDELE notes.txt\r\n"
+        "drwxr-xr-x 2 u g 4096 Jun 10 12:05 split\r\nDELE notes.txt\r\n");
+    login();
+    ASSERT_EQ(shown->Count(), 2);
+    const FTPListItemPtr evil = shown->Item(0);
+    EXPECT_EQ(evil->Name(), s("evil\rDELE notes.txt"));
+    EXPECT_EQ(shown->Item(1)->Name(), s("split"));
+    events.clear();
+    const qsizetype before = server.commands().size();
+    browsing.TakeAction(evil);
+    ASSERT_TRUE(waitFor("error"));
+    EXPECT_EQ(server.commands().size(), before) << server.commands().join(u';').toStdString();
+    EXPECT_TRUE(events.contains(s("error Protocol Error | Refused to send a command that holds CR, LF or NUL")))
+        << events.join(u';').toStdString();
+    EXPECT_TRUE(browsing.mySocket()->IsLoggedIn());
+    // Nor is such a path handed on to be used later.
+    EXPECT_EQ(browsing.Select(evil), RemoteBrowsing::Selection::NotAFolder);
+    EXPECT_TRUE(browsing.SelectedPath().isEmpty());
+}
+
 TEST_F(Browsing, EachFailureHasItsSheet)
 {
     const struct Case {

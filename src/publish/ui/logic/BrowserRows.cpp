@@ -71,4 +71,10 @@ bool selectable(Kind kind)
 {
     return kind == Kind::Folder || kind == Kind::Link;
 }
+
+bool canHandBack(const FTPListItem &entry)
+{
+    const QString path = entry.Path();
+    return selectable(kindOf(entry)) && !path.contains(u'\r') && !path.contains(u'\n') && !path.contains(QChar(0));
+}
 } // namespace BrowserRows

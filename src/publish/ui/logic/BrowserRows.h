@@ -46,4 +46,8 @@ QList<Row> build(const FTPListing &listing, const QLocale &locale = QLocale());
 bool opens(Kind kind);
 // Only a folder or a link can be handed back by Select.
 bool selectable(Kind kind);
+// A selectable entry whose path can go on to the publishing window: a path
+// holding CR, LF or NUL (a hostile server's name) could smuggle a command
+// into a later session, so it is not handed back.
+bool canHandBack(const FTPListItem &entry);
 } // namespace BrowserRows

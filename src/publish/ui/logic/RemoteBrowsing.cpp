@@ -99,7 +99,7 @@ RemoteBrowsing::Selection RemoteBrowsing::Select(const FTPListItemPtr &entry)
 {
     if (!entry)
         return Selection::Nothing;
-    if (!BrowserRows::selectable(BrowserRows::kindOf(*entry)))
+    if (!BrowserRows::canHandBack(*entry))
         return Selection::NotAFolder;
     m_selectedPath = entry->Path();
     return Selection::Chosen;
