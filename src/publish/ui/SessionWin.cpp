@@ -137,6 +137,7 @@ void SessionWin::CreateControls()
         // The list keeps its designed bottom: it gives up what the rows above took.
         m_list->setGeometry(m_list->x(), m_list->y(), m_list->width(), qMax(60, m_list->height() - growth));
     }
+    createUnused(content);
 
     m_anchors = new AnchorLayout(content);
     m_anchors->add(m_download, AnchorLayout::Locks(AnchorLayout::LockLeft) | AnchorLayout::LockTop);
@@ -150,24 +151,10 @@ void SessionWin::CreateControls()
 
 void SessionWin::createButtons(QWidget *content)
 {
-    // Neither ever takes part: outside the content, disabled and hidden.
-    m_download = addButton(content, "DownloadButton", QStringLiteral("Download"), QRect(588, -61, 73, 22));
-    m_download->setEnabled(false);
-    m_download->hide();
-    connect(m_download, &QPushButton::clicked, this, &SessionWin::DownloadButton_Action);
-
     m_up = addButton(content, "UpButton", QStringLiteral("Up One Level"), QRect(12, 14, 114, 22));
     connect(m_up, &QPushButton::clicked, this, &SessionWin::UpButton_Action);
     m_root = addButton(content, "RootButton", QStringLiteral("Root Directory"), QRect(138, 14, 114, 22));
     connect(m_root, &QPushButton::clicked, this, &SessionWin::RootButton_Action);
-
-    m_type = new QComboBox(content);
-    m_type->setObjectName(QStringLiteral("TypeMenu"));
-    m_type->setGeometry(95, -91, 89, 18);
-    m_type->addItems({QStringLiteral("Automatic"), QStringLiteral("Binary"), QStringLiteral("Text")});
-    m_type->setCurrentIndex(0);
-    m_type->setEnabled(false);
-    m_type->hide();
 
     m_select = addButton(content, "btnSelect", QStringLiteral("Select"), QRect(409, 14, 86, 22));
     m_select->setEnabled(false);
@@ -178,6 +165,24 @@ void SessionWin::createButtons(QWidget *content)
     m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setGeometry(12, 41, 400, 20);
     m_prompt->setFont(DesignFit::designFont(m_prompt, 11));
+}
+
+void SessionWin::createUnused(QWidget *content)
+{
+    // Neither ever takes part: outside the content, disabled and hidden; made
+    // after the fit, which they must not move anything for.
+    m_download = addButton(content, "DownloadButton", QStringLiteral("Download"), QRect(588, -61, 73, 22));
+    m_download->setEnabled(false);
+    m_download->hide();
+    connect(m_download, &QPushButton::clicked, this, &SessionWin::DownloadButton_Action);
+
+    m_type = new QComboBox(content);
+    m_type->setObjectName(QStringLiteral("TypeMenu"));
+    m_type->setGeometry(95, -91, 89, 18);
+    m_type->addItems({QStringLiteral("Automatic"), QStringLiteral("Binary"), QStringLiteral("Text")});
+    m_type->setCurrentIndex(0);
+    m_type->setEnabled(false);
+    m_type->hide();
 }
 
 void SessionWin::createList(QWidget *content)

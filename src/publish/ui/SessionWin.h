@@ -81,6 +81,7 @@ private:
     void CreateControls();
     void createButtons(QWidget *content);
     void createList(QWidget *content);
+    void createUnused(QWidget *content);
     void bindBrowsing();
     void AddMenuHandlers();
     void loadPictures();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +15,8 @@
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "core/ui/Resources.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuDispatcher.h"
 
 using namespace BrowserTestSupport;
 
@@ -329,6 +332,33 @@ TEST_F(SessionWinTest, ASheetTallerThanItsWindowStaysOnTheScreen)
     sheet->Set(window, s("Protocol Error"), reply);
     ASSERT_GT(sheet->height(), window->height());
     EXPECT_TRUE(window->screen()->availableGeometry().contains(sheet->frameGeometry().topLeft()));
+}
+
+TEST_F(SessionWinTest, FileCloseInItsMenuBarClosesTheBrowser)
+{
+    MenuBar bar;
+    auto *file = new MenuItem;
+    file->setName(s("FileMenu"));
+    file->setItemText(s("File"));
+    bar.append(file);
+    auto *close = new MenuItem;
+    close->setName(s("FileClose"));
+    close->setItemText(s("Close"));
+    close->setShortcutText(s("Ctrl+W"));
+    close->setAutoEnabled(true);
+    file->append(close);
+    MenuDispatcher::setMenuBar(&bar);
+    window = SessionWin::instance();
+    EXPECT_FALSE(window->menuBar()->actions().isEmpty());
+    MenuDispatcher::setFrontWindowOverride(window);
+    EXPECT_TRUE(MenuDispatcher::invoke(s("FileClose")));
+    MenuDispatcher::setFrontWindowOverride(nullptr);
+    MenuDispatcher::setMenuBar(nullptr);
+    EXPECT_TRUE(TestSupport::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }));
+    EXPECT_EQ(SessionWin::current(), nullptr);
 }
 
 TEST_F(SessionWinTest, ErrorSheetGrowsToItsMessage)
