@@ -298,6 +298,58 @@ TEST_F(Browsing, FilesDoNothingAndOtherEntriesAreAskedFor)
     EXPECT_TRUE(browsing.mySocket()->IsLoggedIn());
 }
 
+TEST_F(Browsing, AFailedListingLeavesTheUserLoggedIn)
+{
+    const TestSupport::ClosedPort closed;
+    const struct Case {
+        const char *name;
+        std::function<void(FakeFtpServer &, FTPSocket &)> arrange;
+        const char *reason;
+    } cases[] = {
+        {"data connection refused",
+            [&closed](FakeFtpServer &srv, FTPSocket &) {
+                srv.on(s("EPSV"), [&closed](FakeFtpServer &f, const QString &) {
+                    f.reply(s("229 Entering Extended Passive Mode (|||%1|)").arg(closed.port()));
+                });
+            },
+            "refused"},
+        {"listing that stalls",
+            [](FakeFtpServer &srv, FTPSocket &socket) {
+                // No data comes; the server answers once the client drops
+                // the data connection.
+                srv.on(s("LIST"), [](FakeFtpServer &f, const QString &) {
+                    f.reply(s("150 Here it comes"));
+                    f.withData([&f](QTcpSocket *data) {
+                        QObject::connect(data, &QTcpSocket::disconnected, &f,
+                            [&f] { f.reply(s("426 Connection closed; transfer aborted.")); });
+                    });
+                });
+                socket.setMinimumTransferSpeed(1024, 1);
+            },
+            "stalled"},
+    };
+    for (const Case &c : cases) {
+        FakeFtpServer srv;
+        srv.listings.insert(s("/home"), "drwxr-xr-x 2 u g 4096 Jun 10 12:05 public_html\r\n");
+        RemoteBrowsing b;
+        QStringList errors;
+        QObject::connect(&b, &RemoteBrowsing::ErrorShown,
+            [&](const QString &title, const QString &message) { errors << title + s(" | ") + message; });
+        bool listed = false;
+        QObject::connect(&b, &RemoteBrowsing::ListingShown, [&] { listed = true; });
+        b.Start(s("127.0.0.1"), srv.port(), s("bob"), s("secret"), false);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return listed && b.mySocket()->IsIdle(); })) << c.name;
+        c.arrange(srv, *b.mySocket());
+        b.RootDirectory();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return !errors.isEmpty(); }, std::chrono::seconds(20))) << c.name;
+        EXPECT_TRUE(errors.first().startsWith(s("Protocol Error | "))) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains(s(c.reason))) << errors.first().toStdString();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return b.mySocket()->IsIdle(); })) << c.name;
+        EXPECT_TRUE(b.mySocket()->IsLoggedIn()) << c.name;
+        EXPECT_EQ(b.myPath(), s("/home")) << c.name;
+    }
+}
+
 TEST_F(Browsing, SelectTakesFoldersAndLinksByTheirOwnPath)
 {
     login();
