@@ -67,7 +67,6 @@ Peer &peer(bool tls)
     FtpTestServers::writeFile(p.account->home() + s("/site/index.html"), "<html></html>");
     Vsftpd::Options options;
     options.mode = tls ? Vsftpd::Mode::LocalUserTls : Vsftpd::Mode::LocalUser;
-    options.passivePorts = 20;
     options.tlsData = true;
     options.tls12Only = true;
     auto server = std::make_unique<Vsftpd>();
