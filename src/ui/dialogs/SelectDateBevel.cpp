@@ -39,12 +39,15 @@ QPoint SelectDateBevel::popupPosition(const QPoint &pointer) const
 void SelectDateBevel::Event_Action()
 {
     // The calendar always opens on today, whatever the button held.
+    const std::optional<QDateTime> before = m_date;
     m_date = QDateTime::currentDateTime();
     const QPoint at = popupPosition(QCursor::pos());
     QPointer<WNDSelectDate> popup = WNDSelectDate::instance();
     popup->GetDate(at.x(), at.y(), m_date);
     // A pop-up closed outright answers nothing: the button keeps today.
-    if (popup && popup->TheDate)
+    if (popup && popup->wasCancelled())
+        m_date = before;
+    else if (popup && popup->TheDate)
         m_date = *popup->TheDate;
     if (popup)
         popup->close();

@@ -40,7 +40,7 @@ WNDGetRobots::WNDGetRobots(QWidget *parent)
 {
     setObjectName(QStringLiteral("WNDGetRobots"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Reading robots.txt"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     CreateControls();
     connect(&m_fetch, &RobotsFetch::progress, this, &WNDGetRobots::onProgress);

@@ -1,6 +1,7 @@
 #include "WNDSelectDate.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -85,6 +86,10 @@ void WNDSelectDate::CreateControls()
     const QSize wanted = m_calendar->sizeHint().expandedTo(QSize(260, 214));
     m_calendar->setGeometry(0, 20, wanted.width(), wanted.height());
     connect(m_calendar, &QCalendarWidget::activated, this, &WNDSelectDate::CalendarControl1_DayDoubleClicked);
+    // Esc and Return wherever the focus is in the calendar.
+    for (QWidget *part : m_calendar->findChildren<QWidget *>())
+        part->installEventFilter(this);
+    m_calendar->installEventFilter(this);
 
     setFixedSize(qMax(260, wanted.width()), qMax(234, 20 + wanted.height()));
 }
@@ -98,8 +103,9 @@ void WNDSelectDate::GetDate(int x, int y, const std::optional<QDateTime> &d)
     if (d && d->isValid())
         m_calendar->setSelectedDate(d->date());
     QPointer<WNDSelectDate> self(this);
+    m_cancelled = false;
     showModal();
-    if (!self)
+    if (!self || m_cancelled)
         return;
     const QDate picked = m_calendar->selectedDate();
     if (picked.isValid())
@@ -114,6 +120,23 @@ void WNDSelectDate::BevelButton5_Action()
 void WNDSelectDate::CalendarControl1_DayDoubleClicked()
 {
     hide();
+}
+
+bool WNDSelectDate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            m_cancelled = true;
+            hide();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            hide();
+            return true;
+        }
+    }
+    return WindowMenuWindow::eventFilter(watched, event);
 }
 
 bool WNDSelectDate::event(QEvent *event)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The calendar pop-up of the date button: a month calendar that opens on a
-// given date and is dismissed by a double-click on a day, by the small
-// button in its corner or by switching to another window. Whatever the
-// calendar selects at that moment is the answer; there is no cancel.
+// given date and is dismissed by a double-click on a day, Return, the small
+// button in its corner or by switching to another window; whatever the
+// calendar selects at that moment is the answer. Esc cancels: no date.
 
 #include <optional>
 
@@ -30,6 +30,8 @@ public:
     void GetDate(int x, int y, const std::optional<QDateTime> &d);
     // The picked moment, set by GetDate; none until then.
     std::optional<QDateTime> TheDate;
+    // Esc ended the pick: nothing is to change.
+    bool wasCancelled() const { return m_cancelled; }
 
     QPushButton *BevelButton5() const { return m_button; }
     QCalendarWidget *CalendarControl1() const { return m_calendar; }
@@ -39,6 +41,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -49,4 +52,5 @@ private:
     QPushButton *m_button = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     bool m_wasActive = false;
+    bool m_cancelled = false;
 };

@@ -163,6 +163,27 @@ TEST_F(SelectDateTest, EveryOtherEndingKeepsTheSelectedDay)
     }
 }
 
+// Keys on the calendar: Return takes the day chosen, Esc cancels.
+TEST_F(SelectDateTest, ReturnTakesTheDayAndEscCancels)
+{
+    const QDate today = QDate::currentDate();
+    const QDate other = today.day() == 15 ? today.addDays(1) : today.addDays(15 - today.day());
+    button->setCaption(s("Enter Date"));
+    clickWith([&](WNDSelectDate *popup) {
+        popup->CalendarControl1()->setSelectedDate(other);
+        QTest::keyClick(calendarViewport(popup->CalendarControl1())->parentWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(button->FormattedDate(), other.toString(s("yyyy-MM-dd")));
+    EXPECT_TRUE(popupGone());
+
+    const QString before = button->FormattedDate();
+    clickWith([&](WNDSelectDate *popup) {
+        popup->CalendarControl1()->setSelectedDate(today.addDays(-40));
+        QTest::keyClick(calendarViewport(popup->CalendarControl1())->parentWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(button->FormattedDate(), before) << "Esc keeps the date the button had";
+}
+
 TEST(SelectDateLook, WeekendsReadableOnLightAndDark)
 {
     // The light look keeps its pure red; on a dark base that red reads worse

@@ -127,3 +127,11 @@ TEST(WNDGetRobotsLayout, TextFits)
     EXPECT_EQ(FitCheck::problemsAtEveryScale([] { return WNDGetRobots::instance(); }), QStringList());
 }
 } // namespace
+
+// Its title bar says what it is doing.
+TEST(WNDGetRobotsLayout, TheTitleSaysWhatItIs)
+{
+    WNDGetRobots *window = WNDGetRobots::instance();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reading robots.txt"));
+    delete window;
+}
