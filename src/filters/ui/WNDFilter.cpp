@@ -14,7 +14,6 @@
 #include "core/ui/Resources.h"
 #include "crawl/MessageReceiver.h"
 #include "filters/FilterEditorRules.h"
-#include "platform/RuntimeException.h"
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/dialogs/SelectDateBevel.h"
 #include "ui/controls/TextFieldUndo.h"
@@ -155,12 +154,8 @@ void WNDFilter::createHeading(QWidget *window)
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
     m_canvas->setGeometry(20, 14, 32, 32);
     // Decoration only: a missing picture leaves the box empty, unannounced.
-    QString picture;
-    try {
-        picture = Resources::GetFile(QStringLiteral("action.png"), false);
-    } catch (RuntimeException &) {
-    }
-    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+    const QString picture = Resources::GetFile(QStringLiteral("action.png"), false);
+    if (QFileInfo(picture).isFile()) {
         m_canvas->picRetina = Resources::GetPNGPicture(QStringLiteral("action.png"));
         // A standard screen shows the same picture scaled down rather than
         // an empty box.

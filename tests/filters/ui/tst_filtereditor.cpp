@@ -5,12 +5,15 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "FitCheck.h"
 #include "FilterUiTestSupport.h"
 #include "core/mLocalization.h"
+#include "core/ui/Resources.h"
 #include "filters/ui/WNDFilter.h"
+#include "ui/controls/cRetinaCanvas.h"
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "ui/dialogs/SelectDateBevel.h"
@@ -50,6 +53,27 @@ protected:
     QStringList messages;
 };
 } // namespace
+
+// The heading's picture is decoration: without it the box stays empty and
+// nobody is told.
+TEST(FilterEditorHeading, AMissingPictureLeavesTheBoxEmptyAndSaysNothing)
+{
+    QTemporaryDir noResources;
+    qputenv("VELMORA_EXECUTABLE_DIR", QFile::encodeName(noResources.path()));
+    QStringList reported;
+    Resources::SetReporter([&](const QString &, const QString &text) { reported << text; });
+    QPointer<WNDFilter> dialog = WNDFilter::instance();
+    EXPECT_TRUE(dialog->Canvas1()->picRetina.isNull());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u'|').toStdString();
+    dialog->close();
+    FilterUiTest::flushDeletes();
+
+    FilterUiTest::useBuiltResources();
+    dialog = WNDFilter::instance();
+    EXPECT_FALSE(dialog->Canvas1()->picRetina.isNull());
+    dialog->close();
+    FilterUiTest::flushDeletes();
+}
 
 TEST_F(FilterEditorTest, NewFilterOpensInTheDesignedStateAndOkFollowsTheValue)
 {
