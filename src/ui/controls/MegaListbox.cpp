@@ -15,7 +15,9 @@
 #include "MegaListPopup.h"
 #include "core/ui/GeneralAppMethods.h"
 #include "core/ui/HelpTags.h"
+#include "platform/RuntimeException.h"
 #include "platform/TextCompare.h"
+#include "platform/UnhandledException.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/controls/logic/ListColors.h"
@@ -227,7 +229,14 @@ void MegaListbox::eventChange()
     hooks.lastSelectedRow = [this](int row) { return onLastSelectedRow(row); };
     hooks.selectionChanged = [this](int row) { onSelectionChanged(row); };
     hooks.change = [this] { onChange(); };
-    m_selection.handle(hooks);
+    if (!m_selection.handle(hooks)) {
+        // A handler that selects again on every Change would never end; the
+        // list stops answering it, and the fault goes to the crash reporter.
+        UnhandledException::post(std::make_exception_ptr(RuntimeException(
+            QStringLiteral("MegaListbox %1: the selection still changed after %2 Change events in a row")
+                .arg(objectName())
+                .arg(ListSelectionEvents::kMaxRounds))));
+    }
 }
 
 // Rows -------------------------------------------------------------------------

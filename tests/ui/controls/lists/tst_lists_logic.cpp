@@ -123,6 +123,54 @@ TEST(SelectionEvents, ReadsTheSelectionAfterTheHandlersRan)
     EXPECT_EQ(state.OldSelCount, 0);
 }
 
+// A handler that selects again, as a list's selection signal would call back
+// into handle(): its events follow once it returns, and a handler that never
+// stops gets them kMaxRounds times.
+TEST(SelectionEvents, AChangeMadeByAHandlerIsAnsweredAfterItWithinALimit)
+{
+    struct Case {
+        const char *name;
+        int selectsAgain; // how many Change handlers select another row
+        QStringList events;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"once", 1, QStringList {u"Sel0"_qs, u"Change0"_qs, u"<Change"_qs, u"Sel1"_qs, u"Change1"_qs, u"<Change"_qs},
+            true},
+        {"always", 1000, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListSelectionEvents state;
+        int index = 0;
+        int changes = 0;
+        QStringList events;
+        ListSelectionEvents::Hooks hooks;
+        hooks.listIndex = [&] { return index; };
+        hooks.selCount = [] { return 1; };
+        hooks.selectionChanged = [&](int row) { events << QStringLiteral("Sel%1").arg(row); };
+        hooks.change = [&] {
+            events << QStringLiteral("Change%1").arg(index);
+            if (changes++ < c.selectsAgain) {
+                ++index;
+                EXPECT_TRUE(state.handle(hooks)); // the base list's signal, from inside the handler
+            }
+            events << QStringLiteral("<Change");
+        };
+        EXPECT_EQ(state.handle(hooks), c.answer);
+        if (c.answer)
+            EXPECT_EQ(events, c.events);
+        else
+            EXPECT_EQ(changes, ListSelectionEvents::kMaxRounds);
+        // The list answers the next change again.
+        changes = c.selectsAgain;
+        events.clear();
+        ++index;
+        EXPECT_TRUE(state.handle(hooks));
+        EXPECT_EQ(events.count(QStringLiteral("<Change")), 1);
+    }
+}
+
 // Type-ahead ---------------------------------------------------------------------
 
 struct TypedKey {

@@ -12,9 +12,12 @@
 
 #include "DarkPalette.h"
 #include "ListTestSupport.h"
+#include "TestSupport.h"
 #include "core/ui/StringMeasure.h"
+#include "platform/UnhandledException.h"
 #include "ui/controls/MegaListPopup.h"
 #include "ui/controls/logic/ListColors.h"
+#include "ui/controls/logic/ListSelectionEvents.h"
 
 using namespace ListTestSupport;
 
@@ -96,6 +99,43 @@ TEST_F(MegaListboxTest, SelectionProtocolOnTheList)
     list->setListIndex(2);
     EXPECT_EQ(log.join(u' '), QStringLiteral("Sel1 Change Sel2 Change"));
     EXPECT_EQ(list->LastRow(), 2);
+}
+
+// A Change handler that selects again is answered after it returns; one that
+// always does gets a bounded number of Changes, and the fault is reported.
+TEST_F(MegaListboxTest, AChangeHandlerThatKeepsSelectingIsStopped)
+{
+    fill(*list, 1, 5);
+    list->open();
+    watchSelection();
+    int depth = 0;
+    int deepest = 0;
+    bool keepSelecting = false;
+    QObject::connect(list.get(), &MegaListbox::Change, list.get(), [&] {
+        deepest = std::max(deepest, ++depth);
+        if (keepSelecting || list->ListIndex() == 1)
+            list->setListIndex((list->ListIndex() + 1) % list->ListCount());
+        --depth;
+    });
+    QStringList reported;
+    UnhandledException::setHandler([&](std::exception_ptr error) {
+        reported << UnhandledException::describe(error);
+        return true;
+    });
+
+    list->setListIndex(1);
+    EXPECT_EQ(log.join(u' '), QStringLiteral("Sel1 Change Sel2 Change"));
+    EXPECT_EQ(deepest, 1) << "no Change inside another";
+
+    log.clear();
+    keepSelecting = true;
+    list->setListIndex(4);
+    EXPECT_EQ(log.count(QStringLiteral("Change")), ListSelectionEvents::kMaxRounds);
+    EXPECT_EQ(deepest, 1);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !reported.isEmpty(); }));
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("Change events in a row"))) << reported.first().toStdString();
+    UnhandledException::setHandler({});
 }
 
 TEST_F(MegaListboxTest, SelectAllIsOneChange)
