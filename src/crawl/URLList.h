@@ -17,10 +17,6 @@
 class URLList final
 {
 public:
-    URLList() = default;
-    URLList(URLList &&) noexcept = default;
-    URLList &operator=(URLList &&) noexcept = default;
-
     void append(const QString &url);
     // Taken by takeLast() after every URL appended, in the order put back.
     void prepend(const QString &url);
