@@ -47,7 +47,6 @@ private:
     ScanEngine *m_engine;
     std::function<UserNotifier *()> m_target;
 };
-
 } // namespace
 
 QString ScanEngine::reasonText(qint64 code)
@@ -88,10 +87,6 @@ QString ScanEngine::reasonText(qint64 code)
         return QStringLiteral("HTTP Response: ") + QString::number(code);
     }
 }
-
-namespace
-{
-} // namespace
 
 ScanEngine::ScanEngine(const CrawlSettings &settings, QObject *parent) : QObject(parent), m_settings(settings.clamped())
 {
