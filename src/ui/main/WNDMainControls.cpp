@@ -463,6 +463,11 @@ void WNDMain::setupLists()
     };
     for (MegaListbox *list : {static_cast<MegaListbox *>(m_LSTWebSites), m_LBUrlsFound, m_LSTErrorUrls, m_LBData})
         common(list);
+    // The designed row colours; a dark palette's rows are the list's own.
+    for (MegaListbox *list : {m_LBUrlsFound, m_LSTErrorUrls, m_LBData}) {
+        list->EvenColor = QColor(0xED, 0xF3, 0xFE);
+        list->OddColor = QColor(0xFF, 0xFF, 0xFF);
+    }
     const int rowHeight = int(std::lround(20 * m_scale));
 
     m_LSTWebSites->setColumnCount(1);

@@ -586,3 +586,21 @@ TEST_F(MainWindow, ListsAndLinesShowOnlyWhatBelongsToTheSite)
     EXPECT_EQ(main->txtURLToCheck()->text(), u"http://other.example/"_qs);
     EXPECT_TRUE(main->txtSubmitStatus()->text().isEmpty());
 }
+
+// The scan and page lists alternate the designed row colours.
+TEST_F(MainWindow, ListRowsAlternateTheDesignedColours)
+{
+    WNDMain *main = WNDMain::instance();
+    main->GoToPanel(2);
+    for (MegaListbox *list : {main->LBUrlsFound(), main->LSTErrorUrls(), main->LBData()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->AddRow(QString());
+        list->AddRow(QString());
+        list->show();
+        const QImage picture = list->viewport()->grab().toImage();
+        const int x = 4;
+        const int first = list->RowHeight() / 2;
+        EXPECT_EQ(QColor(picture.pixel(x, first)), QColor(0xED, 0xF3, 0xFE));
+        EXPECT_EQ(QColor(picture.pixel(x, first + list->RowHeight())), QColor(0xFF, 0xFF, 0xFF));
+    }
+}
