@@ -38,6 +38,8 @@ void ListLinkData::setupColumns()
 
 bool ListLinkData::_EditCopy_Action()
 {
+    // The selected rows as the list shows them: the visible columns, a tab
+    // between cells and a line each.
     QString text;
     const int rows = ListCount();
     for (int row = 0; row < rows; ++row) {
@@ -45,7 +47,10 @@ bool ListLinkData::_EditCopy_Action()
             continue;
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += Cell(row, PageEdits::LinkColumn);
+        QStringList cells;
+        for (int column = PageEdits::LinkColumn; column <= PageEdits::PriorityColumn; ++column)
+            cells << Cell(row, column);
+        text += cells.join(QLatin1Char('\t'));
     }
     QGuiApplication::clipboard()->setText(text);
     return true;

@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDomDocument>
+#include <QFileDialog>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +41,9 @@ namespace
 {
 const QString kEditLink = QStringLiteral("Edit Link");
 const QString kRemoveLink = QStringLiteral("Remove Link");
+const QString kExportCSV = QStringLiteral("Export as CSV...");
+const QString kExportXML = QStringLiteral("Export as XML...");
+const QString kExportText = QStringLiteral("Export as Tab-Separated Text...");
 
 void message(const QString &text)
 {
@@ -348,6 +354,9 @@ bool PageEditing::LBData_ConstructContextualMenu(QMenu *base)
 {
     base->addAction(kEditLink);
     base->addAction(kRemoveLink);
+    base->addSeparator();
+    for (const QString &item : {kExportCSV, kExportXML, kExportText})
+        base->addAction(item)->setEnabled(list().ListCount() > 0);
     return true;
 }
 
@@ -357,6 +366,39 @@ void PageEditing::LBData_ContextualMenuAction(const QString &item)
         m_window.btnEdit()->Push();
     else if (item == kRemoveLink)
         m_window.ARURL()->PushRemove();
+    else if (item == kExportCSV)
+        exportPages(QStringLiteral("csv"));
+    else if (item == kExportXML)
+        exportPages(QStringLiteral("xml"));
+    else if (item == kExportText)
+        exportPages(QStringLiteral("txt"));
+}
+
+void PageEditing::exportPages(const QString &kind)
+{
+    ListLinkData &pages = list();
+    const QString filter = kind == u"csv" ? QStringLiteral("Comma-separated text (*.csv)")
+        : kind == u"xml"                  ? QStringLiteral("XML (*.xml)")
+                                          : QStringLiteral("Tab-separated text (*.txt)");
+    const QString suggested = QDir(profile().SiteMapFolder()).filePath(QStringLiteral("Pages.") + kind);
+    const QString file = services().chooseExportFile
+        ? services().chooseExportFile(&m_window, suggested, filter)
+        : QFileDialog::getSaveFileName(&m_window, QStringLiteral("Export the pages"), suggested, filter);
+    if (file.isEmpty())
+        return;
+    QByteArray bytes;
+    if (kind == u"xml") {
+        const std::optional<QDomDocument> document = pages.AsXML();
+        if (!document)
+            return;
+        bytes = document->toByteArray(2);
+    } else {
+        bytes = (kind == u"csv" ? pages.AsCSV() : pages.AsTabDelimited()).toUtf8();
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        showFailure(QStringLiteral("The pages could not be exported"),
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), out.errorString()));
 }
 
 QList<int> PageEditing::selectedRows() const

@@ -63,6 +63,9 @@ public:
         std::function<int(const QString &title, const QString &message, const QString &explanation)> askAccount;
         // Opens the webmaster page (default: the desktop's browser).
         std::function<void(const QString &url)> openUrl;
+        // The file to export the page list to; empty when cancelled
+        // (default: the desktop's save dialog).
+        std::function<QString(QWidget *parent, const QString &suggested, const QString &filter)> chooseExportFile;
     };
     static Services &services();
 
@@ -110,6 +113,8 @@ public:
     void LBData_CellOptionChange(int row, int column, const QString &value, int index);
     bool LBData_ConstructContextualMenu(QMenu *base);
     void LBData_ContextualMenuAction(const QString &item);
+    // The page list into a file: "csv", "xml" or "txt" (tab-separated).
+    void exportPages(const QString &kind);
 
     // Page commands.
     void ARURL_Add();

@@ -652,14 +652,16 @@ TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
     };
     selectOnly({rowOf("d.html"), rowOf("a.html")});
     EXPECT_TRUE(list()._EditCopy_Action());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), server.url(s("/a.html")) + u'\n' + server.url(s("/d.html")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        server.url(s("/a.html")) + s("\t2020-01-01\tdaily\t0.5\n") + server.url(s("/d.html")) +
+            s("\t2020-01-01\tdaily\t0.5"));
 
     Q_EMIT list().DoubleClick(rowOf("a.html"));
     EXPECT_EQ(editorCalls, 1);
 
     QMenu menu;
     ASSERT_TRUE(list().ConstructContextualMenu(&menu, 5, 5));
-    ASSERT_EQ(menu.actions().size(), 2);
+    ASSERT_EQ(menu.actions().size(), 6) << "two page commands, a rule, three exports";
     EXPECT_EQ(menu.actions().at(0)->text(), s("Edit Link"));
     EXPECT_EQ(menu.actions().at(1)->text(), s("Remove Link"));
     Q_EMIT list().ContextualMenuAction(menu.actions().at(0));
@@ -682,6 +684,42 @@ TEST_F(PageEditingWindow, ListEventsReachThePageCommands)
 // Edit > Select All and Edit > Copy, from the menu bar's own items and their
 // shortcuts, act on the focused list: the Edit Pages list selects every row
 // and copies the selected addresses; the single-selection lists keep theirs.
+// The page list's menu exports the list as comma- or tab-separated text or
+// as XML, to the file the user picks.
+TEST_F(PageEditingWindow, ThePageListExportsToAFile)
+{
+    QString asked;
+    PageEditing::services().chooseExportFile = [&](QWidget *, const QString &suggested, const QString &) -> QString {
+        asked = suggested;
+        return home.root() + u"/export." + QFileInfo(suggested).suffix();
+    };
+    QMenu menu;
+    ASSERT_TRUE(main->pages()->LBData_ConstructContextualMenu(&menu));
+    const struct {
+        const char *item;
+        const char *file;
+        const char *holds;
+    } cases[] = {
+        {"Export as CSV...", "/export.csv", "Pages"},
+        {"Export as Tab-Separated Text...", "/export.txt", "\tdaily\t"},
+        {"Export as XML...", "/export.xml", "<"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        bool offered = false;
+        for (const QAction *action : menu.actions())
+            offered = offered || (action->text() == s(c.item) && action->isEnabled());
+        EXPECT_TRUE(offered);
+        main->pages()->LBData_ContextualMenuAction(s(c.item));
+        QFile written(home.root() + s(c.file));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_TRUE(text.contains(c.holds)) << text.constData();
+        EXPECT_TRUE(text.contains("d.html")) << text.constData();
+        EXPECT_TRUE(asked.startsWith(QFileInfo(database).absolutePath())) << qPrintable(asked);
+    }
+}
+
 TEST_F(PageEditingWindow, EditMenuItemsActOnTheFocusedList)
 {
     MenuBar bar;
@@ -713,7 +751,10 @@ TEST_F(PageEditingWindow, EditMenuItemsActOnTheFocusedList)
     EXPECT_EQ(QGuiApplication::clipboard()->text().split(u'\n').size(), 4);
     selectOnly({rowOf("d.html"), rowOf("a.html")});
     EXPECT_TRUE(MenuDispatcher::dispatch(copy));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), server.url(s("/a.html")) + u'\n' + server.url(s("/d.html")));
+    // The selected rows' visible columns, a tab between cells.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        server.url(s("/a.html")) + s("\t2020-01-01\tdaily\t0.5\n") + server.url(s("/d.html")) +
+            s("\t2020-01-01\tdaily\t0.5"));
     selectOnly({});
     EXPECT_TRUE(MenuDispatcher::dispatch(selectAll));
     EXPECT_EQ(list().SelCount(), 4);
