@@ -15,6 +15,7 @@
 
 #include <QDomElement>
 #include <QDomNode>
+#include <QMetaType>
 #include <QString>
 
 #include "core/TransportableItem.h"
@@ -52,3 +53,4 @@ public:
 };
 
 using FTPAccountItemPtr = std::shared_ptr<FTPAccountItem>;
+Q_DECLARE_METATYPE(FTPAccountItemPtr)

@@ -9,9 +9,13 @@
 #include <optional>
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include "account/cFTPItem.h"
+
+// A hosting site travels as a popup row's tag.
+Q_DECLARE_METATYPE(cFTPItemPtr)
 
 namespace PagloomTargets
 {
