@@ -19,6 +19,8 @@
 #include "core/kCommonStrings.h"
 #include "core/ui/Resources.h"
 #include "filters/FilterDecoders.h"
+#include "publish/ui/logic/FTPAccountStore.h"
+#include "publish/ui/logic/FTPAccounts.h"
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
@@ -124,7 +126,10 @@ void App::Event_Open()
         try {
             // Filter presets are read by decoders of their own folder.
             FilterDecoders::registerAll();
+            FTPAccounts::registerDecoders();
             Preferences::Load();
+            // A settings file of an older version kept FTP passwords in clear.
+            FTPAccountStore::takeOverLegacyPasswords([&hooks](const QString &text) { hooks.message(text); });
         } catch (...) {
             // The rest of start-up does not depend on the file; it runs on defaults.
             RuntimeExceptionPlus::DebugLog(QStringLiteral("App.Open: settings not loaded: ") +

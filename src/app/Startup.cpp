@@ -15,6 +15,7 @@
 #include "core/ui/Resources.h"
 #include "FileTypes.h"
 #include "MenuBar1.h"
+#include "PublishingServices.h"
 #include "RecentItems.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/UnhandledException.h"
@@ -227,6 +228,7 @@ void _MakeDefaultView()
         const QString site = WNDMain::existing() ? WNDMain::existing()->profile().CurrentURL() : QString();
         return item ? WNDEditURL::askEdit(item, parent, site, taken) : WNDEditURL::askAdd(parent, site, taken);
     };
+    PublishingServices::install();
     WNDMain::instance();
 }
 

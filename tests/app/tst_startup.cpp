@@ -15,6 +15,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/RuntimeExceptionPlus.h"
 #include "platform/gui/MenuItem.h"
+#include "publish/ui/WNDVerificationFileName.h"
 #include "ui/dialogs/WNDPreferences.h"
 #include "ui/main/WNDMain.h"
 #include "ui/main/cWebSiteList.h"
@@ -168,7 +169,6 @@ TEST_F(StartUp, CommandsWhoseWindowsAreNotThereSaySo)
         const char *says;
     } cases[] = {
         {"HelpCheckForUpdate", "Checking for updates is not part of this version"},
-        {"FilePublishVerificationFile", "Publishing a verification file is not part of this version"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
@@ -177,8 +177,17 @@ TEST_F(StartUp, CommandsWhoseWindowsAreNotThereSaySo)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.says))) << messages.first().toStdString();
     }
-    // The settings window is there: Edit > Preferences and its shortcut open it.
+    // The verification-file window is there: the menu item opens it, once.
     messages.clear();
+    MenuDispatcher::invoke(u"FilePublishVerificationFile"_qs);
+    QPointer<WNDVerificationFileName> verification = WNDVerificationFileName::existing();
+    ASSERT_TRUE(verification);
+    EXPECT_TRUE(verification->isVisible());
+    MenuDispatcher::invoke(u"FilePublishVerificationFile"_qs);
+    EXPECT_EQ(WNDVerificationFileName::existing(), verification.data());
+    EXPECT_TRUE(messages.isEmpty());
+    verification->close();
+    // The settings window is there: Edit > Preferences and its shortcut open it.
     main->activateWindow();
     ASSERT_TRUE(TestSupport::waitFor([&] { return QApplication::activeWindow() == main; }));
     QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);

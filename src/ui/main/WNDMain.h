@@ -94,10 +94,6 @@ public:
         std::function<void()> quit;
         // Opens an http or https address in the browser.
         std::function<void(const QString &url)> openInBrowser;
-        // The hosted-site lookup for a member address that names no site:
-        // the site's address (ending in "/"), or empty when none was found or
-        // the user cancelled. Unset: nothing is found.
-        std::function<QString(const QString &address, WNDMain *parent)> lookupHostedSite;
     };
     static Hooks &hooks();
     // The box text of a command whose window is not part of this version yet.

@@ -450,24 +450,7 @@ bool WNDMain::CreateNewSiteMap()
             message(twoParts(GLOBALS::kCantCreateNewSite(), GLOBALS::KCantCreateSiteMapExpln()));
             return false;
         }
-        if (IsDotMacWebSite()) {
-            // A member address without a site name: the hosted site is looked up.
-            const QStringList parts = url.trimmed().mid(7).split(QLatin1Char('/'));
-            if (parts.size() < 3 || parts.at(2).isEmpty()) {
-                if (!hooks().lookupHostedSite) {
-                    message(twoParts(GLOBALS::kCantCreateNewSite(),
-                        QStringLiteral("This address names a member but no site, and the site cannot be looked up "
-                                       "here. Enter the full address of the site.")));
-                    return false;
-                }
-                // The lookup window tells the user itself when it finds nothing.
-                const QString found = hooks().lookupHostedSite(url, this);
-                if (found.isEmpty())
-                    return false;
-                url = found;
-                m_txtURLToCheck->setText(url);
-            }
-        }
+        // MobileMe is retired: its addresses are scanned as they are typed.
         return m_profile->create(url);
     } catch (RuntimeException &e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("WNDMain.CreateNewSitemap"));

@@ -328,50 +328,18 @@ TEST_F(MainWindow, TheScanRefusesAddressesItCannotUse)
     }
 }
 
-// A hosted member address that names no site is looked up; the address found
-// replaces the typed one, and no address found ends the start quietly (the
-// lookup window has said so).
-TEST_F(MainWindow, AHostedMemberAddressIsLookedUpFirst)
+// MobileMe is retired: a member address is taken as typed, with nothing looked up.
+TEST_F(MainWindow, AMobileMeAddressIsTakenAsTyped)
 {
     WNDMain *main = WNDMain::instance();
-    const struct {
-        const char *typed;
-        const char *found; // the lookup's answer
-        bool asks;
-        bool created;
-        const char *current;
-    } cases[] = {
-        {"http://web.me.com/member", "http://web.me.com/member/Site/", true, true, "http://web.me.com/member/Site/"},
-        {"http://web.mac.com/member/", "http://web.mac.com/member/Other/", true, true,
-            "http://web.mac.com/member/Other/"},
-        {"http://web.me.com/member", "", true, false, "http://web.me.com/member"},
-        {"http://web.me.com/member/Site/", "unused", false, true, "http://web.me.com/member/Site/"},
-        {"http://plain.example/", "unused", false, true, "http://plain.example/"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        QStringList asked;
-        WNDMain::hooks().lookupHostedSite = [&](const QString &address, WNDMain *parent) {
-            EXPECT_EQ(parent, main);
-            asked << address;
-            return QString::fromUtf8(c.found);
-        };
+    for (const char *typed : {"http://web.me.com/member", "http://web.mac.com/member/Site/"}) {
+        SCOPED_TRACE(typed);
         messages.clear();
-        main->txtURLToCheck()->setText(QString::fromUtf8(c.typed));
-        EXPECT_EQ(main->CreateNewSiteMap(), c.created);
-        EXPECT_EQ(asked, c.asks ? QStringList {QString::fromUtf8(c.typed)} : QStringList {});
-        EXPECT_EQ(main->profile().CurrentURL(), c.created ? QString::fromUtf8(c.current) : QString());
-        EXPECT_EQ(main->txtURLToCheck()->text(), QString::fromUtf8(c.current));
-        EXPECT_EQ(main->profile().SiteMapFolder().isEmpty(), !c.created);
+        main->txtURLToCheck()->setText(QString::fromUtf8(typed));
+        EXPECT_TRUE(main->CreateNewSiteMap());
+        EXPECT_EQ(main->profile().CurrentURL(), QString::fromUtf8(typed));
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
-    // Without a lookup nothing is found, and the user is told why.
-    WNDMain::hooks().lookupHostedSite = nullptr;
-    main->txtURLToCheck()->setText(u"http://web.me.com/member"_qs);
-    EXPECT_FALSE(main->CreateNewSiteMap());
-    EXPECT_TRUE(main->profile().SiteMapFolder().isEmpty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(u"full address of the site"_qs)) << messages.first().toStdString();
 }
 
 // The hidden URL box: Return or Enter starts the scan as the button does;
