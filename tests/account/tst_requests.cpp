@@ -103,7 +103,8 @@ TEST_F(AccountRequests, MailAccountsOneAtATime)
 
 TEST_F(AccountRequests, ASocketErrorFreesTheMailRequests)
 {
-    Preferences::SetStringValue(u"Pagloom_API_Base"_qs, u"https://127.0.0.1:%1"_qs.arg(TestSupport::freePort()));
+    const TestSupport::ClosedPort closed;
+    Preferences::SetStringValue(u"Pagloom_API_Base"_qs, u"https://127.0.0.1:%1"_qs.arg(closed.port()));
     socket.AddEmailAccount(item, u"a@example.com"_qs, u"pw"_qs, u"1"_qs);
     ASSERT_TRUE(waitForEvents(1));
     EXPECT_EQ(events, QStringList({u"error[22]"_qs}));

@@ -258,7 +258,8 @@ TEST_F(SignInTest, AnAddOnListLongerThanAThousandEntriesIsReadWhole)
 
 TEST_F(SignInTest, EveryFailedRequestEndsTheSignInWithItsCode)
 {
-    const quint16 closedPort = TestSupport::freePort();
+    const TestSupport::ClosedPort closed;
+    const quint16 closedPort = closed.port();
     HttpFixture::Server plain;
     ASSERT_TRUE(plain.listenPlain());
     const struct {

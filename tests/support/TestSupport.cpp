@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -125,14 +124,6 @@ QProcessEnvironment PrivateHome::environment() const
     for (const char *name : kVariables)
         env.insert(QString::fromLatin1(name), QString::fromLocal8Bit(qgetenv(name)));
     return env;
-}
-
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
 }
 
 ClosedPort::ClosedPort()

@@ -45,11 +45,6 @@ private:
     QList<QByteArray> m_unset;
 };
 
-// A TCP port on 127.0.0.1 that was free a moment ago. Another program may
-// take it before the caller does: a server binds port 0 instead, and a test
-// that needs a port where nothing answers holds a ClosedPort.
-quint16 freePort();
-
 // A port on 127.0.0.1 where nothing listens for as long as this lives: it is
 // bound (so nobody else can take it) but never listening, so a connection to
 // it is refused.

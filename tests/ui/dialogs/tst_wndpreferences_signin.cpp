@@ -213,7 +213,8 @@ TEST_F(SignInTab, AnOpenPublishingWindowIsRefreshedWhetherSitesAreAddedOrNot)
 TEST_F(SignInTab, RefusalsAndFailuresReturnToSignedOut)
 {
     const QString couldNot = u"Could not connect to your account."_qs;
-    const quint16 closedPort = TestSupport::freePort();
+    const TestSupport::ClosedPort closed;
+    const quint16 closedPort = closed.port();
     const struct {
         const char *name;
         std::function<void()> arrange;

@@ -386,7 +386,9 @@ TEST_F(MainWindowScan, LeavingTheSiteWhileTheListsFillKeepsTheScan)
     ASSERT_TRUE(landsOn(main, 1));
     watch.start(0);
     ASSERT_TRUE(TestSupport::waitFor([&] { return left; }, std::chrono::seconds(30)));
-    QTest::qWait(100);
+    // Leaving completed the fill at once; what it left queued runs here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(main->TabPanel1()->currentIndex(), 0) << "the abandoned fill does not move on";
     EXPECT_EQ(main->LBData()->ListCount(), 0);
     // The new row is dropped; the scanned site (now the second row) opens with every page.
