@@ -10,11 +10,14 @@
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -187,6 +190,15 @@ WNDMain::~WNDMain()
 
 void WNDMain::Layout()
 {
+    // The design keeps the room its texts need; a window made smaller than
+    // that (a small or scaled screen) scrolls it instead of squeezing it.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ContentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    QWidget *content = takeCentralWidget();
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
     if (MenuBar *bar = MenuDispatcher::menuBar())
         bar->attach(menuBar());
     setMaximumSize(32000, 32000);
@@ -359,14 +371,36 @@ void WNDMain::storeWebsiteList()
 
 void WNDMain::restoreGeometry()
 {
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QRect home = screen() ? screen()->availableGeometry() : screens.value(0);
+    // What the window adds around its content (menu bar, toolbar), and what
+    // the window manager adds around the window (title bar, borders).
+    const QSize chrome(0, (menuWidget() ? menuWidget()->sizeHint().height() : 0) + m_toolbar->sizeHint().height());
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    const QSize frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border);
+    // The minimum never exceeds the screen: on a small screen the design's
+    // minimum gives way.
+    if (!home.isEmpty()) {
+        centralWidget()->setMinimumSize(
+            WindowPlacement::minimumOnScreen(m_designedMinimum + chrome, home, frame) - chrome);
+        // The window's own minimum follows before it is placed.
+        if (layout())
+            layout()->activate();
+    }
+    const bool stored = Preferences::IntegerValue(kWidth, -1) > 0 && Preferences::IntegerValue(kHeight, -1) > 0;
+    if (!stored || home.isEmpty()) {
+        // A first start: centred, at the designed size when it fits.
+        if (!home.isEmpty())
+            setGeometry(WindowPlacement::firstPlace(m_designedSize + chrome, home, frame));
+        return;
+    }
     const QRect placed = geometry();
     const int top = int(Preferences::IntegerValue(kTop, placed.top()));
     const int height = int(Preferences::IntegerValue(kHeight, placed.height()));
     const int width = std::max(int(Preferences::IntegerValue(kWidth, placed.width())), minimumWidth());
     const int left = int(Preferences::IntegerValue(kLeft, placed.left()));
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
     setGeometry(WindowPlacement::clampToScreens(QRect(left, top, width, height), screens, minimumSize()));
 }
 

@@ -302,7 +302,9 @@ private:
     int m_editedRow = -1; // the row a site's address is typed into
     int m_rowBeforeEdit = -1; // the row shown before it
     int m_siteRow = -1; // the website row whose state the window shows
-    QSize m_chrome;
+    // The scaled design's size and minimum of the content area.
+    QSize m_designedSize;
+    QSize m_designedMinimum;
 
     QStackedWidget *m_TabPanel1 = nullptr;
     cWebSiteList *m_LSTWebSites = nullptr;

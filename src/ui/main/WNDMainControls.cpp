@@ -447,7 +447,9 @@ void WNDMain::computeDesignScale()
     AnchorLayout::registerControl(m_CVWebsiteListShadow, ControlKind::Canvas, 0);
     for (MegaListbox *list : {static_cast<MegaListbox *>(m_LSTWebSites), m_LBUrlsFound, m_LSTErrorUrls, m_LBData})
         AnchorLayout::registerControl(list, ControlKind::Listbox, AnchorLayout::page(list));
-    contentArea()->setMinimumSize(designed(0, 0, kMinimumWidth, kMinimumHeight).size());
+    m_designedSize = designed(0, 0, kDesignedWidth, kDesignedHeight).size();
+    m_designedMinimum = designed(0, 0, kMinimumWidth, kMinimumHeight).size();
+    contentArea()->setMinimumSize(m_designedMinimum);
 }
 
 void WNDMain::setupLists()

@@ -572,3 +572,18 @@ TEST_F(MainWindow, ListRowsAlternateTheDesignedColours)
         EXPECT_EQ(QColor(picture.pixel(x, first + list->RowHeight())), QColor(0xFF, 0xFF, 0xFF));
     }
 }
+
+// A first start: no stored place. The window stands on the screen's
+// available area, centred, and its minimum fits that area.
+TEST_F(MainWindow, AFirstStartOpensCentredOnTheScreen)
+{
+    WNDMain *main = WNDMain::instance();
+    const QRect available = main->screen()->availableGeometry();
+    const QRect placed = main->geometry();
+    EXPECT_TRUE(available.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_GT(placed.top(), available.top()) << "room for the title bar";
+    EXPECT_LE(std::abs(placed.center().x() - available.center().x()), 2);
+    EXPECT_LE(main->minimumWidth(), available.width());
+    EXPECT_LE(main->minimumHeight(), available.height());
+}

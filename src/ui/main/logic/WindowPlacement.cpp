@@ -29,4 +29,20 @@ QRect clampToScreens(const QRect &frame, const QList<QRect> &available, QSize mi
         placed.moveTop(screen.top());
     return placed;
 }
+
+QRect firstPlace(QSize designed, const QRect &available, QSize frame)
+{
+    const QSize size = designed.boundedTo((available.size() - frame).expandedTo(QSize(1, 1)));
+    // The whole frame centred; the title bar above the content, the side
+    // borders half the extra width each.
+    QRect outer(QPoint(), size + frame);
+    outer.moveCenter(available.center());
+    const int side = frame.width() / 2;
+    return QRect(outer.topLeft() + QPoint(side, frame.height() - side), size);
+}
+
+QSize minimumOnScreen(QSize designedMinimum, const QRect &available, QSize frame)
+{
+    return designedMinimum.boundedTo((available.size() - frame).expandedTo(QSize(1, 1)));
+}
 } // namespace WindowPlacement

@@ -236,3 +236,32 @@ TEST(WindowPlacement, ARestoredFrameLandsOnAScreen)
     EXPECT_EQ(WindowPlacement::clampToScreens(QRect(0, 0, 500, 300), {QRect(0, 0, 640, 480)}, minimum).size(), minimum)
         << "never below the minimum";
 }
+
+// A first start opens centred on the screen at the designed size when it
+// fits, else as large as the screen takes; the minimum never exceeds it.
+TEST(WindowPlacementTest, AFirstPlaceIsCentredAndFitsTheScreen)
+{
+    const QSize frame(2, 30);
+    const struct {
+        const char *name;
+        QRect available;
+        QSize designed;
+        QSize minimum;
+    } cases[] = {
+        {"a large screen", QRect(0, 0, 1920, 1050), QSize(1200, 700), QSize(1140, 650)},
+        // 1600 x 1000 at 1.5: a 1066 x 666 area, less a panel.
+        {"a small scaled screen", QRect(0, 24, 1066, 642), QSize(1204, 698), QSize(1141, 646)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = WindowPlacement::firstPlace(c.designed, c.available, frame);
+        const QRect outer = placed.adjusted(
+            -frame.width() / 2, -(frame.height() - frame.width() / 2), frame.width() / 2, frame.width() / 2);
+        EXPECT_TRUE(c.available.contains(outer)) << "title bar and frame on the screen";
+        EXPECT_EQ(placed.size(), c.designed.boundedTo(c.available.size() - frame));
+        EXPECT_LE(std::abs(outer.center().x() - c.available.center().x()), 1);
+        const QSize minimum = WindowPlacement::minimumOnScreen(c.minimum, c.available, frame);
+        EXPECT_LE(minimum.width() + frame.width(), c.available.width());
+        EXPECT_LE(minimum.height() + frame.height(), c.available.height());
+    }
+}
