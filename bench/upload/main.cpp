@@ -4,7 +4,7 @@
 // --files N --size BYTES: uploads N files of distinct bytes to a vsftpd
 //   started for the run (anonymous uploads as the launching user, see
 //   tests/support/FtpTestServers.h), first with the upload engine (two
-//   transfers at a time, as the publishing window asks), then with curl -T,
+//   transfers at a time, as the publishing window asks; --connections), then with curl -T,
 //   one file after another in one curl run, and checks that every file arrived
 //   whole. Meanwhile a 5 ms timer on the main thread records how late each of
 //   its ticks came: the event loop's lateness during the engine's run.
@@ -165,7 +165,7 @@ long peakRssKib()
     return -1;
 }
 
-int uploadMany(int count, qint64 size)
+int uploadMany(int count, qint64 size, int connections)
 {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/velmora-bench-upload-XXXXXX"));
     const QString local = work.filePath(QStringLiteral("site"));
@@ -174,9 +174,20 @@ int uploadMany(int count, qint64 size)
     if (!makeFiles(local, count, size, files))
         return fail("could not write the files");
 
+    // The server writes into memory when it can: the disk behind it, shared
+    // with everything else on the machine, would decide the figures.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/velmora-bench-upload-XXXXXX"));
     FtpTestServers::Vsftpd server;
+    FtpTestServers::Vsftpd::Options options;
+    options.mode = FtpTestServers::Vsftpd::Mode::Anonymous;
+    if (memory.isValid()) {
+        options.anonymousRoot = memory.path();
+        QFile::setPermissions(memory.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                QFile::ReadOther | QFile::ExeOther);
+    }
     QString why;
-    if (!server.start({FtpTestServers::Vsftpd::Mode::Anonymous}, &why))
+    if (!server.start(options, &why))
         return fail(qPrintable(QStringLiteral("vsftpd: ") + why));
     const quint16 port = server.port();
     const QString root = server.root();
@@ -211,7 +222,7 @@ int uploadMany(int count, qint64 size)
     lateness.start();
     QElapsedTimer timer;
     timer.start();
-    manager.UploadFiles(files, local, 2);
+    manager.UploadFiles(files, local, connections);
     runUntil(ended);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     lateness.stop();
@@ -348,6 +359,9 @@ int main(int argc, char **argv)
         {QStringLiteral("files"), QStringLiteral("Number of files."), QStringLiteral("n"), QStringLiteral("200")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Bytes per file."), QStringLiteral("bytes"),
         QString::number(10 * 1024 * 1024)});
+    parser.addOption(
+        {QStringLiteral("connections"), QStringLiteral("The engine's connections (2, as the publishing window)."),
+            QStringLiteral("n"), QStringLiteral("2")});
     parser.addOption({QStringLiteral("big"), QStringLiteral("Bytes of the one big file."), QStringLiteral("bytes"),
         QString::number(2LL * 1024 * 1024 * 1024)});
     parser.addOption({QStringLiteral("listing"), QStringLiteral("Entries of the listing."), QStringLiteral("n"),
@@ -357,10 +371,11 @@ int main(int argc, char **argv)
     const int count = parser.value(QStringLiteral("files")).toInt();
     const qint64 size = parser.value(QStringLiteral("size")).toLongLong();
     const qint64 big = parser.value(QStringLiteral("big")).toLongLong();
+    const int connections = qMax(1, parser.value(QStringLiteral("connections")).toInt());
     const int entries = parser.value(QStringLiteral("listing")).toInt();
     if (count < 0 || size <= 0 || big < 0 || entries < 0)
         return fail("--files, --big and --listing take 0 or more, --size more than 0");
-    if (count > 0 && uploadMany(count, size) != 0)
+    if (count > 0 && uploadMany(count, size, connections) != 0)
         return 1;
     if (big > 0 && uploadBig(big) != 0)
         return 1;

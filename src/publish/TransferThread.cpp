@@ -1,6 +1,9 @@
 #include "publish/TransferThread.h"
 
 #include <cstring>
+
+#include <sys/socket.h>
+#include <unistd.h>
 #include <mutex>
 
 #include <QCoreApplication>
@@ -12,7 +15,7 @@
 namespace
 {
 // How often every transfer is driven, besides its sockets and timers.
-constexpr int kHeartbeatMs = 25;
+constexpr int kHeartbeatMs = 100;
 // A listing or a site file is small; more than this is not kept.
 constexpr qsizetype kMaxOutputBytes = 16 * 1024 * 1024;
 // How long a closing engine waits for its thread on the spot: a server that
@@ -130,6 +133,12 @@ public:
         if (m_share)
             curl_easy_setopt(state->easy, CURLOPT_SHARE, m_share);
         curl_easy_setopt(state->easy, CURLOPT_PRIVATE, state.get());
+        // Sockets opened and closed through us, so that each is watched
+        // while it connects (CurlSocketWatch::watchUntilWritable).
+        curl_easy_setopt(state->easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::openSocket);
+        curl_easy_setopt(state->easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(state->easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::closeSocket);
+        curl_easy_setopt(state->easy, CURLOPT_CLOSESOCKETDATA, this);
         if (curl_multi_add_handle(m_multi, state->easy) != CURLM_OK) {
             finish(state, start, CURLE_FAILED_INIT);
             return;
@@ -204,6 +213,26 @@ private:
             curl_easy_setopt(state.easy, CURLOPT_SHARE, nullptr);
     }
 
+    static curl_socket_t openSocket(void *driver, curlsocktype, curl_sockaddr *address) noexcept
+    {
+        const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket < 0)
+            return CURL_SOCKET_BAD;
+        try {
+            static_cast<Driver *>(driver)->m_sockets.watchUntilWritable(socket);
+        } catch (...) {
+            ::close(socket);
+            return CURL_SOCKET_BAD;
+        }
+        return socket;
+    }
+
+    static int closeSocket(void *driver, curl_socket_t socket) noexcept
+    {
+        static_cast<Driver *>(driver)->m_sockets.forget(socket);
+        return ::close(socket);
+    }
+
     static int timerCallback(CURLM *, long timeoutMs, void *driver) noexcept
     {
         auto *self = static_cast<Driver *>(driver);
@@ -214,10 +243,11 @@ private:
         return 0;
     }
 
-    // libcurl 7.88 leaves an FTP transfer that waits to open its data
-    // connection with neither a socket nor a timer to be woken by, when the
-    // passive reply comes in a certain order: nothing would ever drive it
-    // but its connect time-out. A regular pass over every transfer does.
+    // libcurl 7.88 leaves an FTP transfer that is opening its data
+    // connection with neither a socket nor a timer to be woken by: nothing
+    // would drive it but its connect time-out. Each socket is watched while
+    // it connects (openSocket), and a regular pass over every transfer is
+    // the net below that.
     void heartbeat()
     {
         if (!m_multi || m_running.isEmpty()) {
@@ -235,6 +265,11 @@ private:
             return;
         int running = 0;
         curl_multi_socket_action(m_multi, socket, events, &running);
+        // A connection just made may belong to a transfer libcurl does not
+        // watch it for (see heartbeat): one pass over every transfer takes
+        // it on at once.
+        if (events == CURL_CSELECT_OUT)
+            curl_multi_perform(m_multi, &running);
         afterDrive();
     }
 

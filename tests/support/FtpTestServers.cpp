@@ -361,6 +361,7 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
         conf += "use_localtime=YES\n";
     if (options.maxPerIp > 0)
         conf += "max_per_ip=" + QByteArray::number(options.maxPerIp) + '\n';
+    m_root = options.anonymousRoot.isEmpty() ? dir + QStringLiteral("/anon") : options.anonymousRoot;
     if (options.mode == Mode::Anonymous) {
         QDir().mkpath(root());
         conf += "run_as_launching_user=YES\nanonymous_enable=YES\nno_anon_password=YES\nlocal_enable=NO\n"
@@ -406,11 +407,6 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
         return false;
     }
     return true;
-}
-
-QString Vsftpd::root() const
-{
-    return m_dir.path() + QStringLiteral("/anon");
 }
 
 QString Vsftpd::log() const

@@ -130,6 +130,8 @@ public:
         bool tls12Only = false;
         // Times in listings in the local zone rather than in UTC.
         bool localTime = true;
+        // Mode::Anonymous: where uploads go; empty: a folder of the server's own.
+        QString anonymousRoot;
     };
 
     static bool isInstalled();
@@ -138,7 +140,7 @@ public:
     void stop() { m_server.stop(); }
     quint16 port() const { return m_port; }
     // The anonymous upload folder (Mode::Anonymous).
-    QString root() const;
+    QString root() const { return m_root; }
     const Certificates &certificates() const { return m_certs; }
     QString log() const;
     // Waits until the server has no session left (each session is a child
@@ -150,6 +152,7 @@ private:
     Certificates m_certs;
     ServerProcess m_server;
     quint16 m_port = 0;
+    QString m_root;
 };
 
 // OpenSSH's sshd with internal-sftp and a host key made for the run. It runs
