@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "TestSupport.h"
+
 namespace
 {
 QString n(qint64 v)
@@ -13,6 +15,12 @@ QString base(const QString &file)
     return QFileInfo(file).fileName();
 }
 } // namespace
+
+QString sourceFile(const QString &path, const QByteArray &content)
+{
+    TestSupport::writeFile(path, content);
+    return QFileInfo(path).absoluteFilePath();
+}
 
 ManagerLog::ManagerLog(curlFTPManager &m) : QObject(&m)
 {

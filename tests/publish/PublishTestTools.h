@@ -13,6 +13,10 @@
 #include "publish/curlFTPManager.h"
 #include "publish/messenger.h"
 
+// Writes a local file to publish (making its folder) and answers its
+// absolute path, as the engine is given it.
+QString sourceFile(const QString &path, const QByteArray &content);
+
 // Readable failure output for texts.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &text, std::ostream *os)

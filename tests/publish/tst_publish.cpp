@@ -18,18 +18,6 @@
 #include "publish/UploadPaths.h"
 #include "publish/curlFTPGMTOffset.h"
 
-namespace
-{
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return QFileInfo(path).absoluteFilePath();
-}
-} // namespace
-
 // A file's address comes from its path below the local folder; every
 // character a name may hold reaches the address encoded, so the server gets
 // the name back as it is.
@@ -136,7 +124,7 @@ TEST(UploadCURL, ProgressMessagesCarryDifferences)
 TEST(CURLMulti, ClassesEveryResult)
 {
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
+    const QString file = sourceFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
     const QStringList fatalEnd = {
         QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadFailed"), QStringLiteral("FTP_UploadIncomplete")};
     auto with = [](const char *first, const QStringList &rest) {
@@ -210,7 +198,7 @@ TEST(CURLMulti, ClassesEveryResult)
 TEST(CURLMulti, AnAnsweredQuestionGoesOnOrEndsTheRun)
 {
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
+    const QString file = sourceFile(dir.filePath(QStringLiteral("a.xml")), "<x/>");
     for (const bool accepted : {true, false}) {
         RecordingMessenger rec;
         CURLMulti q;
@@ -272,7 +260,7 @@ TEST(CURLMulti, RefillTopsUpFromTheFrontBeforeTheResultIsRead)
     for (int i = 0; i < 10; ++i) {
         UploadCURL *t = q.adopt(std::make_unique<UploadCURL>());
         t->ID = i;
-        t->myFile = writeFile(dir.filePath(QStringLiteral("f%1.xml").arg(i)), "data");
+        t->myFile = sourceFile(dir.filePath(QStringLiteral("f%1.xml").arg(i)), "data");
         // Never reached: the test looks before the transfers report.
         t->setOptionURL(QStringLiteral("ftp://127.0.0.1:9/f.xml"));
         all.append(t);
@@ -406,8 +394,8 @@ TEST(UploadManager, StartsOneFileAConnectionAndQueuesTheRestThenStops)
     QTemporaryDir dir;
     QStringList files;
     for (int i = 0; i < 7; ++i)
-        files.append(writeFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "x"));
-    files[6] = writeFile(dir.filePath(QStringLiteral("site/sub/page.xml")), "x");
+        files.append(sourceFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "x"));
+    files[6] = sourceFile(dir.filePath(QStringLiteral("site/sub/page.xml")), "x");
     curlFTPManager m;
     ManagerLog log(m);
     // Nothing answers there; the run is stopped before the retries would end.

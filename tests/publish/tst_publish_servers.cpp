@@ -27,6 +27,8 @@
 
 using namespace std::chrono_literals;
 using FtpTestServers::Vsftpd;
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 namespace
 {
@@ -36,21 +38,6 @@ QByteArray randomBytes(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         data[i] = char(QRandomGenerator::global()->bounded(256));
     return data;
-}
-
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return QFileInfo(path).absoluteFilePath();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A small site: sitemap files at the top and in two levels of subfolders.
@@ -65,7 +52,7 @@ struct LocalSite {
             {QStringLiteral("sitemap_index.xml"), 500}, {QStringLiteral("a/one.xml"), 70000},
             {QStringLiteral("a/b/two.xml"), 12}, {QStringLiteral("robots.txt"), 40}};
         for (const auto &[name, size] : plan) {
-            files.append(writeFile(dir.filePath(QStringLiteral("site/") + name), randomBytes(size)));
+            files.append(sourceFile(dir.filePath(QStringLiteral("site/") + name), randomBytes(size)));
             relative.append(name);
         }
     }
@@ -76,6 +63,17 @@ struct LocalSite {
 std::string linesOf(const ManagerLog &log)
 {
     return log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// Points the manager at a server of this test on loopback, plain FTP.
+void pointAt(curlFTPManager &m, quint16 port)
+{
+    m.Server = QStringLiteral("127.0.0.1");
+    m.Port = port;
+    m.LoginName = QStringLiteral("bob");
+    m.Password = QStringLiteral("secret");
+    m.UsePassive = true;
+    m.RetryPauseMs = 50;
 }
 
 bool waitForEnd(const ManagerLog &log, std::chrono::milliseconds timeout = 60s)
@@ -194,8 +192,8 @@ TEST_F(AccountServers, FilesLandAtTheirPathBelowThePublishedFolder)
         QStringLiteral("100%/x#1?.xml"), QStringLiteral("\u00fcn\u00ef/\u65e5\u672c.xml")};
     QStringList files;
     for (const QString &name : names)
-        files.append(writeFile(base + QLatin1Char('/') + name, name.toUtf8()));
-    files.append(writeFile(dir.filePath(QStringLiteral("outside.xml")), "not published"));
+        files.append(sourceFile(base + QLatin1Char('/') + name, name.toUtf8()));
+    files.append(sourceFile(dir.filePath(QStringLiteral("outside.xml")), "not published"));
     curlFTPManager m;
     ManagerLog log(m);
     const QString folder = QStringLiteral("www/Velmora Maps");
@@ -392,7 +390,7 @@ TEST_F(AccountServers, SftpReportsAChangedKeyWithoutAsking)
 TEST_F(AccountServers, SingleTransferRunsOnTheMultiHandle)
 {
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("one.xml")), "<urlset/>");
+    const QString file = sourceFile(dir.filePath(QStringLiteral("one.xml")), "<urlset/>");
     curlFTPManager m;
     ManagerLog log(m);
     configure(m, 0, QStringLiteral("single"));
@@ -463,12 +461,10 @@ TEST(UploadFailures, StalledAndTricklingTransfersEnd)
         UploadServers::SlowFtpServer server(rate);
         ASSERT_TRUE(server.start());
         QTemporaryDir dir;
-        const QString big = writeFile(dir.filePath(QStringLiteral("site/big.xml")), QByteArray(48 * 1024 * 1024, 'x'));
+        const QString big = sourceFile(dir.filePath(QStringLiteral("site/big.xml")), QByteArray(48 * 1024 * 1024, 'x'));
         curlFTPManager m;
         ManagerLog log(m);
-        m.Server = QStringLiteral("127.0.0.1");
-        m.Port = server.port();
-        m.UsePassive = true;
+        pointAt(m, server.port());
         m.SpeedWindowSeconds = 2;
         m.UploadFiles({big}, dir.filePath(QStringLiteral("site")), 2);
         ASSERT_TRUE(waitForEnd(log, 60s)) << rate << linesOf(log);
@@ -482,14 +478,11 @@ TEST(UploadFailures, StalledAndTricklingTransfersEnd)
 TEST(UploadFailures, RetriesThreeTimesThenReportsTheFile)
 {
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("site/a.xml")), "<x/>");
+    const QString file = sourceFile(dir.filePath(QStringLiteral("site/a.xml")), "<x/>");
     TestSupport::ClosedPort refusing;
     curlFTPManager m;
     ManagerLog log(m);
-    m.Server = QStringLiteral("127.0.0.1");
-    m.Port = refusing.port();
-    m.UsePassive = true;
-    m.RetryPauseMs = 50;
+    pointAt(m, refusing.port());
     m.UploadFiles({file}, dir.filePath(QStringLiteral("site")), 2);
     ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
     EXPECT_EQ(log.count(QStringLiteral("Retry:0,7")), 2);
@@ -501,21 +494,13 @@ TEST(UploadFailures, RetriesThreeTimesThenReportsTheFile)
 class ScriptedServer : public ::testing::Test
 {
 protected:
-    void configure(curlFTPManager &m)
-    {
-        m.Server = QStringLiteral("127.0.0.1");
-        m.Port = server.port();
-        m.LoginName = QStringLiteral("bob");
-        m.Password = QStringLiteral("secret");
-        m.UsePassive = true;
-        m.RetryPauseMs = 50;
-    }
+    void configure(curlFTPManager &m) { pointAt(m, server.port()); }
     QStringList makeFiles(int count)
     {
         QStringList files;
         for (int i = 0; i < count; ++i)
             files.append(
-                writeFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "file " + QByteArray::number(i)));
+                sourceFile(dir.filePath(QStringLiteral("site/f%1.xml").arg(i)), "file " + QByteArray::number(i)));
         return files;
     }
     QString base() const { return dir.filePath(QStringLiteral("site")); }
@@ -640,12 +625,11 @@ TEST(UploadIPv6, FilesArriveOverLoopbackIPv6)
     if (!server.isListening())
         GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
     QTemporaryDir dir;
-    const QString file = writeFile(dir.filePath(QStringLiteral("site/a.xml")), "<ipv6/>");
+    const QString file = sourceFile(dir.filePath(QStringLiteral("site/a.xml")), "<ipv6/>");
     curlFTPManager m;
     ManagerLog log(m);
+    pointAt(m, server.port());
     m.Server = QStringLiteral("::1");
-    m.Port = server.port();
-    m.UsePassive = true;
     m.UploadFiles({file}, dir.filePath(QStringLiteral("site")), 2);
     ASSERT_TRUE(waitForEnd(log, 30s)) << linesOf(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Finished"))) << linesOf(log);

@@ -113,12 +113,6 @@ bool run(const QString &program, const QStringList &arguments, const QByteArray 
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 QString randomText(int length)
 {
     static const char letters[] = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -205,7 +199,7 @@ bool makeCertificates(const QString &dir, Certificates &out, QString *whyNot)
     const QString caKey = dir + QStringLiteral("/ca.key");
     const QString csr = dir + QStringLiteral("/server.csr");
     const QString ext = dir + QStringLiteral("/server.ext");
-    if (!writeFile(ext, "subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n")) {
+    if (!TestSupport::writeFile(ext, "subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n")) {
         if (whyNot)
             *whyNot = QStringLiteral("cannot write the certificate's extensions");
         return false;
@@ -266,13 +260,11 @@ void ServerProcess::stop()
 {
     if (!m_process)
         return;
-    if (m_process->state() != QProcess::NotRunning) {
-        // The very process we started, by its pid.
-        ::kill(pid_t(m_pid), SIGTERM);
-        if (!m_process->waitForFinished(5000)) {
-            ::kill(pid_t(m_pid), SIGKILL);
-            m_process->waitForFinished(5000);
-        }
+    // QProcess signals the very process it started.
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
     }
     m_process.reset();
     m_pid = 0;
@@ -382,7 +374,7 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
             "\nrsa_private_key_file=" + QFile::encodeName(m_certs.keyFile) + '\n';
         if (options.tls12Only) {
             const QString opensslConfig = dir + QStringLiteral("/openssl.cnf");
-            if (!writeFile(opensslConfig,
+            if (!TestSupport::writeFile(opensslConfig,
                     "openssl_conf = default_conf\n[default_conf]\nssl_conf = ssl_sect\n[ssl_sect]\n"
                     "system_default = system_default_sect\n[system_default_sect]\nMaxProtocol = TLSv1.2\n")) {
                 *whyNot = QStringLiteral("cannot write the OpenSSL configuration");
@@ -392,7 +384,7 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
         }
     }
     const QString confPath = dir + QStringLiteral("/vsftpd.conf");
-    if (!writeFile(confPath, conf)) {
+    if (!TestSupport::writeFile(confPath, conf)) {
         *whyNot = QStringLiteral("cannot write the configuration");
         return false;
     }
@@ -464,7 +456,7 @@ bool Sshd::start(const QString &allowedUser, QString *whyNot)
         "AuthorizedKeysFile none\nStrictModes no\nAllowUsers " +
         allowedUser.toUtf8() + "\nSubsystem sftp internal-sftp\n";
     m_config = dir + QStringLiteral("/sshd_config");
-    if (!writeFile(m_config, conf)) {
+    if (!TestSupport::writeFile(m_config, conf)) {
         *whyNot = QStringLiteral("cannot write the configuration");
         return false;
     }

@@ -34,8 +34,6 @@ namespace FtpTestServers
 // output (stdout and stderr together) goes to output when given.
 bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {}, QString *output = nullptr);
 
-bool writeFile(const QString &path, const QByteArray &content);
-
 // Lower-case letters and digits, from the system's random source.
 QString randomText(int length);
 

@@ -177,14 +177,19 @@ void FakeFtpServer::acceptData(Session *session)
             socket->abort();
             continue;
         }
-        session->data = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [session] {
-            if (session->data)
-                session->upload.append(session->data->readAll());
-        });
-        enter(session);
-        runPendingData();
+        adoptData(session, socket);
     }
+}
+
+void FakeFtpServer::adoptData(Session *session, QTcpSocket *socket)
+{
+    session->data = socket;
+    connect(socket, &QTcpSocket::readyRead, this, [session] {
+        if (session->data)
+            session->upload.append(session->data->readAll());
+    });
+    enter(session);
+    runPendingData();
 }
 
 void FakeFtpServer::openPassive(bool extended)
@@ -209,15 +214,7 @@ void FakeFtpServer::connectActive()
         return;
     auto *socket = new QTcpSocket(this);
     const quint16 port = std::exchange(session->activePort, 0);
-    connect(socket, &QTcpSocket::connected, this, [this, session, socket] {
-        session->data = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [session] {
-            if (session->data)
-                session->upload.append(session->data->readAll());
-        });
-        enter(session);
-        runPendingData();
-    });
+    connect(socket, &QTcpSocket::connected, this, [this, session, socket] { adoptData(session, socket); });
     socket->connectToHost(session->activeAddress, port);
 }
 

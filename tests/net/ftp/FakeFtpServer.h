@@ -94,6 +94,7 @@ private:
     void handle(const QString &verb, const QString &argument);
     void openPassive(bool extended);
     void acceptData(Session *session);
+    void adoptData(Session *session, QTcpSocket *socket);
     void connectActive();
     void runPendingData();
 

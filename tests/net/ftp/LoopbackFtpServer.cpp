@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "TestSupport.h"
+
 namespace
 {
 // Debian's python, which has python3-pyftpdlib; another python on PATH may not.
@@ -106,7 +108,7 @@ bool LoopbackFtpServer::startPyftpdlib(bool tls, QString *whyNot)
     m_user = QStringLiteral("velftp");
     m_password = FtpTestServers::randomText(16);
     const QString script = m_pythonDir->filePath(QStringLiteral("serve.py"));
-    FtpTestServers::writeFile(script, kPyftpdlibScript);
+    TestSupport::writeFile(script, kPyftpdlibScript);
     if (!m_python.start(
             kPython, {script, m_root, m_user, m_password}, m_pythonDir->filePath(QStringLiteral("server.log")))) {
         *whyNot = QStringLiteral("did not start");

@@ -14,21 +14,11 @@
 #include "TestSupport.h"
 #include "net/ftp/FTPModule.h"
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace
 {
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QString lastOf(const QStringList &events)
 {
     return events.isEmpty() ? QStringLiteral("(nothing)") : events.last();

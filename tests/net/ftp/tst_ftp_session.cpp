@@ -17,23 +17,12 @@
 #include "net/ftp/FTPTimer.h"
 #include "platform/RuntimeExceptionPlus.h"
 
+using TestSupport::readFile;
 using TestSupport::waitFor;
+using TestSupport::writeFile;
 
 namespace
 {
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 class FakeSession : public testing::Test
 {
 protected:
