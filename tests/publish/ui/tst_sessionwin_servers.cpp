@@ -64,7 +64,7 @@ Peer &peer(bool tls)
     // The folders a user would walk to find the site's.
     for (const char *folder : {"site/public_html/blog", "mail"})
         QDir().mkpath(p.account->home() + u'/' + s(folder));
-    FtpTestServers::writeFile(p.account->home() + s("/site/index.html"), "<html></html>");
+    TestSupport::writeFile(p.account->home() + s("/site/index.html"), "<html></html>");
     Vsftpd::Options options;
     options.mode = tls ? Vsftpd::Mode::LocalUserTls : Vsftpd::Mode::LocalUser;
     options.tlsData = true;
