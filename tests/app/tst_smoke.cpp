@@ -10,6 +10,23 @@
 #include "core/Preferences.h"
 #include "crawl/SiteURLS.h"
 
+namespace
+{
+// Reads the program's output into output until it holds marker (true) or
+// the program ends or 30 seconds pass (false).
+bool logs(QProcess &velmora, QByteArray &output, const char *marker)
+{
+    return TestSupport::waitFor(
+               [&] {
+                   velmora.waitForReadyRead(50);
+                   output += velmora.readAll();
+                   return output.contains(marker) || velmora.state() == QProcess::NotRunning;
+               },
+               std::chrono::seconds(30)) &&
+        output.contains(marker);
+}
+} // namespace
+
 // Starts the real program offscreen in a private home, waits for its main
 // window and ends it the way a desktop session does.
 TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly)
@@ -26,14 +43,7 @@ TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly)
     ASSERT_TRUE(velmora.waitForStarted(10000));
 
     QByteArray output;
-    const bool shown = TestSupport::waitFor(
-        [&] {
-            velmora.waitForReadyRead(50);
-            output += velmora.readAll();
-            return output.contains("main window shown") || velmora.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30));
-    ASSERT_TRUE(shown && output.contains("main window shown")) << output.constData();
+    ASSERT_TRUE(logs(velmora, output, "main window shown")) << output.constData();
 
     ::kill(pid_t(velmora.processId()), SIGTERM);
     ASSERT_TRUE(velmora.waitForFinished(15000)) << output.constData();
@@ -65,13 +75,7 @@ TEST(Smoke, EndsOnSigtermWhileAStartUpMessageIsUp)
     ASSERT_TRUE(velmora.waitForStarted(10000));
     // The program logs the message just before the box opens.
     QByteArray output;
-    ASSERT_TRUE(TestSupport::waitFor(
-        [&] {
-            velmora.waitForReadyRead(50);
-            output += velmora.readAll();
-            return output.contains("message shown:") || velmora.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30)));
+    ASSERT_TRUE(logs(velmora, output, "message shown:")) << output.constData();
     ASSERT_EQ(velmora.state(), QProcess::Running) << output.constData();
 
     ::kill(pid_t(velmora.processId()), SIGTERM);
@@ -112,13 +116,7 @@ TEST(Smoke, QuittingSavesTheSettingsAndTheRecentSites)
     velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {site});
     ASSERT_TRUE(velmora.waitForStarted(10000));
     QByteArray output;
-    ASSERT_TRUE(TestSupport::waitFor(
-        [&] {
-            velmora.waitForReadyRead(50);
-            output += velmora.readAll();
-            return output.contains("main window shown") || velmora.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30)));
+    ASSERT_TRUE(logs(velmora, output, "main window shown")) << output.constData();
     ::kill(pid_t(velmora.processId()), SIGTERM);
     ASSERT_TRUE(velmora.waitForFinished(15000)) << output.constData();
     output += velmora.readAll();
