@@ -302,10 +302,20 @@ void WNDMain::openControls()
     setProgress(0, 0);
 }
 
+void WNDMain::placeShadow()
+{
+    // Along the website list's right edge, list and action bar high; the
+    // anchors follow it from here.
+    m_CVWebsiteListShadow->setGeometry(m_LSTWebSites->x() + m_LSTWebSites->width() - 1, m_LSTWebSites->y(),
+        m_CVWebsiteListShadow->width(),
+        std::min(m_LSTWebSites->height() + m_ActionBar1->height(), contentArea()->height() - m_LSTWebSites->y()));
+    if (auto *anchors = contentArea()->findChild<AnchorLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        anchors->capture();
+}
+
 void WNDMain::Open()
 {
-    m_CVWebsiteListShadow->setGeometry(m_LSTWebSites->x() + m_LSTWebSites->width() - 1, m_LSTWebSites->y(),
-        m_CVWebsiteListShadow->width(), m_LSTWebSites->height() + m_ActionBar1->height());
+    placeShadow();
     Trevik_Resources::LoadDeleteIcon();
     Init();
     restoreWebsiteList();
@@ -436,6 +446,8 @@ void WNDMain::resizeEvent(QResizeEvent *event)
     SmoothWindow::resizeEvent(event);
     if (m_lblSitemapLocation)
         m_lblSitemapLocation->Resized();
+    if (m_Splitter1)
+        QMetaObject::invokeMethod(this, &WNDMain::updateSplitterRoom, Qt::QueuedConnection);
 }
 
 bool WNDMain::eventFilter(QObject *watched, QEvent *event)
@@ -579,17 +591,24 @@ void WNDMain::Splitter1_Open()
     for (QWidget *control : {static_cast<QWidget *>(m_TabBar), static_cast<QWidget *>(m_LSTWebSites),
              static_cast<QWidget *>(m_TabPanel1), static_cast<QWidget *>(m_ActionBar1)})
         m_Splitter1->AddMovableItem.append(control);
-    m_Splitter1->Maximum = 400;
     m_Splitter1->Minimum = 100;
+    updateSplitterRoom();
+}
+
+void WNDMain::updateSplitterRoom()
+{
+    // The pages keep their minimum width: the bar moves right only into the
+    // room the window has beyond its minimum (the window does not grow for it).
+    const int spare = std::max(0, contentArea()->width() - contentArea()->minimumWidth());
+    m_Splitter1->Maximum = width() - (m_Splitter1->geometry().right() + 1 + spare);
 }
 
 void WNDMain::Splitter1_Split(qint64 distance)
 {
     ActionBar1_ControlsResized(distance);
-    m_CVWebsiteListShadow->move(int(m_CVWebsiteListShadow->x() + distance), m_CVWebsiteListShadow->y());
     // The locks follow the pane's new widths from here on.
-    if (auto *anchors = contentArea()->findChild<AnchorLayout *>(QString(), Qt::FindDirectChildrenOnly))
-        anchors->capture();
+    placeShadow();
+    updateSplitterRoom();
 }
 
 // Menus.

@@ -235,6 +235,8 @@ private:
     void TabPanel1_Change(int page);
     void ActionBar1_Open();
     void Splitter1_Open();
+    void placeShadow();
+    void updateSplitterRoom();
     void showSteps();
     void restoreWebsiteList();
     void storeWebsiteList();

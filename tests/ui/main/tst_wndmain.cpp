@@ -29,6 +29,8 @@
 #include "ui/controls/ActionButton.h"
 #include "ui/controls/EnhancedComboBox.h"
 #include "ui/controls/MegaListbox.h"
+#include "ui/controls/ShadowCanvas.h"
+#include "ui/controls/Splitter.h"
 #include "ui/controls/Tabs.h"
 
 namespace
@@ -586,4 +588,47 @@ TEST_F(MainWindow, AFirstStartOpensCentredOnTheScreen)
     EXPECT_LE(std::abs(placed.center().x() - available.center().x()), 2);
     EXPECT_LE(main->minimumWidth(), available.width());
     EXPECT_LE(main->minimumHeight(), available.height());
+}
+
+// The pane splitter at the window's minimum width: the pages keep their
+// room, so the bar stays and the window does not grow; the list's shadow
+// stays on the list's edge, also when the window is resized.
+TEST_F(MainWindow, ThePaneSplitterKeepsThePagesAndTheShadowOnTheList)
+{
+    WNDMain *main = WNDMain::instance();
+    main->resize(main->minimumSize());
+    QCoreApplication::processEvents();
+    const QSize before = main->size();
+    const QSize minimum = main->minimumSize();
+    const int listWidth = main->LSTWebSites()->width();
+    const auto shadowOnTheList = [main] {
+        const QRect list = main->LSTWebSites()->geometry();
+        const QRect shadow = main->CVWebsiteListShadow()->geometry();
+        return shadow.left() == list.right() && shadow.top() == list.top() &&
+            main->contentArea()->rect().contains(shadow);
+    };
+    EXPECT_TRUE(shadowOnTheList());
+    Splitter *bar = main->Splitter1();
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(60, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(60, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->size(), before) << "the window does not grow";
+    EXPECT_EQ(main->minimumSize(), minimum);
+    EXPECT_EQ(main->LSTWebSites()->width(), listWidth) << "no room for a wider list";
+    EXPECT_TRUE(shadowOnTheList());
+
+    // Wider: the bar moves, the shadow with it, and after a resize too.
+    main->resize(main->contentArea()->minimumWidth() + 200, before.height());
+    QCoreApplication::processEvents();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(60, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(60, 0));
+    QCoreApplication::processEvents();
+    EXPECT_GT(main->LSTWebSites()->width(), listWidth);
+    EXPECT_TRUE(shadowOnTheList());
+    main->resize(main->width() + 50, main->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shadowOnTheList());
 }
