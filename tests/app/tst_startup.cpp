@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFile>
 #include <QMenuBar>
+#include <QSet>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTest>
@@ -18,6 +21,10 @@
 #include "publish/ui/WNDVerificationFileName.h"
 #include "ui/dialogs/WNDPreferences.h"
 #include "ui/main/WNDMain.h"
+#include "ui/controls/bevelButtonReplacement.h"
+#include "ui/controls/TabData.h"
+#include "ui/controls/Tabs.h"
+#include "ui/main/TBMain.h"
 #include "ui/main/cWebSiteList.h"
 
 namespace
@@ -454,4 +461,44 @@ TEST_F(StartUp, AFileThatCannotBeOpenedGetsAMessageNoRowAndLeavesOpenRecent)
     EXPECT_EQ(main->LSTWebSites()->Cell(1, 0), u"http://shop.example.com/"_qs);
     EXPECT_EQ(main->LSTWebSites()->Cell(2, 0), u"http://example.com/"_qs);
     EXPECT_EQ(RecentItems::Files(), QStringList({sitemap, site}));
+}
+
+// The help guide names only what the program has: every control and menu
+// command it names in bold is there, by that name.
+TEST_F(StartUp, TheGuideNamesWhatTheProgramHas)
+{
+    ASSERT_TRUE(Startup::Run({}));
+    WNDMain *main = WNDMain::existing();
+    QSet<QString> names = {u"+"_qs, u"-"_qs}; // the picture buttons under the lists
+    for (const QAbstractButton *button : main->findChildren<QAbstractButton *>())
+        names << button->text();
+    for (const bevelButtonReplacement *bevel : main->findChildren<bevelButtonReplacement *>())
+        names << bevel->Caption();
+    for (const QAction *item : main->TBMain1()->actions())
+        names << item->text();
+    for (int tab = 0; tab < main->TabBar()->TabCount(); ++tab)
+        names << main->TabBar()->GetTab(tab)->Label();
+    names << u"Velmora Maps"_qs;
+    // Menu paths, as "File > New Sitemap".
+    std::function<void(const MenuItem *, const QString &)> walk = [&](const MenuItem *item, const QString &path) {
+        for (const MenuItem *child : item->children()) {
+            QString text = child->text();
+            text.remove(u'&');
+            const QString here = path.isEmpty() ? text : path + u" > " + text;
+            names << here;
+            walk(child, here);
+        }
+    };
+    walk(MenuBar1::instance(), QString());
+
+    QFile guide(QStringLiteral(VELMORA_GUIDE));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll()).simplified();
+    const QRegularExpression bold(u"\\*\\*([^*]+)\\*\\*"_qs);
+    int named = 0;
+    for (auto it = bold.globalMatch(text); it.hasNext(); ++named) {
+        const QString name = it.next().captured(1);
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    }
+    EXPECT_GT(named, 20);
 }
