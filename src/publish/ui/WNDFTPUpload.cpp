@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
@@ -19,6 +20,9 @@
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "publish/curlFTPManager.h"
+#include "publish/ui/CertificateWin.h"
+#include "publish/ui/SessionWin.h"
+#include "publish/ui/SheetPlacement.h"
 #include "publish/ui/logic/PagloomTargets.h"
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/EnhancedPopupmenu.h"
@@ -111,6 +115,31 @@ WNDFTPUpload::Services &WNDFTPUpload::services()
         d.message = [](const QString &) {};
         d.askYesNo = [](const QString &) { return true; };
         d.beep = [] { QApplication::beep(); };
+        d.browse = [](const QString &host, int port, const QString &user, const QString &password, bool secure,
+                       MessageReceiver *receiver) {
+            SessionWin::instance()->Start(host, port, user, password, secure, receiver);
+        };
+        d.askCertificate = [](QWidget *parent, const ServerCertificate &certificate, std::function<void(bool)> answer) {
+            auto *sheet = new CertificateWin(parent, certificate);
+            QObject::connect(sheet, &CertificateWin::Answered, sheet, std::move(answer));
+            SheetPlacement::openSheet(sheet);
+        };
+        d.askHostKey = [](QWidget *parent, const SshHostKey &key, std::function<void(bool)> answer) {
+            auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Unknown Server Key"),
+                QStringLiteral("Velmora does not know the server %1 (port %2) yet.\n\nIts %3 key has the "
+                               "fingerprint %4.\n\nDo you trust this key and want to go on publishing? Velmora "
+                               "remembers it for this server.")
+                    .arg(key.host, QString::number(key.port), key.keyType, key.fingerprint),
+                QMessageBox::Yes | QMessageBox::No, parent);
+            box->setTextFormat(Qt::PlainText);
+            box->setDefaultButton(QMessageBox::No);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
+                answer(box->clickedButton() == box->button(QMessageBox::Yes));
+            });
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        };
         return d;
     }();
     return s;
@@ -365,6 +394,20 @@ void WNDFTPUpload::bindEvents()
             services().beep();
     });
     connect(&m_run, &PublishRun::stateChanged, this, &WNDFTPUpload::runStateChanged);
+    connect(&m_run, &PublishRun::certificateQuestion, this, [this](const ServerCertificate &certificate) {
+        QPointer<WNDFTPUpload> self(this);
+        services().askCertificate(this, certificate, [self, certificate](bool trust) {
+            if (self && self->m_run.isRunning())
+                self->m_run.answerCertificate(certificate, trust);
+        });
+    });
+    connect(&m_run, &PublishRun::hostKeyQuestion, this, [this](const SshHostKey &key) {
+        QPointer<WNDFTPUpload> self(this);
+        services().askHostKey(this, key, [self](bool accept) {
+            if (self && self->m_run.isRunning())
+                self->m_run.answerHostKey(accept);
+        });
+    });
 }
 
 void WNDFTPUpload::AddMenuHandlers()

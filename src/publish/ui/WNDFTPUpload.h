@@ -53,11 +53,15 @@ public:
         // Unset: the window says where to sign in.
         std::function<void()> showSignIn;
         // The remote folder browser, signing in with these details and
-        // answering the receiver with "Directory_Path". Unset: Browse says
-        // that it is not there.
+        // answering the receiver with "Directory_Path".
         std::function<void(const QString &host, int port, const QString &user, const QString &password, bool secure,
             MessageReceiver *receiver)>
             browse;
+        // The questions a run waits on, asked over the window without
+        // blocking; `answer` is called once, when the user has answered.
+        std::function<void(QWidget *parent, const ServerCertificate &certificate, std::function<void(bool)> answer)>
+            askCertificate;
+        std::function<void(QWidget *parent, const SshHostKey &key, std::function<void(bool)> answer)> askHostKey;
         // Certificates of these authorities are trusted besides the system's (tests).
         QString trustedCAFile;
     };

@@ -107,11 +107,6 @@ void WNDFTPUpload::BBBrowse_Action()
 {
     if (m_TXTServer->text().isEmpty() || m_popProtocol->currentIndex() == kSFTP)
         return;
-    if (!services().browse) {
-        message(QStringLiteral("The remote folder browser is not part of this version.\n\nType the folder that holds "
-                               "your web site's files, as your web host named it."));
-        return;
-    }
     services().browse(
         m_TXTServer->text(), 21, m_TXTName->text(), m_TXTPass->text(), m_popProtocol->currentIndex() > 0, this);
 }

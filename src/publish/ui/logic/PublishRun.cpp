@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "TrustedServers.h"
 #include "publish/curlFTPManager.h"
 
 namespace
@@ -30,6 +31,8 @@ PublishRun::PublishRun(QObject *parent) : QObject(parent), m_manager(new curlFTP
             m_failures.append({file, why});
         });
     connect(m_manager, &curlFTPManager::PublishingIncomplete, this, &PublishRun::ended);
+    connect(m_manager, &curlFTPManager::CertificateQuestion, this, &PublishRun::certificateQuestion);
+    connect(m_manager, &curlFTPManager::HostKeyQuestion, this, &PublishRun::hostKeyQuestion);
     connect(m_manager, &curlFTPManager::FinishedPublishing, this, [this] {
         if (m_state == State::Running)
             setState(State::Published);
@@ -48,6 +51,7 @@ bool PublishRun::start(const PublishPaths::UploadTarget &target, const QStringLi
     m_manager->ConnectionType = target.connectionType;
     m_manager->Port = target.port;
     m_manager->UsePassive = true;
+    m_manager->TrustedKeys = TrustedServers::load();
     if (target.server.isEmpty() || files.isEmpty())
         return false;
     m_reason.clear();
@@ -68,6 +72,19 @@ void PublishRun::stop()
     m_manager->Disconnect();
     m_manager->Reset();
     Q_EMIT status(QString());
+}
+
+void PublishRun::answerCertificate(const ServerCertificate &certificate, bool trust)
+{
+    // Kept at once: the next run, and the folder browser, trust it too.
+    if (trust)
+        TrustedServers::trust(certificate);
+    m_manager->answerCertificate(trust);
+}
+
+void PublishRun::answerHostKey(bool accept)
+{
+    m_manager->answerHostKey(accept);
 }
 
 std::optional<int> PublishRun::percent(qint64 done, qint64 total)

@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include "PublishPaths.h"
+#include "net/ftp/ServerCertificate.h"
+#include "publish/KnownHosts.h"
 
 class curlFTPManager;
 
@@ -46,6 +48,9 @@ public:
     bool start(const PublishPaths::UploadTarget &target, const QStringList &files);
     // Ends the run from the window's side: idle, with an empty status line.
     void stop();
+    // The user's answers to certificateQuestion and hostKeyQuestion.
+    void answerCertificate(const ServerCertificate &certificate, bool trust);
+    void answerHostKey(bool accept);
 
     // The share done as a percentage; nothing for a total of 0 or less.
     static std::optional<int> percent(qint64 done, qint64 total);
@@ -64,6 +69,9 @@ Q_SIGNALS:
     void status(const QString &text);
     void progress(int percent);
     void beep();
+    // The run waits for the user's answer.
+    void certificateQuestion(const ServerCertificate &certificate);
+    void hostKeyQuestion(const SshHostKey &key);
 
 private:
     void setState(State state);
