@@ -45,9 +45,11 @@ void WNDDotMac::CreateControls()
 {
     QWidget *content = contentArea();
     const QFont small = DesignFit::designFont(content, 11);
+    // It ends where the explanation starts (the design let them touch), so
+    // the explanation moves down when the title needs more lines.
     m_title = DesignFit::plainLabel(content,
         QStringLiteral("You must specify your MobileMe website name. Velmora can attempt to get this for you."),
-        QRect(96, 14, 409, 46), DesignFit::designFont(content, 13, true));
+        QRect(96, 14, 409, 44), DesignFit::designFont(content, 13, true));
     m_title->setObjectName(QStringLiteral("StaticText1"));
     m_icon = new cAppIcon(content);
     m_icon->setObjectName(QStringLiteral("cAppIcon1"));
@@ -100,5 +102,6 @@ void WNDDotMac::PushButton1_Action()
 void WNDDotMac::PushButton2_Action()
 {
     // The service this looked up is gone: nothing is sent anywhere.
-    m_status->setText(QStringLiteral("MobileMe has been retired."));
+    m_status->setText(QStringLiteral("MobileMe has been retired: type your site's whole address instead."));
+    DesignFit::fitWindow(this, contentArea());
 }

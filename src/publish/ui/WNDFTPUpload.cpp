@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -86,14 +87,28 @@ TextFieldUndo *addField(QWidget *parent, const char *name, const QRect &at)
     return field;
 }
 
-// A one-line label keeps to one line: it widens to its text, and the control
-// beside it moves right, keeping its right edge.
+// A one-line label keeps to one line: it widens to its text, as far as its container allows.
+void widen(QLabel *label)
+{
+    const int room = label->parentWidget()->width() - label->x();
+    label->resize(qMin(room, qMax(label->width(), label->sizeHint().width())), label->height());
+}
+
+// A label beside a control widens to its text, and the control moves right,
+// keeping its right edge.
 void fitBeside(QLabel *label, QWidget *beside)
 {
-    label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
+    widen(label);
     const int needed = label->geometry().right() + 1 + kGap - beside->x();
     if (needed > 0)
         beside->setGeometry(beside->x() + needed, beside->y(), beside->width() - needed, beside->height());
+}
+
+// The label's text stands level with the text of the control beside it.
+void level(QLabel *label, const QWidget *beside)
+{
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(label->x(), beside->y(), label->width(), qMax(label->height(), beside->height()));
 }
 
 // A button widens to its caption to the left, keeping its right edge; the
@@ -228,6 +243,8 @@ void WNDFTPUpload::createFtpPage(QWidget *page)
     m_LSTAccounts->UseGradient = false;
     m_LSTAccounts->setHasVerticalScrollbar(true);
     m_LSTAccounts->setHasHorizontalScrollbar(false);
+    // The one column spans the list.
+    m_LSTAccounts->header()->setStretchLastSection(true);
 
     // The right column holds what fits its text together, so the list beside it keeps its place.
     m_accountFields = new QWidget(page);
@@ -322,10 +339,16 @@ void WNDFTPUpload::createBottom(QWidget *content)
 void WNDFTPUpload::fitDesign()
 {
     // The FTP page's right column grows to its text; the list and the +/- pair follow its bottom.
+    for (QLabel *label : m_accountFields->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!label->wordWrap())
+            widen(label);
+    }
     fitBeside(m_ftpLabel, m_TXTServer);
     fitButtonAfter(m_BBBrowse, m_TXTDir);
     fitBeside(m_protocolLabel, m_popProtocol);
     const int ftpGrowth = qMax(0, DesignFit::growToText(m_accountFields));
+    level(m_ftpLabel, m_TXTServer);
+    level(m_protocolLabel, m_popProtocol);
     m_accountFields->resize(m_accountFields->width(), m_accountFields->height() + ftpGrowth);
     m_LSTAccounts->resize(m_LSTAccounts->width(), m_LSTAccounts->height() + ftpGrowth);
     m_AddRemoveButtons1->move(m_AddRemoveButtons1->x(), m_AddRemoveButtons1->y() + ftpGrowth);
@@ -336,6 +359,7 @@ void WNDFTPUpload::fitDesign()
         qMax(m_PBPagloomSignIn->width(), m_PBPagloomSignIn->sizeHint().width()), m_PBPagloomSignIn->height());
     m_PBPagloomSignIn->move(buttonRight + 1 - m_PBPagloomSignIn->width(), m_PBPagloomSignIn->y());
     fitBeside(m_siteLabel, m_popAccounts);
+    level(m_siteLabel, m_popAccounts);
     m_popAccountsListedRight = buttonRight;
     m_popAccountsDesignedRight = qMin(m_popAccounts->geometry().right(), m_PBPagloomSignIn->x() - 12);
     m_popAccounts->resize(m_popAccountsDesignedRight + 1 - m_popAccounts->x(), m_popAccounts->height());
@@ -343,14 +367,17 @@ void WNDFTPUpload::fitDesign()
 
     // The panel and what lies below it follow the page that grew most.
     const int growth = qMax(ftpGrowth, hostingGrowth);
-    if (growth <= 0)
-        return;
     m_TabPanel1->resize(m_TabPanel1->width(), m_TabPanel1->height() + growth);
     for (QWidget *control :
         std::initializer_list<QWidget *> {m_BTNUpload, m_PushButton2, m_BTNStop, m_PBBytesSent, m_TXTResponse})
         control->move(control->x(), control->y() + growth);
-    contentArea()->resize(contentArea()->width(), contentArea()->height() + growth);
-    setFixedSize(width(), height() + growth);
+    // The status line's three lines stay inside the window.
+    const int bottom = m_TXTResponse->geometry().bottom() + 1 + kGap;
+    const int taller = qMax(0, bottom - contentArea()->height());
+    if (taller <= 0)
+        return;
+    contentArea()->resize(contentArea()->width(), contentArea()->height() + taller);
+    setFixedSize(width(), height() + taller);
 }
 
 void WNDFTPUpload::bindEvents()

@@ -171,7 +171,8 @@ TEST(MobileMeLookup, SendsNothingAndFindsNothing)
     EXPECT_EQ(window->LBlStatus()->text(), u"Status"_qs);
     EXPECT_FALSE(window->ProgressWheel1()->isVisible());
     window->PushButton2()->click();
-    EXPECT_EQ(window->LBlStatus()->text(), u"MobileMe has been retired."_qs);
+    EXPECT_TRUE(window->LBlStatus()->text().startsWith(u"MobileMe has been retired"_qs));
+    EXPECT_EQ(FitCheck::problems(window), QStringList());
     EXPECT_TRUE(window->NewURl.isEmpty());
     EXPECT_FALSE(window->OK);
     QTest::keyClick(window, Qt::Key_Escape);
