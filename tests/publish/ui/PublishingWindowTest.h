@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "KeyringEnvironment.h"
+#include "PublishingLogicTest.h"
 #include "QtPrinters.h"
 #include "SecretService.h"
 #include "TestSupport.h"
@@ -52,12 +53,6 @@ public:
         return list;
     }
 };
-
-inline QString storedPassword(const QString &key)
-{
-    QString password;
-    return mKeyChain::getPassword(key, password) ? password : QStringLiteral("<none>");
-}
 
 inline FTPAccountItemPtr account(const QString &name, const QString &server, const QString &login = {},
     const QString &password = {}, const QString &directory = {}, qint64 protocol = 0)
@@ -110,11 +105,6 @@ protected:
     static void store(const QList<FTPAccountItemPtr> &accounts)
     {
         Preferences::SetObjectValue(FTPAccountStore::kSettingsKey, std::make_shared<FTPAccounts>(accounts));
-    }
-    static QString settingsText()
-    {
-        QFile file(Preferences::GetPreferencesFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // The window, shown and active, so focus moves as for a user.
     static WNDFTPUpload *open()

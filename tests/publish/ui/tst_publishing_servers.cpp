@@ -35,20 +35,14 @@ namespace
 constexpr int kFtpWithTls = 1;
 constexpr int kSftp = 2;
 
+// Writes the file and answers its path.
 QString writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    TestSupport::writeFile(path, content);
     return path;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using TestSupport::readFile;
 
 // The files below a folder, by their path below it.
 QStringList filesBelow(const QString &folder)

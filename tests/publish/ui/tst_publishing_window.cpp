@@ -23,6 +23,7 @@
 using PublishingTest::account;
 using PublishingTest::Caller;
 using PublishingTest::KeyringWindowTest;
+using PublishingTest::settingsText;
 using PublishingTest::WindowTest;
 using TestSupport::s;
 
@@ -47,9 +48,7 @@ QStringList rows(const MegaListbox *list)
 QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QByteArray(size, 'x'));
+    TestSupport::writeFile(path, QByteArray(size, 'x'));
     return path;
 }
 } // namespace

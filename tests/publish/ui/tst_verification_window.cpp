@@ -47,9 +47,7 @@ protected:
     QString download(const QString &name)
     {
         const QString path = downloads.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("google-site-verification: google1234.html");
+        TestSupport::writeFile(path, "google-site-verification: google1234.html");
         return path;
     }
     // Drops the files on the window as a file manager does.

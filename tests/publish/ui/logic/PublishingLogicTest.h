@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
-#include <QFile>
 
 #include "KeyringEnvironment.h"
 #include "SecretService.h"
@@ -30,6 +29,12 @@ inline QString storedPassword(const QString &key)
     return mKeyChain::getPassword(key, password) ? password : QStringLiteral("<none>");
 }
 
+// The settings file as written.
+inline QString settingsText()
+{
+    return QString::fromUtf8(TestSupport::readFile(Preferences::GetPreferencesFile()));
+}
+
 class SettingsTest : public ::testing::Test
 {
 protected:
@@ -47,13 +52,6 @@ protected:
         Preferences::SetReporter({});
         Preferences::ResetForTesting();
         home.reset();
-    }
-
-    // The settings file as written.
-    static QString settingsText()
-    {
-        QFile file(Preferences::GetPreferencesFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     std::unique_ptr<TestSupport::PrivateHome> home;

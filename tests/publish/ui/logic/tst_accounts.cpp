@@ -13,6 +13,7 @@
 using PublishingTest::element;
 using PublishingTest::KeyringTest;
 using PublishingTest::SettingsTest;
+using PublishingTest::settingsText;
 using PublishingTest::storedPassword;
 
 namespace

@@ -16,20 +16,14 @@
 
 namespace
 {
+// Writes the file and answers its path.
 QString write(const QString &path, const QByteArray &content)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(content);
+    TestSupport::writeFile(path, content);
     return path;
 }
 
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 class Repair : public ::testing::Test
 {
@@ -94,8 +88,8 @@ TEST_F(Repair, ACopyUnderTheRepairedNameTwice)
     const QString copy = repair(file);
     EXPECT_EQ(QFileInfo(copy).fileName(), u"google1234.html"_qs);
     EXPECT_EQ(QFileInfo(copy).absolutePath(), Trevik_Resources::VerificationFolder());
-    EXPECT_EQ(read(copy), QByteArray("first"));
-    EXPECT_EQ(read(file), QByteArray("first")) << "the user's file stays as it was";
+    EXPECT_EQ(readFile(copy), QByteArray("first"));
+    EXPECT_EQ(readFile(file), QByteArray("first")) << "the user's file stays as it was";
     struct stat folder {
     };
     ASSERT_EQ(::stat(QFile::encodeName(Trevik_Resources::VerificationFolder()).constData(), &folder), 0);
@@ -104,7 +98,7 @@ TEST_F(Repair, ACopyUnderTheRepairedNameTwice)
     // A second download of another file of that name replaces the leftover.
     write(file, "second");
     EXPECT_EQ(repair(file), copy);
-    EXPECT_EQ(read(copy), QByteArray("second"));
+    EXPECT_EQ(readFile(copy), QByteArray("second"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
