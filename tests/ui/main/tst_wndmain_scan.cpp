@@ -97,6 +97,25 @@ protected:
         }
     }
 
+    // A root page linking 300 pages, answered at once: far more pages than
+    // the list shows while the scan runs, so most are still queued at its end.
+    void widePages()
+    {
+        QList<QByteArray> links;
+        for (int i = 0; i < 300; ++i)
+            links << "p" + QByteArray::number(i) + ".html";
+        server.route("/", Reply::text(page(links)));
+        for (const QByteArray &link : links)
+            server.route("/" + link, Reply::text(page({})));
+        Preferences::SetIntegerValue(u"Delay"_qs, 0);
+    }
+
+    // The scan is over and the window has not moved on: the fill runs.
+    static bool filling(WNDMain *main)
+    {
+        return main->TabPanel1()->currentIndex() == 1 && main->engine() && !main->engine()->isFetching();
+    }
+
     // Types the site's address into a new row and selects it.
     WNDMain *addSite() { return addSite(server.url()); }
     // Types `address` into a new row; it is picked.
@@ -317,15 +336,7 @@ TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
             [](WNDMain *main) { QTest::mouseClick(main->LBData()->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }},
         {"closing the window", [](WNDMain *main) { main->close(); }},
     };
-    // Far more pages than the list shows while the scan runs: most are
-    // still queued when it ends.
-    QList<QByteArray> links;
-    for (int i = 0; i < 300; ++i)
-        links << "p" + QByteArray::number(i) + ".html";
-    server.route("/", Reply::text(page(links)));
-    for (const QByteArray &link : links)
-        server.route("/" + link, Reply::text(page({})));
-    Preferences::SetIntegerValue(u"Delay"_qs, 0);
+    widePages();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WNDMain *main = addSite();
@@ -333,8 +344,7 @@ TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
         bool acted = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            // The scan is over and the window has not moved on: the fill runs.
-            if (acted || main->TabPanel1()->currentIndex() != 1 || !main->engine() || main->engine()->isFetching())
+            if (acted || !filling(main))
                 return;
             acted = true;
             watch.stop();
@@ -361,19 +371,13 @@ TEST_F(MainWindowScan, ActingWhileTheListsFillFinishesTheFillFirst)
 // pages are all there when the site is opened again.
 TEST_F(MainWindowScan, LeavingTheSiteWhileTheListsFillKeepsTheScan)
 {
-    QList<QByteArray> links;
-    for (int i = 0; i < 300; ++i)
-        links << "p" + QByteArray::number(i) + ".html";
-    server.route("/", Reply::text(page(links)));
-    for (const QByteArray &link : links)
-        server.route("/" + link, Reply::text(page({})));
-    Preferences::SetIntegerValue(u"Delay"_qs, 0);
+    widePages();
     WNDMain *main = addSite();
     main->chkRespectRobotsTXTFile()->setChecked(false);
     bool left = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (left || main->TabPanel1()->currentIndex() != 1 || !main->engine() || main->engine()->isFetching())
+        if (left || !filling(main))
             return;
         left = true;
         watch.stop();
