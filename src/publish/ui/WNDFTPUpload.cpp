@@ -394,8 +394,11 @@ void WNDFTPUpload::bindEvents()
     m_LSTAccounts->setColumnType(0, 3);
     connect(m_LSTAccounts, &MegaListbox::Change, this, &WNDFTPUpload::LSTAccounts_Change);
     connect(m_LSTAccounts, &MegaListbox::CellLostFocus, this, &WNDFTPUpload::LSTAccounts_CellLostFocus);
-    // The list sorts its rows itself, each keeping its account.
-    m_LSTAccounts->handlers.SortColumn = [](int) { return false; };
+    // The list sorts its rows itself, each keeping its account; the new order is stored.
+    m_LSTAccounts->handlers.SortColumn = [this](int) {
+        scheduleStore();
+        return false;
+    };
     connect(m_TXTServer, &TextFieldUndo::TextChange, this, [this] {
         if (m_TabPanel1->currentIndex() == 0)
             m_BTNUpload->setEnabled(!m_TXTServer->text().isEmpty());
@@ -439,6 +442,11 @@ void WNDFTPUpload::bindEvents()
 
 void WNDFTPUpload::AddMenuHandlers()
 {
+    // A program that ends with this window open keeps its accounts all the same.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        takeFocus();
+        storeAccounts();
+    });
     MenuDispatcher::bind(this, QStringLiteral("FileClose"), [this] {
         close();
         return true;
@@ -616,16 +624,37 @@ void WNDFTPUpload::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    const int selected = m_LSTAccounts->ListIndex();
-    if (selected >= 0) {
-        if (MessageReceiver *caller = receiver())
-            caller->ReceiveMessage(QStringLiteral("save-ftpserver"), m_LSTAccounts->Cell(selected, 0));
+    rememberAccount();
+    storeAccounts();
+    SmoothWindow::closeEvent(event);
+}
+
+void WNDFTPUpload::rememberAccount()
+{
+    const int selected = m_LSTAccounts->SelCount() == 1 ? m_LSTAccounts->ListIndex() : -1;
+    if (selected < 0)
+        return;
+    if (MessageReceiver *caller = receiver())
+        caller->ReceiveMessage(QStringLiteral("save-ftpserver"), m_LSTAccounts->Cell(selected, 0));
+}
+
+void WNDFTPUpload::scheduleStore()
+{
+    // Once for a burst of edits, from the event loop: the credential store
+    // answers through a local event loop of its own.
+    if (!m_storePending) {
+        m_storePending = true;
+        QMetaObject::invokeMethod(this, &WNDFTPUpload::storeAccounts, Qt::QueuedConnection);
     }
+}
+
+void WNDFTPUpload::storeAccounts()
+{
+    m_storePending = false;
     QList<FTPAccountItemPtr> accounts;
     for (int row = 0; row < m_LSTAccounts->ListCount(); ++row) {
         if (FTPAccountItemPtr account = accountAt(row))
             accounts.append(account);
     }
-    m_store.close(accounts);
-    SmoothWindow::closeEvent(event);
+    m_store.store(accounts);
 }

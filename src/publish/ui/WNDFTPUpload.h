@@ -15,8 +15,11 @@
 // old account); a change of the protocol writes the account at once; Browse
 // is off for "FTP with SSH" (the folder browser speaks FTP, and would send
 // the SSH password to port 21); the files go to the remote root plus the
-// site's folder, which is the path shown; and every run ends, naming the
-// files that were not published.
+// site's folder, which is the path shown; every run ends, naming the files
+// that were not published; and the accounts are stored whenever they change
+// (the design stored them only when the window closed, so a program ended
+// from the main window lost them), as the site's choice of account is
+// whenever it changes.
 
 #include <functional>
 
@@ -151,6 +154,11 @@ private:
     void showPath();
     void updateBrowse();
     void runStateChanged(PublishRun::State state);
+    // The selected account's name to the caller, which keeps it for the site.
+    void rememberAccount();
+    // The accounts go to the settings and the credential store.
+    void scheduleStore();
+    void storeAccounts();
     void published();
     MessageReceiver *receiver() const;
     void message(const QString &text) const;
@@ -167,6 +175,7 @@ private:
     // The row just added with +, selected once its name is typed.
     FTPAccountItemPtr m_added;
     bool m_closing = false;
+    bool m_storePending = false;
 
     QTabWidget *m_TabPanel1 = nullptr;
     QWidget *m_hostingPage = nullptr;

@@ -45,6 +45,7 @@ void WNDFTPUpload::LSTAccounts_Change()
     m_popProtocol->setCurrentIndex(protocol >= 0 && protocol < m_popProtocol->count() ? int(protocol) : 0);
     m_loading = false;
     updateBrowse();
+    rememberAccount();
 }
 
 void WNDFTPUpload::UpdateFTPItem()
@@ -54,12 +55,16 @@ void WNDFTPUpload::UpdateFTPItem()
     const FTPAccountItemPtr account = accountAt(m_LSTAccounts->ListIndex());
     if (!account)
         return;
+    const FTPAccountItem before = *account;
     account->password = m_TXTPass->text();
     account->login = m_TXTName->text();
     account->server = m_TXTServer->text();
     account->directory = m_TXTDir->text();
     account->protocol = m_popProtocol->currentIndex();
     account->secure = false;
+    if (account->password != before.password || account->login != before.login || account->server != before.server ||
+        account->directory != before.directory || account->protocol != before.protocol || before.secure)
+        scheduleStore();
 }
 
 void WNDFTPUpload::AddRemoveButtons1_Add()
@@ -76,11 +81,13 @@ void WNDFTPUpload::AddRemoveButtons1_Add()
     m_LSTAccounts->setCellTag(row, 0, QVariant::fromValue(account));
     m_added = account;
     m_LSTAccounts->EditCell(row, 0);
+    scheduleStore();
 }
 
 void WNDFTPUpload::AddRemoveButtons1_Remove()
 {
     m_LSTAccounts->RemoveSingleRow(m_LSTAccounts->ListIndex());
+    scheduleStore();
 }
 
 void WNDFTPUpload::LSTAccounts_CellLostFocus(int row, int)
@@ -89,10 +96,15 @@ void WNDFTPUpload::LSTAccounts_CellLostFocus(int row, int)
     if (!account)
         return;
     const QString name = m_LSTAccounts->Cell(row, 0);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         m_LSTAccounts->setCell(row, 0, account->Name);
-    else
+    } else if (name != account->Name) {
         account->Name = name;
+        scheduleStore();
+        // The site remembers its account by name.
+        if (m_LSTAccounts->ListIndex() == row)
+            rememberAccount();
+    }
     // The account just added is the one the fields edit from now on.
     if (account == std::exchange(m_added, nullptr) && m_LSTAccounts->ListIndex() != row)
         m_LSTAccounts->setListIndex(row);

@@ -104,7 +104,11 @@ TEST_F(WindowTest, ShowMeShowsWhereTheFilesGo)
         Caller caller;
         caller.remembered = c.remembered ? QVariant(QString::fromUtf8(c.remembered)) : QVariant();
         window->ShowMe(QString::fromUtf8(c.site), {}, &caller);
-        EXPECT_EQ(caller.names(), QStringList {u"get-ftpserver"_qs});
+        // The account found is remembered for the site again.
+        QStringList told {u"get-ftpserver"_qs};
+        if (c.selected >= 0)
+            told << u"save-ftpserver"_qs;
+        EXPECT_EQ(caller.names(), told);
         EXPECT_EQ(s(window->LBLPathToUpload()->text()), c.label);
         EXPECT_EQ(window->LSTAccounts()->ListIndex(), c.selected);
         EXPECT_EQ(window->TabPanel1()->currentIndex(), 0);
@@ -316,6 +320,37 @@ TEST_F(KeyringWindowTest, ClosingStoresTheAccountsAndTheChoiceButNoPassword)
     window->LSTAccounts()->setListIndex(-1);
     window->close();
     EXPECT_TRUE(caller.messages.isEmpty());
+}
+
+// What the user changes is kept at once, not only when the window closes.
+TEST_F(KeyringWindowTest, EditsAreStoredAsTheyAreMade)
+{
+    store({account(u"A"_qs, u"a.example"_qs, u"ua"_qs), account(u"B"_qs, u"edited.example"_qs, u"ub"_qs)});
+    WNDFTPUpload *window = open();
+    Caller caller;
+    window->ShowMe(u"http://example.com/"_qs, {}, &caller);
+    caller.messages.clear();
+    window->LSTAccounts()->setListIndex(1);
+    EXPECT_EQ(caller.messages, (QList<QPair<QString, QString>> {{u"save-ftpserver"_qs, u"B"_qs}}));
+    window->TXTDir()->setFocus();
+    QTest::keyClicks(window->TXTDir(), u"public_html"_qs);
+    window->TXTPass()->setFocus();
+    QTest::keyClicks(window->TXTPass(), u"typed-pw"_qs);
+    window->TXTName()->setFocus();
+    window->LSTAccounts()->EditCell(1, 0);
+    window->LSTAccounts()->ActiveCell()->setText(u"Renamed"_qs);
+    window->LSTAccounts()->EndEdit(true);
+    EXPECT_EQ(caller.messages.last(), (QPair<QString, QString>(u"save-ftpserver"_qs, u"Renamed"_qs)));
+    ASSERT_TRUE(TestSupport::waitFor([] {
+        return TestSupport::readFile(Preferences::GetPreferencesFile())
+            .contains(TransportManager::ToBase64Lines(QByteArray("Renamed")).toLatin1());
+    }));
+    const QString text = settingsText();
+    EXPECT_TRUE(text.contains(TransportManager::ToBase64Lines(QByteArray("public_html"))));
+    EXPECT_FALSE(text.contains(TransportManager::ToBase64Lines(QByteArray("typed-pw"))));
+    EXPECT_EQ(
+        PublishingTest::storedPassword(FTPAccountStore::credentialKey(u"edited.example"_qs, u"ub"_qs)), u"typed-pw"_qs);
+    EXPECT_TRUE(WNDFTPUpload::existing()) << "the window is still open";
 }
 
 TEST_F(WindowTest, UploadNeedsATarget)

@@ -97,7 +97,7 @@ QList<FTPAccountItemPtr> FTPAccountStore::open()
     return copies;
 }
 
-void FTPAccountStore::close(const QList<FTPAccountItemPtr> &accounts)
+void FTPAccountStore::store(const QList<FTPAccountItemPtr> &accounts)
 {
     // The last account of a key decides its password, as the store keeps one.
     QHash<QString, QString> wanted;

@@ -7,9 +7,9 @@
 // can be. Accounts with the same server and user name share one item.
 //
 // The window opens on copies of the stored accounts with their passwords
-// (open) and hands its accounts back when it closes (close): the settings are
-// written at once, each password that changed is written to the store, and an
-// item that no account uses any more is deleted. A settings file of an older
+// (open) and hands its accounts back whenever they change and when it closes
+// (store): the settings are written at once, each password that changed is
+// written to the store, and an item that no account uses any more is deleted. A settings file of an older
 // version held passwords in clear; takeOverLegacyPasswords moves them into
 // the store right after the settings are read. Main thread only: the store
 // answers through a local event loop.
@@ -42,7 +42,7 @@ public:
     QList<FTPAccountItemPtr> open();
     // Stores the accounts in their order and writes the settings file; the
     // passwords go to the store as described above.
-    void close(const QList<FTPAccountItemPtr> &accounts);
+    void store(const QList<FTPAccountItemPtr> &accounts);
 
 private:
     // What the store held, by key, when the window opened.

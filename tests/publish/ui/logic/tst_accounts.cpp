@@ -251,7 +251,7 @@ TEST_F(SettingsTest, TheSettingsFileReadsTheAccountsBackInOrder)
     EXPECT_TRUE(store.open().isEmpty()) << "no setting: no accounts";
     auto first = account(u"First"_qs, u"one.example"_qs, u"u1"_qs, {});
     first->protocol = 2;
-    store.close({first, account(u"Second"_qs, u"two.example"_qs, u"u2"_qs, {}), nullptr,
+    store.store({first, account(u"Second"_qs, u"two.example"_qs, u"u2"_qs, {}), nullptr,
         account(u"Third"_qs, u"three.example"_qs, u"u3"_qs, {})});
 
     Preferences::ResetForTesting();
@@ -271,7 +271,7 @@ TEST_F(KeyringTest, PasswordsLiveInTheStoreOnly)
     {
         FTPAccountStore store;
         store.open();
-        store.close({account(u"A"_qs, u"only.example"_qs, u"me"_qs, u"s3cret-only"_qs)});
+        store.store({account(u"A"_qs, u"only.example"_qs, u"me"_qs, u"s3cret-only"_qs)});
     }
     EXPECT_EQ(storedPassword(key), u"s3cret-only"_qs);
     EXPECT_FALSE(settingsText().contains(u"s3cret-only"_qs));
@@ -286,7 +286,7 @@ TEST_F(KeyringTest, PasswordsLiveInTheStoreOnly)
     EXPECT_EQ(read.first()->password, u"s3cret-only"_qs);
 
     // A removed account takes its item with it.
-    store.close({});
+    store.store({});
     EXPECT_EQ(storedPassword(key), u"<none>"_qs);
 }
 
@@ -298,7 +298,7 @@ TEST_F(KeyringTest, AccountsOfOneServerAndLoginShareTheirItem)
     store.open();
     auto first = account(u"A"_qs, u"shared.example"_qs, u"me"_qs, u"one"_qs);
     auto second = account(u"B"_qs, u"shared.example"_qs, u"me"_qs, u"two"_qs);
-    store.close({first, second});
+    store.store({first, second});
     EXPECT_EQ(storedPassword(key), u"two"_qs) << "the last one written wins";
 
     FTPAccountStore again;
@@ -309,17 +309,17 @@ TEST_F(KeyringTest, AccountsOfOneServerAndLoginShareTheirItem)
 
     // Removing one account, or emptying its password, leaves the other's item.
     read.at(1)->password.clear();
-    again.close({read.at(1), read.at(0)});
+    again.store({read.at(1), read.at(0)});
     EXPECT_EQ(storedPassword(key), u"one"_qs);
     FTPAccountStore third;
     read = third.open();
-    third.close({read.at(1)});
+    third.store({read.at(1)});
     EXPECT_EQ(storedPassword(key), u"one"_qs);
     // The item goes with the last account that used it.
     FTPAccountStore fourth;
     read = fourth.open();
     read.first()->server = u"moved.example"_qs;
-    fourth.close(read);
+    fourth.store(read);
     EXPECT_EQ(storedPassword(key), u"<none>"_qs);
     EXPECT_EQ(storedPassword(FTPAccountStore::credentialKey(u"moved.example"_qs, u"me"_qs)), u"one"_qs);
 }
@@ -353,7 +353,7 @@ TEST_F(KeyringTest, ALegacyPasswordMovesIntoTheStoreAtOnce)
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first()->password, u"legacy-pw"_qs);
     EXPECT_FALSE(read.first()->legacyPassword);
-    store.close({});
+    store.store({});
 }
 
 // The run without a Secret Service (VELMORA_TEST_NO_KEYRING=1).
@@ -386,7 +386,7 @@ TEST_F(NoKeyring, ALegacyPasswordLastsUntilQuitAndTheUserIsToldOnce)
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first()->password, u"legacy-pw"_qs);
     read.append(account(u"New"_qs, u"new.example"_qs, u"me"_qs, u"typed-pw"_qs));
-    store.close(read);
+    store.store(read);
     EXPECT_FALSE(settingsText().contains(base64(u"legacy-pw"_qs)));
     EXPECT_FALSE(settingsText().contains(base64(u"typed-pw"_qs)));
     FTPAccountStore again;
