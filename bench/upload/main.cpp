@@ -3,11 +3,12 @@
 //
 // --files N --size BYTES: uploads N files of distinct bytes to a vsftpd
 //   started for the run (anonymous uploads as the launching user, see
-//   tests/support/FtpTestServers.h), first with the upload engine (two
-//   transfers at a time, as the publishing window asks; --connections), then with curl -T,
-//   one file after another in one curl run, and checks that every file arrived
-//   whole. Meanwhile a 5 ms timer on the main thread records how late each of
-//   its ticks came: the event loop's lateness during the engine's run.
+//   tests/support/FtpTestServers.h, into /dev/shm when it is there), first
+//   with the upload engine (two transfers at a time, as the publishing window
+//   asks; --connections), then with curl -T, one file after another in one
+//   curl run, and checks that every file arrived whole. Meanwhile a 5 ms
+//   timer on the main thread records how late each of its ticks came: the
+//   event loop's lateness during the engine's run.
 // --big BYTES: uploads one file of that size (sparse, so it costs no disk) to
 //   a server that throws the bytes away, and reports the peak resident size.
 // --listing N: lists a folder of N entries with the FTP client and reports

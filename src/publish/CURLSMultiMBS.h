@@ -1,7 +1,7 @@
 #pragma once
 
 // A libcurl multi handle for the upload engine. Its transfers run on a
-// transfer thread of its own (TransferThread), driven by socket readiness;
+// transfer thread of its own (TransferThread), woken by their sockets;
 // this object, on the thread that made it, hands transfers over and raises
 // their events when the thread reports: each transfer's Progress (its latest
 // counts, at most every TransferThread::kProgressMs), Finished, then

@@ -2,20 +2,22 @@
 
 #include <cstring>
 
-#include <sys/socket.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
+
 #include <mutex>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 #include <QThread>
-
-#include "platform/http/CurlSocketWatch.h"
 
 namespace
 {
-// How often every transfer is driven, besides its sockets and timers.
-constexpr int kHeartbeatMs = 100;
 // A listing or a site file is small; more than this is not kept.
 constexpr qsizetype kMaxOutputBytes = 16 * 1024 * 1024;
 // How long a closing engine waits for its thread on the spot: a server that
@@ -94,58 +96,86 @@ void TransferState::rewind()
     keyFingerprint.clear();
 }
 
-// The multi handle and its sockets, living on the thread.
-class TransferThread::Driver final : public QObject
+// The multi handle and the loop that runs it, on the thread.
+class TransferThread::Driver final
 {
 public:
+    using Command = std::function<void(Driver &)>;
+
     Driver(QObject *receiver, FinishedHandler finished, ProgressHandler progress)
         : m_receiver(receiver)
         , m_finished(std::move(finished))
         , m_progressHandler(std::move(progress))
-        , m_sockets(this, [this](curl_socket_t socket, int events) { drive(socket, events); })
+        , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
     }
 
-    ~Driver() override { shutDown(); }
+    ~Driver()
+    {
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
 
-    void setUp()
+    Driver(const Driver &) = delete;
+    Driver &operator=(const Driver &) = delete;
+
+    // From any thread: the command runs on the thread, in order.
+    void post(Command command)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_commandsMutex);
+            m_commands.push_back(std::move(command));
+        }
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+    }
+
+    // From the owner's thread: nothing more reaches the receiver once this
+    // returns.
+    void detachReceiver()
+    {
+        const std::lock_guard<std::mutex> lock(m_receiverMutex);
+        m_receiver = nullptr;
+    }
+
+    // The thread's body, until a command stops it.
+    void run()
     {
         makeMulti();
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
-        m_progressTimer.setSingleShot(true);
-        m_progressTimer.setInterval(kProgressMs);
-        connect(&m_progressTimer, &QTimer::timeout, this, &Driver::sendProgress);
-        m_heartbeat.setInterval(kHeartbeatMs);
-        connect(&m_heartbeat, &QTimer::timeout, this, &Driver::heartbeat);
+        while (!m_stopping) {
+            runCommands();
+            if (m_stopping)
+                break;
+            if (m_running.isEmpty()) {
+                // Without a wake-up descriptor, commands are looked for now
+                // and then.
+                waitForWake(m_wake >= 0 ? -1 : kLongestWaitMs);
+                continue;
+            }
+            int running = 0;
+            curl_multi_perform(m_multi, &running);
+            collectFinished();
+            const int progressWait = sendProgress();
+            curl_waitfd wake {m_wake, CURL_WAIT_POLLIN, 0};
+            curl_multi_poll(m_multi, &wake, 1, qMin(kLongestWaitMs, progressWait), nullptr);
+            if (wake.revents)
+                drainWake();
+        }
+        shutDown();
     }
 
-    void shutDown()
-    {
-        for (const Running &running : std::as_const(m_running))
-            curl_multi_remove_handle(m_multi, running.state->easy);
-        m_running.clear();
-        destroyMulti();
-    }
+    void stop() { m_stopping = true; }
 
     void add(const std::shared_ptr<TransferState> &state, quint64 start)
     {
         if (m_share)
             curl_easy_setopt(state->easy, CURLOPT_SHARE, m_share);
         curl_easy_setopt(state->easy, CURLOPT_PRIVATE, state.get());
-        // Sockets opened and closed through us, so that each is watched
-        // while it connects (CurlSocketWatch::watchUntilWritable).
-        curl_easy_setopt(state->easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::openSocket);
-        curl_easy_setopt(state->easy, CURLOPT_OPENSOCKETDATA, this);
-        curl_easy_setopt(state->easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::closeSocket);
-        curl_easy_setopt(state->easy, CURLOPT_CLOSESOCKETDATA, this);
         if (curl_multi_add_handle(m_multi, state->easy) != CURLM_OK) {
             finish(state, start, CURLE_FAILED_INIT);
             return;
         }
         m_running.insert(state.get(), {state, start});
-        if (!m_heartbeat.isActive())
-            m_heartbeat.start();
     }
 
     void remove(const std::shared_ptr<TransferState> &state)
@@ -180,17 +210,16 @@ public:
     }
 
 private:
+    // The longest the loop sleeps while transfers run: the net below any
+    // wake-up libcurl does not ask for.
+    static constexpr int kLongestWaitMs = 100;
+
     struct Running {
         std::shared_ptr<TransferState> state;
         quint64 start;
     };
-    void makeMulti()
-    {
-        m_multi = curl_multi_init();
-        m_sockets.setMulti(m_multi);
-        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Driver::timerCallback);
-        curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-    }
+
+    void makeMulti() { m_multi = curl_multi_init(); }
 
     void destroyMulti()
     {
@@ -198,12 +227,42 @@ private:
             curl_multi_cleanup(m_multi);
             m_multi = nullptr;
         }
-        m_timer.stop();
-        m_sockets.clear();
         if (m_share && m_running.isEmpty()) {
             curl_share_cleanup(m_share);
             m_share = nullptr;
         }
+    }
+
+    void shutDown()
+    {
+        for (const Running &running : std::as_const(m_running))
+            curl_multi_remove_handle(m_multi, running.state->easy);
+        m_running.clear();
+        destroyMulti();
+    }
+
+    void runCommands()
+    {
+        std::vector<Command> commands;
+        {
+            const std::lock_guard<std::mutex> lock(m_commandsMutex);
+            commands.swap(m_commands);
+        }
+        for (Command &command : commands)
+            command(*this);
+    }
+
+    void waitForWake(int timeoutMs)
+    {
+        pollfd fd {m_wake, POLLIN, 0};
+        if (::poll(&fd, 1, timeoutMs) > 0)
+            drainWake();
+    }
+
+    void drainWake()
+    {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(m_wake, &count, sizeof count);
     }
 
     void detachShare(TransferState &state)
@@ -211,76 +270,6 @@ private:
         // The transfer may outlive the share.
         if (m_share)
             curl_easy_setopt(state.easy, CURLOPT_SHARE, nullptr);
-    }
-
-    static curl_socket_t openSocket(void *driver, curlsocktype, curl_sockaddr *address) noexcept
-    {
-        const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (socket < 0)
-            return CURL_SOCKET_BAD;
-        try {
-            static_cast<Driver *>(driver)->m_sockets.watchUntilWritable(socket);
-        } catch (...) {
-            ::close(socket);
-            return CURL_SOCKET_BAD;
-        }
-        return socket;
-    }
-
-    static int closeSocket(void *driver, curl_socket_t socket) noexcept
-    {
-        static_cast<Driver *>(driver)->m_sockets.forget(socket);
-        return ::close(socket);
-    }
-
-    static int timerCallback(CURLM *, long timeoutMs, void *driver) noexcept
-    {
-        auto *self = static_cast<Driver *>(driver);
-        if (timeoutMs < 0)
-            self->m_timer.stop();
-        else
-            self->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
-        return 0;
-    }
-
-    // libcurl 7.88 leaves an FTP transfer that is opening its data
-    // connection with neither a socket nor a timer to be woken by: nothing
-    // would drive it but its connect time-out. Each socket is watched while
-    // it connects (openSocket), and a regular pass over every transfer is
-    // the net below that.
-    void heartbeat()
-    {
-        if (!m_multi || m_running.isEmpty()) {
-            m_heartbeat.stop();
-            return;
-        }
-        int running = 0;
-        curl_multi_perform(m_multi, &running);
-        afterDrive();
-    }
-
-    void drive(curl_socket_t socket, int events)
-    {
-        if (!m_multi)
-            return;
-        int running = 0;
-        curl_multi_socket_action(m_multi, socket, events, &running);
-        // A connection just made may belong to a transfer libcurl does not
-        // watch it for (see heartbeat): one pass over every transfer takes
-        // it on at once.
-        if (events == CURL_CSELECT_OUT)
-            curl_multi_perform(m_multi, &running);
-        afterDrive();
-    }
-
-    void afterDrive()
-    {
-        collectFinished();
-        bool progress = false;
-        for (const Running &r : std::as_const(m_running))
-            progress = progress || r.state->progressChanged;
-        if (progress && !m_progressTimer.isActive())
-            m_progressTimer.start();
     }
 
     void collectFinished()
@@ -310,22 +299,35 @@ private:
             sendProgressOf({{state, start}});
         // The file closes here, on the thread that read it.
         state->file.reset();
-        QPointer<QObject> receiver = m_receiver;
-        FinishedHandler handler = m_finished;
-        if (!receiver)
-            return;
-        QMetaObject::invokeMethod(
-            receiver, [handler, state, start, code] { handler(state, start, code); }, Qt::QueuedConnection);
+        const FinishedHandler handler = m_finished;
+        const std::lock_guard<std::mutex> lock(m_receiverMutex);
+        if (m_receiver) {
+            QMetaObject::invokeMethod(
+                m_receiver, [handler, state, start, code] { handler(state, start, code); }, Qt::QueuedConnection);
+        }
     }
 
-    void sendProgress()
+    // Sends the changed progress once it has waited kProgressMs; answers how
+    // long the loop may sleep before it is due.
+    int sendProgress()
     {
         QList<Running> changed;
         for (const Running &r : std::as_const(m_running)) {
             if (r.state->progressChanged)
                 changed.append(r);
         }
+        if (changed.isEmpty()) {
+            m_progressWaiting.invalidate();
+            return kLongestWaitMs;
+        }
+        if (!m_progressWaiting.isValid())
+            m_progressWaiting.start();
+        const qint64 waited = m_progressWaiting.elapsed();
+        if (waited < kProgressMs)
+            return int(kProgressMs - waited);
+        m_progressWaiting.invalidate();
         sendProgressOf(changed);
+        return kLongestWaitMs;
     }
 
     void sendProgressOf(const QList<Running> &transfers)
@@ -335,49 +337,44 @@ private:
             r.state->progressChanged = false;
             batch.append({r.state, r.start, r.state->progress});
         }
-        if (batch.isEmpty() || !m_receiver)
+        if (batch.isEmpty())
             return;
-        ProgressHandler handler = m_progressHandler;
-        QMetaObject::invokeMethod(
-            m_receiver, [handler, batch] { handler(batch); }, Qt::QueuedConnection);
+        const ProgressHandler handler = m_progressHandler;
+        const std::lock_guard<std::mutex> lock(m_receiverMutex);
+        if (m_receiver)
+            QMetaObject::invokeMethod(
+                m_receiver, [handler, batch] { handler(batch); }, Qt::QueuedConnection);
     }
 
-    QPointer<QObject> m_receiver;
+    std::mutex m_receiverMutex;
+    QObject *m_receiver;
     FinishedHandler m_finished;
     ProgressHandler m_progressHandler;
+    int m_wake;
+    std::mutex m_commandsMutex;
+    std::vector<Command> m_commands;
+    bool m_stopping = false;
     CURLM *m_multi = nullptr;
     CURLSH *m_share = nullptr;
     long m_maxTotal = 0;
-    // Children, so that they move to the thread with the driver.
-    QTimer m_timer {this};
-    QTimer m_progressTimer {this};
-    QTimer m_heartbeat {this};
     QHash<TransferState *, Running> m_running;
-    CurlSocketWatch m_sockets;
+    QElapsedTimer m_progressWaiting;
 };
 
 TransferThread::TransferThread(QObject *receiver, FinishedHandler finished, ProgressHandler progress)
 {
     initCurlOnce();
-    m_thread = new QThread;
+    m_driver = std::make_shared<Driver>(receiver, std::move(finished), std::move(progress));
+    m_thread = QThread::create([driver = m_driver] { driver->run(); });
     m_thread->setObjectName(QStringLiteral("Velmora transfers"));
-    m_driver = new Driver(receiver, std::move(finished), std::move(progress));
-    m_driver->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::started, m_driver, [driver = m_driver] { driver->setUp(); });
-    QObject::connect(m_thread, &QThread::finished, m_driver, &QObject::deleteLater);
     m_thread->start();
 }
 
 TransferThread::~TransferThread()
 {
+    m_driver->detachReceiver();
+    m_driver->post([](Driver &driver) { driver.stop(); });
     QThread *thread = m_thread;
-    QMetaObject::invokeMethod(
-        m_driver,
-        [driver = m_driver, thread] {
-            driver->shutDown();
-            thread->quit();
-        },
-        Qt::QueuedConnection);
     if (thread->wait(kStopWaitMs)) {
         delete thread;
         return;
@@ -392,32 +389,27 @@ TransferThread::~TransferThread()
 
 void TransferThread::add(const std::shared_ptr<TransferState> &state, quint64 start)
 {
-    QMetaObject::invokeMethod(
-        m_driver, [driver = m_driver, state, start] { driver->add(state, start); }, Qt::QueuedConnection);
+    m_driver->post([state, start](Driver &driver) { driver.add(state, start); });
 }
 
 void TransferThread::remove(const std::shared_ptr<TransferState> &state)
 {
-    QMetaObject::invokeMethod(
-        m_driver, [driver = m_driver, state] { driver->remove(state); }, Qt::QueuedConnection);
+    m_driver->post([state](Driver &driver) { driver.remove(state); });
 }
 
 void TransferThread::setMaxTotalConnections(long count)
 {
-    QMetaObject::invokeMethod(
-        m_driver, [driver = m_driver, count] { driver->setMaxTotalConnections(count); }, Qt::QueuedConnection);
+    m_driver->post([count](Driver &driver) { driver.setMaxTotalConnections(count); });
 }
 
 void TransferThread::setShareTlsSessions(bool share)
 {
-    QMetaObject::invokeMethod(
-        m_driver, [driver = m_driver, share] { driver->setShareTlsSessions(share); }, Qt::QueuedConnection);
+    m_driver->post([share](Driver &driver) { driver.setShareTlsSessions(share); });
 }
 
 void TransferThread::dropIdleConnections()
 {
-    QMetaObject::invokeMethod(
-        m_driver, [driver = m_driver] { driver->dropIdleConnections(); }, Qt::QueuedConnection);
+    m_driver->post([](Driver &driver) { driver.dropIdleConnections(); });
 }
 
 size_t TransferThread::readCallback(char *buffer, size_t size, size_t count, void *raw) noexcept

@@ -1,11 +1,16 @@
 #pragma once
 
-// The thread that runs a multi handle's transfers. libcurl is driven there by
-// socket readiness (CURLMOPT_SOCKETFUNCTION and CURLMOPT_TIMERFUNCTION with
-// QSocketNotifier and a QTimer), never by polling. It runs apart from the
-// windows because libcurl's FTP and SSH code waits within the call in places
-// (the reply that ends a transfer, the farewell of a closing connection):
-// a slow or hostile server must never hold the event loop the user sees.
+// The thread that runs a multi handle's transfers. The thread waits in
+// curl_multi_poll for the sockets libcurl names for each transfer at that
+// moment, and for commands from the owner (a wake-up file descriptor), and
+// runs curl_multi_perform when one is ready. libcurl 7.88's own socket
+// callbacks leave FTP transfers unwatched at some steps (the reply to STOR,
+// the data connection on a reused control connection), which cost 100 ms
+// and more per file; asking for the sockets afresh each time does not. It
+// runs apart from the windows because libcurl's FTP and SSH code waits
+// within the call in places (the reply that ends a transfer, the farewell of
+// a closing connection): a slow or hostile server must never hold the event
+// loop the user sees.
 //
 // A transfer's per-run data (TransferState) is what libcurl's callbacks
 // touch: the thread alone uses it while the transfer runs, the owning
@@ -21,11 +26,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 class QThread;
 
@@ -109,5 +111,5 @@ private:
     class Driver;
 
     QThread *m_thread = nullptr;
-    Driver *m_driver = nullptr;
+    std::shared_ptr<Driver> m_driver;
 };

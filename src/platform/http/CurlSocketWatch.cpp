@@ -74,58 +74,18 @@ void CurlSocketWatch::update(curl_socket_t socket, int what, Watch *watch)
     }
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    makeNotifiers(socket, watch, wantRead, wantWrite);
-    if (watch->read)
-        watch->read->setEnabled(wantRead);
-    if (watch->write)
-        watch->write->setEnabled(wantWrite);
-}
-
-void CurlSocketWatch::makeNotifiers(curl_socket_t socket, Watch *watch, bool read, bool write)
-{
-    if (read && !watch->read) {
+    if (wantRead && !watch->read) {
         watch->read = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, m_owner);
         QObject::connect(
             watch->read, &QSocketNotifier::activated, m_owner, [this, socket] { m_drive(socket, CURL_CSELECT_IN); });
     }
-    if (write && !watch->write) {
+    if (wantWrite && !watch->write) {
         watch->write = new QSocketNotifier(qintptr(socket), QSocketNotifier::Write, m_owner);
-        QObject::connect(watch->write, &QSocketNotifier::activated, m_owner, [this, socket] {
-            // Watched on our own account: once is enough, a writable socket
-            // would wake us without end.
-            if (!m_active.contains(socket)) {
-                if (Watch *own = m_idle.value(socket); own && own->write)
-                    own->write->setEnabled(false);
-            }
-            m_drive(socket, CURL_CSELECT_OUT);
-        });
-    }
-}
-
-void CurlSocketWatch::watchUntilWritable(curl_socket_t socket)
-{
-    if (m_active.contains(socket))
-        return;
-    Watch *watch = m_idle.value(socket);
-    if (!watch) {
-        watch = new Watch;
-        m_idle.insert(socket, watch);
+        QObject::connect(
+            watch->write, &QSocketNotifier::activated, m_owner, [this, socket] { m_drive(socket, CURL_CSELECT_OUT); });
     }
     if (watch->read)
-        watch->read->setEnabled(false);
-    makeNotifiers(socket, watch, false, true);
-    watch->write->setEnabled(true);
-}
-
-void CurlSocketWatch::forget(curl_socket_t socket)
-{
-    // The number goes back to the system: nothing may watch it any more.
-    for (const auto *table : {&m_active, &m_idle}) {
-        if (Watch *watch = table->value(socket)) {
-            for (QSocketNotifier *n : {watch->read, watch->write}) {
-                if (n)
-                    n->setEnabled(false);
-            }
-        }
-    }
+        watch->read->setEnabled(wantRead);
+    if (watch->write)
+        watch->write->setEnabled(wantWrite);
 }

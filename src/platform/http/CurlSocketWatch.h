@@ -34,14 +34,6 @@ public:
     // Drops every watch: for a multi handle that goes.
     void clear();
 
-    // A socket libcurl has just opened and is connecting, watched until it
-    // is writable, once, whether or not libcurl asks: for transfers that
-    // libcurl leaves with nothing to wake them while their connection is
-    // made (an FTP data connection in libcurl 7.88). Call from the
-    // CURLOPT_OPENSOCKETFUNCTION; forget() from CURLOPT_CLOSESOCKETFUNCTION.
-    void watchUntilWritable(curl_socket_t socket);
-    void forget(curl_socket_t socket);
-
 private:
     struct Watch {
         QSocketNotifier *read = nullptr;
@@ -50,7 +42,6 @@ private:
 
     static int callback(CURL *easy, curl_socket_t socket, int what, void *self, void *assigned) noexcept;
     void update(curl_socket_t socket, int what, Watch *watch);
-    void makeNotifiers(curl_socket_t socket, Watch *watch, bool read, bool write);
     static void drop(Watch *watch, bool later);
 
     QObject *m_owner;
