@@ -19,6 +19,13 @@ endif()
 
 set_property(GLOBAL PROPERTY VELMORA_NO_WIDGET_TARGETS "")
 
+# Test programs are compiled for the compiler's speed, without optimisation:
+# the libraries they test keep the build's. (Their shared precompiled header
+# must be made the same way.)
+function(_velmora_test_code target)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+endfunction()
+
 # Precompiled headers are built once and reused (REUSE_FROM) by every target
 # of a kind: one for the libraries without windows, one for those with
 # windows, one for the tests. A compiler takes a precompiled header only when
@@ -38,6 +45,7 @@ function(velmora_shared_pch kind)
         target_link_libraries(${name} PRIVATE velmora_options Qt6::Widgets)
         target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
     elseif(kind STREQUAL "test")
+        _velmora_test_code(${name})
         # Not every test links the window modules: their headers are read
         # without the modules' macros.
         target_link_libraries(${name} PRIVATE velmora_options Qt6::Core GTest::gtest)
@@ -102,6 +110,7 @@ function(velmora_add_test name)
         set(test_main velmora_test_main)
     endif()
     target_link_libraries(${name} PRIVATE velmora_options ${test_main} ${ARG_LIBS} GTest::gtest)
+    _velmora_test_code(${name})
     _velmora_reuse_pch(${name} test)
     set(run_options)
     if(ARG_PRIVATE_BUS)
