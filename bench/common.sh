@@ -35,17 +35,33 @@ bench_args() {
     bench_work
 }
 
-# The work folder: $work when given, else a new one, as an absolute path. A
-# new folder is made readable by all: run as root, nginx serves the site
-# from worker processes of another user, which cannot enter a private
-# mktemp folder (every page would answer 403 and the crawl keep nothing).
+# The work folder: $work when given, else a new one of this run's own,
+# removed when the script ends (bench_cleanup), as an absolute path. A new
+# folder is made readable by all: run as root, nginx serves the site from
+# worker processes of another user, which cannot enter a private mktemp
+# folder (every page would answer 403 and the crawl keep nothing).
 bench_work() {
+    made_work=""
     if [ -z "${work:-}" ]; then
-        work=$(mktemp -d)
+        work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-$$-XXXXXX")
         chmod 755 "$work"
+        made_work=$work
     fi
     mkdir -p "$work"
     work=$(cd "$work" && pwd)
+    trap bench_cleanup EXIT
+}
+
+# What a script leaves when it ends: a server it started (see serve_site)
+# stops, and a work folder it made goes.
+bench_cleanup() {
+    if [ -n "${nginx_pid:-}" ]; then
+        kill "$nginx_pid" 2>/dev/null || true
+        wait "$nginx_pid" 2>/dev/null || true
+    fi
+    if [ -n "${made_work:-}" ]; then
+        rm -rf "$made_work"
+    fi
 }
 
 # The crawl benchmarks' generated site of N pages in $work/site (with its

@@ -33,6 +33,8 @@ serve_site 4 1024 "$(cat <<CONF
 CONF
 )"
 
+# The request that found nginx up is not the crawl's.
+: > "$work/nginx/access.log"
 url="http://127.0.0.1:$port/"
 rm -rf "$work/out"
 result=$(${CRAWL_WRAP:-} "$crawl" --delay 0 --connections "$connections" --robots --out "$work/out" "$url")
