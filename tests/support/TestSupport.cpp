@@ -14,8 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTcpSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrlQuery>
@@ -57,13 +55,11 @@ void removeLeftoversOfEndedRuns(const QString &prefix)
 }
 
 const QString kHomePrefix = QStringLiteral("velmora-test-home-");
-const QString kServerLogPrefix = QStringLiteral("velmora-test-server-");
 } // namespace
 
 PrivateHome::PrivateHome() : m_dir(runPrefix(kHomePrefix) + QStringLiteral("XXXXXX"))
 {
     removeLeftoversOfEndedRuns(kHomePrefix);
-    removeLeftoversOfEndedRuns(kServerLogPrefix);
     const QString home = m_dir.path();
     const QList<QPair<const char *, QString>> values = {
         {"HOME", home},
@@ -238,82 +234,4 @@ QString queryValue(const QByteArray &target, const QString &key)
     return queryValue(QUrl::fromEncoded("http://x" + target), key);
 }
 
-bool portAnswers(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    const bool up = socket.waitForConnected(200);
-    socket.abort();
-    return up;
-}
-
-ServerProcess::~ServerProcess()
-{
-    stop();
-    if (!m_logPath.isEmpty())
-        QFile::remove(m_logPath);
-}
-
-bool ServerProcess::start(const QString &program, const QStringList &arguments, quint16 port,
-    const QProcessEnvironment &env, std::chrono::milliseconds timeout)
-{
-    stop();
-    m_port = port;
-    static int serial = 0;
-    if (!m_logPath.isEmpty())
-        QFile::remove(m_logPath);
-    m_logPath = runPrefix(kServerLogPrefix) + QString::number(++serial) + QStringLiteral(".log");
-    m_process = std::make_unique<QProcess>();
-    m_process->setProgram(program);
-    m_process->setArguments(arguments);
-    m_process->setProcessEnvironment(env);
-    m_process->setStandardOutputFile(m_logPath);
-    m_process->setStandardErrorFile(m_logPath, QIODevice::Append);
-    m_process->start();
-    if (!m_process->waitForStarted(5000)) {
-        m_process.reset();
-        return false;
-    }
-    m_pid = m_process->processId();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeout.count()) {
-        if (portAnswers(port))
-            return true;
-        if (!isRunning())
-            break;
-        QThread::msleep(20);
-    }
-    stop();
-    return false;
-}
-
-bool ServerProcess::isRunning() const
-{
-    return m_process && m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(0);
-}
-
-void ServerProcess::stop()
-{
-    if (!m_process)
-        return;
-    if (m_process->state() != QProcess::NotRunning) {
-        // Signal the very process we started, by its pid, and wait for it.
-        ::kill(pid_t(m_pid), SIGTERM);
-        if (!m_process->waitForFinished(5000)) {
-            ::kill(pid_t(m_pid), SIGKILL);
-            m_process->waitForFinished(5000);
-        }
-    }
-    m_process.reset();
-    m_pid = 0;
-}
-
-QString ServerProcess::output() const
-{
-    QFile file(m_logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readAll());
-}
 } // namespace TestSupport

@@ -1,14 +1,12 @@
 #pragma once
 
 // Test support: a private home for every test program, a port where nothing
-// listens, waiting on the event loop, and loopback server processes started
-// and stopped by pid.
+// listens, waiting on the event loop, files and test data.
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -97,37 +95,6 @@ QString requireProgram(const QString &name, const QString &debianPackage);
 // "/submit?a=1&b=2", as a receiver reads it.
 QString queryValue(const QUrl &url, const QString &key);
 QString queryValue(const QByteArray &target, const QString &key);
-
-// A server program started for a test on loopback. It counts as up when a
-// TCP connection to its port succeeds; stop() ends that very process. Its
-// output goes to a log in the temporary folder, removed with the object (and
-// by the next run when a killed run left it behind).
-class ServerProcess final
-{
-public:
-    ServerProcess() = default;
-    ~ServerProcess();
-    ServerProcess(const ServerProcess &) = delete;
-    ServerProcess &operator=(const ServerProcess &) = delete;
-
-    bool start(const QString &program, const QStringList &arguments, quint16 port,
-        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
-        std::chrono::milliseconds timeout = std::chrono::seconds(15));
-    void stop();
-    bool isRunning() const;
-    qint64 pid() const { return m_pid; }
-    quint16 port() const { return m_port; }
-    QString output() const;
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    qint64 m_pid = 0;
-    quint16 m_port = 0;
-    QString m_logPath;
-};
-
-// True when a TCP connection to 127.0.0.1:port is accepted.
-bool portAnswers(quint16 port);
 
 // Throws `error` from a slot on the next turn of the event loop, after
 // Cascade has added `location` to its trace, as a handler in the program does:
