@@ -11,6 +11,7 @@
 #include "net/http/HTTPModule.h"
 #include "net/http/TimeoutBHTTP.h"
 #include "platform/http/HttpError.h"
+#include "platform/http/HttpRequest.h"
 
 namespace
 {
@@ -365,9 +366,12 @@ void BasicHTTP::connectSocket()
         onSocketError(code);
     });
     if (m_requestSecure) {
-        if (!ExtraCaCertificates.isEmpty()) {
+        const QList<QSslCertificate> extra = ExtraCaCertificates.isEmpty() && !Http::trustedCaFile().isEmpty()
+            ? QSslCertificate::fromPath(Http::trustedCaFile())
+            : ExtraCaCertificates;
+        if (!extra.isEmpty()) {
             QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-            config.addCaCertificates(ExtraCaCertificates);
+            config.addCaCertificates(extra);
             socket->setSslConfiguration(config);
         }
         connect(socket, &QSslSocket::encrypted, this, [this, generation] {

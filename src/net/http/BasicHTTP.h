@@ -97,7 +97,8 @@ public:
     bool Secure = false;
     // Ask HTTPModule::SiteRobots() before each request (crawl requests only).
     bool UseSiteRobots = false;
-    // Certificates trusted besides the system's (a private CA, tests).
+    // Certificates trusted besides the system's (a private CA, tests); when
+    // empty, those of the settings' extra CA file (Http::trustedCaFile()).
     QList<QSslCertificate> ExtraCaCertificates;
 
     // Events that answer; unset means the default answer (none / false).

@@ -1,6 +1,7 @@
 #include "HTTPSettings.h"
 
 #include "core/Preferences.h"
+#include "platform/http/HttpRequest.h"
 #include "platform/RuntimeExceptionPlus.h"
 
 namespace HTTPSettings
@@ -20,6 +21,7 @@ void LoadDefaultSettings()
 {
     try {
         g_timeOut = Preferences::IntegerValue(QStringLiteral("Timeout"), kDefaultTimeout);
+        Http::setTrustedCaFile(Preferences::StringValue(QStringLiteral("Trusted_CA_File"), QString()));
     } catch (...) {
         RuntimeExceptionPlus::Cascade(QStringLiteral("App.LoadDefaultSettings"));
     }

@@ -44,6 +44,12 @@ struct Request {
     QString extraCaFile; // a PEM file of further trusted certificates, beside the system's
 };
 
+// A PEM file of certificate authorities that every request without an
+// extraCaFile of its own trusts beside the system's (the settings' extra CA,
+// e.g. a private CA of the user's network); empty: the system's only. Any thread.
+void setTrustedCaFile(const QString &file);
+QString trustedCaFile();
+
 struct Result {
     Error error = Error::None;
     int httpStatus = 0; // of the last response read, 0 when none arrived

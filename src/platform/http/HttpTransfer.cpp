@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QMetaMethod>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include "platform/RuntimeExceptionPlus.h"
@@ -53,7 +54,22 @@ int traceCallback(CURL *, curl_infotype type, char *data, size_t size, void *) n
     }
     return 0;
 }
+
+QMutex g_trustedCaLock;
+QString g_trustedCaFile;
 } // namespace
+
+void setTrustedCaFile(const QString &file)
+{
+    const QMutexLocker lock(&g_trustedCaLock);
+    g_trustedCaFile = file;
+}
+
+QString trustedCaFile()
+{
+    const QMutexLocker lock(&g_trustedCaLock);
+    return g_trustedCaFile;
+}
 
 QString maskTraceText(const QString &text)
 {
@@ -233,9 +249,10 @@ void Transfer::setupOptions()
     // Certificates and host names are always verified.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_request.extraCaFile.isEmpty()) {
+    const QString extraCaFile = m_request.extraCaFile.isEmpty() ? trustedCaFile() : m_request.extraCaFile;
+    if (!extraCaFile.isEmpty()) {
         // The file replaces the default bundle; the system's hashed folder still counts.
-        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(m_request.extraCaFile).constData());
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(extraCaFile).constData());
         if (QDir(QString::fromLatin1(kSystemCaPath)).exists())
             curl_easy_setopt(e, CURLOPT_CAPATH, kSystemCaPath.data());
     }

@@ -10,6 +10,9 @@
 #include "TestSupport.h"
 #include "net/http/BasicHTTP.h"
 #include "net/http/HTTPModule.h"
+#include "net/http/HTTPSettings.h"
+#include "core/Preferences.h"
+#include "platform/http/HttpTransfer.h"
 
 using HttpFixture::Reply;
 using TestSupport::waitFor;
@@ -444,6 +447,40 @@ TEST_F(BasicHTTPTlsTest, HttpsGoesOverVerifiedTls)
             EXPECT_TRUE(server.requests().isEmpty());
         }
     }
+}
+
+// The settings' extra CA file is trusted by every request that names no
+// certificates of its own: the Qt socket here and libcurl's transfers alike.
+TEST_F(BasicHTTPTlsTest, TheSettingsExtraCaIsTrustedByEveryRequest)
+{
+    ASSERT_TRUE(trusted.ok) << trusted.error.toStdString();
+    HttpFixture::Server server;
+    ASSERT_TRUE(server.listenTls(trusted.certificateFile, trusted.keyFile));
+    server.route("/secure", Reply::text("secret"));
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set);
+        Preferences::ResetForTesting();
+        if (set)
+            Preferences::SetStringValue(u"Trusted_CA_File"_qs, trusted.caFile);
+        HTTPSettings::LoadDefaultSettings();
+        server.clearRequests();
+
+        BasicHTTP client;
+        Events events(client);
+        client.Get(server.url(u"/secure"_qs), 5);
+        ASSERT_TRUE(events.waitEnd());
+        EXPECT_EQ(events.page, set ? QByteArray("secret") : QByteArray());
+
+        Http::Request request;
+        request.url = QUrl(server.url(u"/secure"_qs));
+        Http::Transfer transfer(request);
+        transfer.start();
+        ASSERT_TRUE(waitFor([&] { return transfer.isFinished(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(transfer.result().ok(), set) << transfer.result().errorText.toStdString();
+        EXPECT_EQ(server.requests().size(), set ? 2 : 0) << "nothing is sent to an unverified server";
+    }
+    Preferences::ResetForTesting();
+    HTTPSettings::LoadDefaultSettings();
 }
 
 TEST_F(BasicHTTPTest, GrabResumeAndFileFailures)
