@@ -28,6 +28,10 @@ public:
     QStringList answers;
     // The boxes since the last call, taken away.
     QStringList takeBoxes();
+    // The item to choose in the next popup menu, by its text.
+    QString menuChoice;
+    // The file to name in the next file dialog.
+    QString fileChoice;
 
 private:
     void look();
@@ -43,6 +47,14 @@ bool waitStep(const QString &step, const QString &awaited, const std::function<b
 void click(QWidget *widget, QPoint at = {});
 // A click on a list's cell, scrolled into view first.
 void clickCell(QAbstractItemView *list, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A right click on a list's cell: the click, then the context menu event that
+// the window system makes of it (a test's click goes to the widget directly).
+void contextClick(QAbstractItemView *list, int row, int column);
 // Focus on the field, everything in it selected and replaced by typing text.
 void typeInto(QWidget *field, const QString &text);
+// What xmllint says against the schema; empty when the file is valid.
+QString xmllintErrors(const QString &file, const QString &schema);
+// A sitemap file's entries: address, date, change frequency, priority (empty
+// when the entry has none).
+QList<QStringList> sitemapEntries(const QString &file);
 } // namespace Road

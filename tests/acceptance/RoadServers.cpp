@@ -60,6 +60,7 @@ QString Servers::start()
     tls.mode = FtpTestServers::Vsftpd::Mode::LocalUserTls;
     tls.tlsData = true;
     tls.tls12Only = true;
+    tls.chrootLocalUser = true;
     if (!m_vsftpd.start(tls, &why))
         return u"vsftpd did not start: "_qs + why;
     if (!m_sshd.start(login(), &why))

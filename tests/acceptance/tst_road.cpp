@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -21,7 +24,15 @@
 #include "RoadServers.h"
 #include "SecretService.h"
 #include "TestSupport.h"
+#include "account/mKeyChain.h"
 #include "app/Startup.h"
+#include "net/ftp/FTPSocket.h"
+#include "publish/ui/CertificateWin.h"
+#include "publish/ui/SessionWin.h"
+#include "publish/ui/WNDFTPUpload.h"
+#include "publish/ui/logic/FTPAccountStore.h"
+#include "ui/controls/AddRemoveButtons.h"
+#include "ui/controls/TextFieldUndo.h"
 #include "core/Preferences.h"
 #include "net/http/SocketSubmitter.h"
 #include "platform/SqliteDb.h"
@@ -42,6 +53,9 @@ namespace
 // The workflow pages of the main window.
 constexpr int kScanPage = 1;
 constexpr int kEditPage = 2;
+// The publishing window's protocols.
+constexpr int kFtpWithTls = 1;
+constexpr int kSftp = 2;
 
 QStringList column(const MegaListbox *list, int col)
 {
@@ -85,6 +99,8 @@ protected:
     QString site() const { return u"https://127.0.0.1:%1/"_qs.arg(::Road::Servers::kHttpsPort); }
     QString url(const QString &path) const { return site() + path.mid(1); }
     WNDMain *main() const { return WNDMain::existing(); }
+    // The program's home of the run, made by the test program's entry.
+    static QDir home() { return QDir(QDir::homePath()); }
     QString boxesSeen() const { return desktop.boxes.join(u" | "_qs); }
 
     // 1. The profile: the search engines' pings go to the receiver, and the
@@ -193,6 +209,219 @@ protected:
             EXPECT_EQ(stored.value(url(path)).value(0), u"-4"_qs) << path.toStdString();
     }
 
+    // The kept pages of the site database, as the page list shows them: row,
+    // address, date, change frequency, priority.
+    QList<QStringList> keptPages() const
+    {
+        QList<QStringList> rows;
+        Sqlite::Database db;
+        if (!db.open(databaseFile, false)) {
+            ADD_FAILURE() << "cannot open the site database " << databaseFile.toStdString();
+            return rows;
+        }
+        Sqlite::Statement query = db.prepare(
+            u"SELECT _rowid, link, modified, frequency, priority FROM linksinfo WHERE checked = 2 AND resultcode = 200"_qs);
+        while (query.step())
+            rows << QStringList {query.text(0), query.text(1), query.text(2), query.text(3), query.text(4)};
+        return rows;
+    }
+
+    // 4. The page list exported as CSV; the sitemap generated and tested.
+    void exportAndGenerate()
+    {
+        const QString csv = home().filePath(u"pages.csv"_qs);
+        desktop.menuChoice = u"Export as CSV..."_qs;
+        desktop.fileChoice = csv;
+        ::Road::contextClick(main()->LBData(), 0, 1);
+        ASSERT_TRUE(waitStep(
+            u"4. export"_qs, u"the CSV file"_qs, [&] { return QFileInfo::exists(csv); }, 10s,
+            [&] { return boxesSeen(); }));
+        const QList<QStringList> kept = keptPages();
+        QList<QStringList> exported;
+        const QList<QByteArray> lines = TestSupport::readFile(csv).trimmed().split('\n');
+        EXPECT_EQ(
+            lines.value(0).trimmed(), QByteArray(R"("ID","Pages","Last Modified","Change Frequency","Priority")"));
+        for (const QByteArray &line : lines.mid(1)) {
+            const QString text = QString::fromUtf8(line.trimmed());
+            exported << text.mid(1, text.size() - 2).split(u"\",\""_qs);
+        }
+        std::sort(exported.begin(), exported.end());
+        QList<QStringList> expected = kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(exported, expected) << "the CSV file is the site database's list";
+
+        click(main()->btnGenerateSitemap());
+        ASSERT_TRUE(waitStep(
+            u"4. generate"_qs, u"the sitemap page"_qs,
+            [&] { return main()->TabPanel1()->currentIndex() == kEditPage + 1; }, 20s, [&] { return boxesSeen(); }));
+        EXPECT_TRUE(desktop.boxes.isEmpty()) << boxesSeen().toStdString();
+        folder = main()->profile().SiteMapFolder();
+        generated = QDir(folder).entryList({u"*.xml"_qs}, QDir::Files);
+        ASSERT_EQ(generated, QStringList {u"sitemap.xml"_qs}) << "sixty pages fit one sitemap file";
+        const QString sitemap = QDir(folder).filePath(generated.first());
+        EXPECT_EQ(::Road::xmllintErrors(sitemap, TestSupport::testData(u"data/schemas/sitemap.xsd"_qs)), QString());
+        QList<QStringList> listed = ::Road::sitemapEntries(sitemap);
+        std::sort(listed.begin(), listed.end());
+        // Each kept page with its date and attributes; an empty one is left out.
+        QList<QStringList> entries;
+        for (const QStringList &page : kept)
+            entries << page.mid(1);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(listed, entries);
+
+        // Nothing is on the server yet.
+        desktop.takeBoxes();
+        click(main()->PushButton1());
+        ASSERT_TRUE(waitStep(
+            u"4. test before publishing"_qs, u"the test's message"_qs, [&] { return !desktop.boxes.isEmpty(); }, 20s));
+        EXPECT_TRUE(desktop.boxes.first().startsWith(u"Your Sitemap is Not Properly Installed on Your Server"_qs) &&
+            desktop.boxes.first().contains(u"error of 404"_qs))
+            << boxesSeen().toStdString();
+    }
+
+    // The publishing window: an account added with +, its fields typed.
+    void addAccount(const QString &name, int protocol, const QString &directory)
+    {
+        WNDFTPUpload *window = WNDFTPUpload::existing();
+        ASSERT_NE(window, nullptr);
+        MegaListbox *accounts = window->LSTAccounts();
+        const int rows = accounts->ListCount();
+        AddRemoveButtons *buttons = window->AddRemoveButtons1();
+        click(buttons, QPoint(buttons->width() / 4, buttons->height() / 2));
+        ASSERT_EQ(accounts->ListCount(), rows + 1);
+        QLineEdit *cell = accounts->ActiveCell();
+        ASSERT_NE(cell, nullptr) << "the new account's name is typed first";
+        ::Road::typeInto(cell, name);
+        QTest::keyClick(cell, Qt::Key_Return);
+        ASSERT_TRUE(waitStep(
+            u"add the account "_qs + name, u"the account selected"_qs,
+            [&] { return !accounts->ActiveCell() && accounts->ListIndex() == rows; }, 5s));
+        ::Road::typeInto(window->TXTServer(), u"127.0.0.1"_qs);
+        ::Road::typeInto(window->TXTName(), s_servers->login());
+        ::Road::typeInto(window->TXTPass(), s_servers->password());
+        ::Road::typeInto(window->TXTDir(), directory);
+        QComboBox *kind = window->popProtocol();
+        kind->setFocus(Qt::TabFocusReason);
+        while (kind->currentIndex() < protocol)
+            QTest::keyClick(kind, Qt::Key_Down);
+        while (kind->currentIndex() > protocol)
+            QTest::keyClick(kind, Qt::Key_Up);
+        ASSERT_EQ(kind->currentIndex(), protocol);
+    }
+
+    // Upload, then the success message; the window closes.
+    void upload(const QString &step)
+    {
+        QPointer<WNDFTPUpload> window = WNDFTPUpload::existing();
+        ASSERT_TRUE(window);
+        desktop.takeBoxes();
+        click(window->BTNUpload());
+        ASSERT_TRUE(waitStep(
+            step, u"the success message"_qs,
+            [&] {
+                return std::any_of(desktop.boxes.cbegin(), desktop.boxes.cend(), [](const QString &box) {
+                    return box.startsWith(u"Your files have been published successfully!"_qs);
+                });
+            },
+            60s,
+            [&] { return boxesSeen() + u"; status: "_qs + (window ? window->TXTResponse()->text() : u"closed"_qs); }));
+        ASSERT_TRUE(waitStep(
+            step, u"the window closing"_qs,
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            },
+            10s));
+    }
+
+    // The files of the site's folder on the server: exactly the generated
+    // ones, byte for byte.
+    void checkServerFiles(const QString &step)
+    {
+        SCOPED_TRACE(step.toStdString());
+        QStringList held = QDir(s_servers->www()).entryList({u"*.xml"_qs}, QDir::Files);
+        EXPECT_EQ(held, generated);
+        for (const QString &name : generated)
+            EXPECT_EQ(TestSupport::readFile(s_servers->www() + u'/' + name),
+                TestSupport::readFile(QDir(folder).filePath(name)))
+                << name.toStdString();
+    }
+
+    // 5. Publish over FTP with TLS, the folder chosen in the remote browser.
+    void publishOverFtps()
+    {
+        // A file of the user's own beside the sitemap is not published.
+        ASSERT_TRUE(TestSupport::writeFile(QDir(folder).filePath(u"mine.xml"_qs), "<mine/>"));
+        click(main()->BtnUpload());
+        ASSERT_TRUE(waitStep(
+            u"5. publish"_qs, u"the publishing window"_qs, [] { return WNDFTPUpload::existing() != nullptr; }, 5s,
+            [&] { return boxesSeen(); }));
+        WNDFTPUpload *window = WNDFTPUpload::existing();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_NO_FATAL_FAILURE(addAccount(u"Secure FTP"_qs, kFtpWithTls, QString()));
+
+        click(window->BBBrowse());
+        SessionWin *browser = nullptr;
+        ASSERT_TRUE(waitStep(
+            u"5. browse"_qs, u"the remote browser"_qs,
+            [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *b = qobject_cast<SessionWin *>(w); b && b->isVisible())
+                        browser = b;
+                }
+                return browser != nullptr;
+            },
+            5s));
+        // The server's certificate is of the run's own authority: the user trusts it.
+        CertificateWin *question = nullptr;
+        ASSERT_TRUE(waitStep(
+            u"5. browse"_qs, u"the certificate question"_qs,
+            [&] {
+                const auto sheets = browser->findChildren<CertificateWin *>();
+                question = sheets.isEmpty() ? nullptr : sheets.first();
+                return question && question->isVisible();
+            },
+            20s, [&] { return browser->windowTitle(); }));
+        click(question->TrustButton());
+        ASSERT_TRUE(waitStep(
+            u"5. browse"_qs, u"the login folder listed"_qs,
+            [&] { return browser->FileList()->ListCount() > 0 && browser->mySocket()->IsIdle(); }, 20s,
+            [&] { return browser->windowTitle(); }));
+        int row = -1;
+        for (int r = 0; r < browser->FileList()->ListCount(); ++r) {
+            if (browser->FileList()->Cell(r, 0) == u"www")
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "no www in the login folder";
+        ::Road::clickCell(browser->FileList(), row, 0);
+        QPointer<SessionWin> closing(browser);
+        click(browser->btnSelect());
+        ASSERT_TRUE(waitStep(
+            u"5. browse"_qs, u"the browser closing"_qs, [&] { return closing.isNull(); }, 10s));
+        EXPECT_EQ(window->TXTDir()->text(), u"/www"_qs) << "the login folder is the server's root";
+
+        ASSERT_NO_FATAL_FAILURE(upload(u"5. upload over FTP with TLS"_qs));
+        checkServerFiles(u"5. FTP with TLS"_qs);
+        EXPECT_FALSE(QFileInfo::exists(s_servers->www() + u"/mine.xml"_qs));
+        // The settings file holds no password; the credential store holds it.
+        EXPECT_FALSE(TestSupport::readFile(Preferences::GetPreferencesFile()).contains(s_servers->password().toUtf8()));
+        QString stored;
+        EXPECT_TRUE(
+            mKeyChain::getPassword(FTPAccountStore::credentialKey(u"127.0.0.1"_qs, s_servers->login()), stored));
+        EXPECT_EQ(stored, s_servers->password());
+    }
+
+    // 6. and the tests after publishing: nginx serves the uploaded sitemap.
+    void testPublished(const QString &step)
+    {
+        desktop.takeBoxes();
+        click(main()->PushButton1());
+        ASSERT_TRUE(waitStep(
+            step, u"the test's message"_qs, [&] { return !desktop.boxes.isEmpty(); }, 20s));
+        EXPECT_TRUE(desktop.boxes.first().startsWith(u"Your Sitemap is functional"_qs)) << boxesSeen().toStdString();
+        EXPECT_EQ(s_servers->requestedPaths().constLast(), u"/sitemap.xml"_qs);
+    }
+
     // The site database's addresses with their result code and date.
     QHash<QString, QStringList> storedLinks() const
     {
@@ -209,6 +438,8 @@ protected:
     }
 
     QString databaseFile;
+    QString folder; // the site's folder of sitemap files
+    QStringList generated; // the sitemap files written there
     ::Road::Desktop desktop;
     static inline ::Road::Servers *s_servers = nullptr;
     static inline QString s_failure;
@@ -220,4 +451,7 @@ TEST_F(Road, FromAnEmptyProfileToAPublishedAndAnnouncedSitemap)
     freshProfile();
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_NO_FATAL_FAILURE(scanTheSite());
+    ASSERT_NO_FATAL_FAILURE(exportAndGenerate());
+    ASSERT_NO_FATAL_FAILURE(publishOverFtps());
+    ASSERT_NO_FATAL_FAILURE(testPublished(u"6. test after publishing over FTP with TLS"_qs));
 }

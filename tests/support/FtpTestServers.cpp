@@ -363,6 +363,8 @@ bool Vsftpd::start(const Options &options, QString *whyNot)
     } else {
         conf += "anonymous_enable=NO\nlocal_enable=YES\nlocal_umask=022\npam_service_name=vsftpd\n"
                 "delay_failed_login=0\n";
+        if (options.chrootLocalUser)
+            conf += "chroot_local_user=YES\nallow_writeable_chroot=YES\n";
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (options.mode == Mode::LocalUserTls) {

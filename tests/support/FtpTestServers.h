@@ -126,6 +126,8 @@ public:
         // With TLS: at most TLS 1.2. vsftpd 3.0.3 truncates uploads made over
         // TLS 1.3 ("426 Failure reading network stream", with any client).
         bool tls12Only = false;
+        // Local users see their home as "/", as on hosting servers.
+        bool chrootLocalUser = false;
         // Times in listings in the local zone rather than in UTC.
         bool localTime = true;
         // Mode::Anonymous: where uploads go; empty: a folder of the server's own.
