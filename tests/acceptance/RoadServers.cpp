@@ -69,7 +69,13 @@ QString Servers::start()
         return u"ports 21 and 22 could not be had in the network namespace"_qs;
     if (!m_receiver.listenTls(m_certificates.certificateFile, m_certificates.keyFile))
         return u"the ping receiver cannot listen"_qs;
-    m_receiver.setHandler([](const HttpFixture::Received &) { return HttpFixture::Reply::text("OK", "text/plain"); });
+    // Every engine accepts the ping but one, which is out of order.
+    m_receiver.setHandler([](const HttpFixture::Received &request) {
+        HttpFixture::Reply reply = HttpFixture::Reply::text("OK", "text/plain");
+        if (request.target.startsWith("/ask"))
+            reply.status = 503;
+        return reply;
+    });
     return {};
 }
 

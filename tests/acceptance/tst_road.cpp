@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 
 #include "KeyringEnvironment.h"
 #include "QtPrinters.h"
@@ -34,6 +35,7 @@
 #include "ui/controls/AddRemoveButtons.h"
 #include "ui/controls/TextFieldUndo.h"
 #include "core/Preferences.h"
+#include "core/TransportManager.h"
 #include "net/http/SocketSubmitter.h"
 #include "platform/SqliteDb.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -57,7 +59,7 @@ constexpr int kEditPage = 2;
 constexpr int kFtpWithTls = 1;
 constexpr int kSftp = 2;
 
-QStringList column(const MegaListbox *list, int col)
+QStringList column(const Listbox *list, int col)
 {
     QStringList texts;
     for (int row = 0; row < list->ListCount(); ++row)
@@ -138,7 +140,9 @@ protected:
         ASSERT_TRUE(waitStep(
             u"2. add the site"_qs, u"the typed address shown as the site"_qs,
             [&] { return main()->txtURLToCheck()->text() == site(); }, 10s,
-            [&] { return main()->txtURLToCheck()->text() + u"; boxes: "_qs + boxesSeen(); }));
+            [&] {
+                return QStringList {main()->txtURLToCheck()->text(), boxesSeen()}.join(u"; boxes: "_qs);
+            }));
         if (!main()->chkRespectRobotsTXTFile()->isChecked())
             click(main()->chkRespectRobotsTXTFile());
         ASSERT_TRUE(main()->chkRespectRobotsTXTFile()->isChecked());
@@ -422,6 +426,109 @@ protected:
         EXPECT_EQ(s_servers->requestedPaths().constLast(), u"/sitemap.xml"_qs);
     }
 
+    // 7. Publish over SFTP into the same folder, the server's key accepted.
+    void publishOverSftp()
+    {
+        for (const QString &name : generated)
+            ASSERT_TRUE(QFile::remove(s_servers->www() + u'/' + name));
+        click(main()->BtnUpload());
+        ASSERT_TRUE(waitStep(
+            u"7. publish"_qs, u"the publishing window"_qs, [] { return WNDFTPUpload::existing() != nullptr; }, 5s,
+            [&] { return boxesSeen(); }));
+        WNDFTPUpload *window = WNDFTPUpload::existing();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(window->LSTAccounts()->Cell(window->LSTAccounts()->ListIndex(), 0), u"Secure FTP"_qs)
+            << "the site's account is chosen";
+        // SFTP paths start at the server's root.
+        ASSERT_NO_FATAL_FAILURE(addAccount(u"Secure Shell"_qs, kSftp, s_servers->www()));
+        desktop.answers = {u"Yes"_qs};
+        ASSERT_NO_FATAL_FAILURE(upload(u"7. upload over SFTP"_qs));
+        EXPECT_TRUE(desktop.answers.isEmpty()) << "the unknown host key was asked about";
+        EXPECT_TRUE(desktop.boxes.value(0).contains(u"Velmora does not know the server 127.0.0.1 (port 22)"_qs))
+            << boxesSeen().toStdString();
+        checkServerFiles(u"7. SFTP"_qs);
+        EXPECT_FALSE(QFileInfo::exists(s_servers->www() + u"/mine.xml"_qs));
+    }
+
+    // 8. The search engines told, one request each, in their order.
+    void notifySearchEngines()
+    {
+        s_servers->receiver().clearRequests();
+        desktop.takeBoxes();
+        desktop.answers = {u"Already Added To Account"_qs};
+        click(main()->btnNotify());
+        ASSERT_TRUE(waitStep(
+            u"8. notify"_qs, u"the outcome's message"_qs, [&] { return desktop.boxes.size() >= 2; }, 60s,
+            [&] {
+                QString seen = boxesSeen();
+                seen += u"; status: "_qs;
+                seen += main()->txtSubmitStatus()->text();
+                return seen;
+            }));
+        const QString sitemap = url(u"/sitemap.xml"_qs);
+        const QList<HttpFixture::Received> &requests = s_servers->receiver().requests();
+        QStringList order;
+        for (const HttpFixture::Received &request : requests) {
+            order << QString::fromLatin1(request.target).section(u'?', 0, 0);
+            EXPECT_EQ(TestSupport::queryValue(request.target, u"sitemap"_qs), sitemap) << request.target.constData();
+            EXPECT_TRUE(request.target.contains(QUrl::toPercentEncoding(u"https://"_qs)))
+                << "the address is URL-encoded";
+        }
+        EXPECT_EQ(order, (QStringList {u"/google"_qs, u"/yahoo"_qs, u"/ask"_qs, u"/bing"_qs}));
+        // One engine refused: the message names each one's outcome.
+        const QString outcome = desktop.boxes.last();
+        for (const char *line : {"Google: accepted", "Yahoo: accepted", "Ask: failed", "Bing: accepted"})
+            EXPECT_TRUE(outcome.contains(QString::fromLatin1(line))) << outcome.toStdString();
+        EXPECT_TRUE(outcome.startsWith(u"Your sitemap was accepted by Google, Yahoo, Bing"_qs))
+            << outcome.toStdString();
+    }
+
+    // 9. Quit, start again: the site, its pages and both accounts come back.
+    void quitAndStartAgain()
+    {
+        const QList<QStringList> kept = keptPages();
+        desktop.takeBoxes();
+        ASSERT_TRUE(MenuDispatcher::invoke(u"FileQuit"_qs));
+        // What main() does once the event loop has ended.
+        Startup::Shutdown();
+        MenuDispatcher::clearBindings();
+        ASSERT_EQ(WNDMain::existing(), nullptr);
+        // A new process reads the settings afresh.
+        Preferences::ResetForTesting();
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+
+        int row = -1;
+        for (int r = 0; r < main()->LSTWebSites()->ListCount(); ++r) {
+            if (main()->LSTWebSites()->Cell(r, 0).contains(u"127.0.0.1:8443"_qs))
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "the site is in the website list";
+        ::Road::clickCell(main()->LSTWebSites(), row, 0);
+        ASSERT_TRUE(waitStep(
+            u"9. open the site"_qs, u"its pages listed"_qs,
+            [&] { return main()->LBData()->ListCount() == kept.size(); }, 20s,
+            [&] { return u"%1 rows; boxes: "_qs.arg(main()->LBData()->ListCount()) + boxesSeen(); }));
+        QStringList shown = column(main()->LBData(), 1);
+        QStringList addresses;
+        for (const QStringList &page : kept)
+            addresses << page.at(1);
+        shown.sort();
+        addresses.sort();
+        EXPECT_EQ(shown, addresses);
+
+        // Both accounts, as the publishing window keeps them, with no
+        // password in the settings file; their passwords in the credential store.
+        const QByteArray settings = TestSupport::readFile(Preferences::GetPreferencesFile());
+        for (const char *name : {"Secure FTP", "Secure Shell"})
+            EXPECT_TRUE(QString::fromUtf8(settings).contains(TransportManager::ToBase64Lines(QByteArray(name))))
+                << name;
+        EXPECT_FALSE(settings.contains(s_servers->password().toUtf8()));
+        QString stored;
+        EXPECT_TRUE(
+            mKeyChain::getPassword(FTPAccountStore::credentialKey(u"127.0.0.1"_qs, s_servers->login()), stored));
+        EXPECT_EQ(stored, s_servers->password());
+    }
+
     // The site database's addresses with their result code and date.
     QHash<QString, QStringList> storedLinks() const
     {
@@ -454,4 +561,8 @@ TEST_F(Road, FromAnEmptyProfileToAPublishedAndAnnouncedSitemap)
     ASSERT_NO_FATAL_FAILURE(exportAndGenerate());
     ASSERT_NO_FATAL_FAILURE(publishOverFtps());
     ASSERT_NO_FATAL_FAILURE(testPublished(u"6. test after publishing over FTP with TLS"_qs));
+    ASSERT_NO_FATAL_FAILURE(publishOverSftp());
+    ASSERT_NO_FATAL_FAILURE(testPublished(u"7. test after publishing over SFTP"_qs));
+    ASSERT_NO_FATAL_FAILURE(notifySearchEngines());
+    ASSERT_NO_FATAL_FAILURE(quitAndStartAgain());
 }
