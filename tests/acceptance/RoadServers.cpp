@@ -179,11 +179,11 @@ QString Servers::startNginx()
     if (!TestSupport::writeFile(confFile, conf))
         return u"cannot write nginx's configuration"_qs;
     const QString nginx = TestSupport::findProgram(u"nginx"_qs);
-    if (!m_nginx.start(nginx,
-            {u"-e"_qs, dir + u"/error.log"_qs, u"-p"_qs, dir, u"-c"_qs, confFile, u"-g"_qs, u"daemon off;"_qs},
-            kHttpsPort))
-        return u"nginx did not start: "_qs + m_nginx.output() +
-            QString::fromUtf8(TestSupport::readFile(dir + u"/error.log"_qs));
+    const QString errors = dir + u"/error.log"_qs;
+    if (!m_nginx.start(nginx, {u"-e"_qs, errors, u"-p"_qs, dir, u"-c"_qs, confFile, u"-g"_qs, u"daemon off;"_qs},
+            dir + u"/output.log"_qs) ||
+        m_nginx.waitForListeningPort() != kHttpsPort)
+        return u"nginx did not start: "_qs + m_nginx.output() + QString::fromUtf8(TestSupport::readFile(errors));
     return {};
 }
 

@@ -65,7 +65,7 @@ private:
     std::unique_ptr<FtpTestServers::SystemAccount> m_account;
     FtpTestServers::OpenDir m_dir;
     HttpFixture::Certificates m_certificates;
-    TestSupport::ServerProcess m_nginx;
+    FtpTestServers::ServerProcess m_nginx;
     FtpTestServers::Vsftpd m_vsftpd;
     FtpTestServers::Sshd m_sshd;
     PortRelay m_ftpPort;
