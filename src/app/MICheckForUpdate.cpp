@@ -10,5 +10,6 @@ void MICheckForUpdate::enableMenu()
 bool MICheckForUpdate::action()
 {
     AppHooks::hooks().checkForUpdate();
-    return true;
+    // Not consumed: a handler bound to the item's name may still run.
+    return false;
 }
